@@ -1,0 +1,257 @@
+// BinFile: byte file over a POSIX descriptor with one buffer for read-ahead or write-behind.
+#include "platform/bin_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/drive_map.h"
+#include "platform/io_status.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+// After a seek, read ahead only a little: header walks jump around and would otherwise
+// pull the whole buffer in for every 8-byte header. Sequential reads double it.
+constexpr std::size_t kFirstReadAhead = 4096;
+
+int OpenErrorCode(int err, const std::string& native) {
+  if (err == ENOENT) {
+    const auto parent = std::filesystem::path(native).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return kErrPathNotFound;
+  }
+  return ErrorFromErrno(err);
+}
+
+// Reads up to `count` bytes, retrying after signals; -1 with errno on failure.
+ssize_t ReadSome(int fd, unsigned char* to, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::read(fd, to, count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+// Writes all bytes; leaves the status pending and returns false on failure.
+bool WriteAll(int fd, const unsigned char* from, std::size_t count, std::uint64_t& filePos) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, from, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetIoStatus(ErrorFromErrno(errno));
+      return false;
+    }
+    if (n == 0) {
+      SetIoStatus(kIoShortWrite);
+      return false;
+    }
+    from += n;
+    count -= static_cast<std::size_t>(n);
+    filePos += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+BinFile::BinFile() = default;
+
+BinFile::~BinFile() {
+  if (fd_ < 0) return;
+  // Nobody can hear about a failure any more, but the bytes should still reach the file.
+  if (writing_ && bufEnd_ > 0) {
+    std::uint64_t ignored = 0;
+    const bool wasPending = IoStatusPending();
+    if (!WriteAll(fd_, buffer_.get(), bufEnd_, ignored) && !wasPending) IOResult();
+  }
+  ::close(fd_);
+}
+
+void BinFile::Assign(const std::string& path) {
+  name_ = path;
+}
+
+bool BinFile::Usable() {
+  if (IoStatusPending()) return false;
+  if (fd_ < 0) {
+    SetIoStatus(kIoNotOpen);
+    return false;
+  }
+  return true;
+}
+
+void BinFile::Open(int flags) {
+  if (IoStatusPending()) return;
+  if (fd_ >= 0) Close();  // reopening starts afresh, as the program expects
+  if (IoStatusPending()) return;
+  if (name_.size() >= 2 && name_[1] == ':' &&
+      DriveNotReady(static_cast<char>(std::toupper(static_cast<unsigned char>(name_[0]))))) {
+    SetIoStatus(kErrNotReady);
+    return;
+  }
+  const auto native = ToNativePath(name_);
+  if (name_.empty() || !native) {
+    SetIoStatus(name_.empty() ? kErrFileNotFound : kErrPathNotFound);
+    return;
+  }
+  const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetIoStatus(OpenErrorCode(errno, *native));
+    return;
+  }
+  fd_ = fd;
+  filePos_ = 0;
+  bufStart_ = bufEnd_ = 0;
+  writing_ = false;
+  readAhead_ = kFirstReadAhead;
+  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize);
+}
+
+void BinFile::Reset() {
+  Open(O_RDONLY);
+}
+void BinFile::ResetReadWrite() {
+  Open(O_RDWR);
+}
+void BinFile::Rewrite() {
+  Open(O_RDWR | O_CREAT | O_TRUNC);
+}
+
+void BinFile::Close() {
+  if (!Usable()) return;
+  FlushWrites();  // a failure stays pending; the descriptor goes all the same
+  if (::close(fd_) != 0 && errno != EINTR) SetIoStatus(ErrorFromErrno(errno));
+  fd_ = -1;
+  bufStart_ = bufEnd_ = 0;
+  writing_ = false;
+}
+
+bool BinFile::FlushWrites() {
+  if (!writing_) return true;
+  const std::size_t pending = bufEnd_;
+  writing_ = false;
+  bufStart_ = bufEnd_ = 0;
+  return WriteAll(fd_, buffer_.get(), pending, filePos_);
+}
+
+void BinFile::DropReadAhead() {
+  if (writing_ || bufStart_ == bufEnd_) {
+    if (!writing_) bufStart_ = bufEnd_ = 0;
+    return;
+  }
+  const std::uint64_t logical = filePos_ - (bufEnd_ - bufStart_);
+  bufStart_ = bufEnd_ = 0;
+  if (::lseek(fd_, static_cast<off_t>(logical), SEEK_SET) < 0) {
+    SetIoStatus(ErrorFromErrno(errno));
+    return;
+  }
+  filePos_ = logical;
+}
+
+std::size_t BinFile::Read(void* buffer, std::size_t count) {
+  if (!Usable()) return 0;
+  if (writing_ && !FlushWrites()) return 0;
+  auto* to = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    if (bufStart_ < bufEnd_) {
+      const std::size_t take = std::min(count - done, bufEnd_ - bufStart_);
+      std::memcpy(to + done, buffer_.get() + bufStart_, take);
+      bufStart_ += take;
+      done += take;
+      continue;
+    }
+    const std::size_t wanted = count - done;
+    // Large reads go straight into the caller's buffer; small ones through read-ahead.
+    const bool direct = wanted >= readAhead_;
+    const ssize_t n =
+        direct ? ReadSome(fd_, to + done, wanted) : ReadSome(fd_, buffer_.get(), readAhead_);
+    if (n < 0) {
+      SetIoStatus(ErrorFromErrno(errno));
+      return done;
+    }
+    if (n == 0) {
+      SetIoStatus(kIoShortRead);
+      return done;
+    }
+    filePos_ += static_cast<std::uint64_t>(n);
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+    } else {
+      bufStart_ = 0;
+      bufEnd_ = static_cast<std::size_t>(n);
+      readAhead_ = std::min(readAhead_ * 2, kBufferSize);
+    }
+  }
+  return done;
+}
+
+std::size_t BinFile::Write(const void* buffer, std::size_t count) {
+  if (!Usable()) return 0;
+  if (!writing_) {
+    DropReadAhead();
+    if (IoStatusPending()) return 0;
+    writing_ = true;
+    bufStart_ = bufEnd_ = 0;
+  }
+  const auto* from = static_cast<const unsigned char*>(buffer);
+  if (bufEnd_ + count <= kBufferSize) {
+    std::memcpy(buffer_.get() + bufEnd_, from, count);
+    bufEnd_ += count;
+    return count;
+  }
+  if (!FlushWrites()) return 0;
+  if (count >= kBufferSize) {
+    const std::uint64_t before = filePos_;
+    WriteAll(fd_, from, count, filePos_);
+    return static_cast<std::size_t>(filePos_ - before);
+  }
+  writing_ = true;
+  std::memcpy(buffer_.get(), from, count);
+  bufEnd_ = count;
+  return count;
+}
+
+void BinFile::Seek(std::uint64_t position) {
+  if (!Usable()) return;
+  if (writing_ && !FlushWrites()) return;
+  // A target inside the read-ahead needs no system call.
+  const std::uint64_t bufferBase = filePos_ - bufEnd_;
+  if (bufEnd_ > 0 && position >= bufferBase && position <= filePos_) {
+    bufStart_ = static_cast<std::size_t>(position - bufferBase);
+    return;
+  }
+  bufStart_ = bufEnd_ = 0;
+  readAhead_ = kFirstReadAhead;
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    SetIoStatus(ErrorFromErrno(errno));
+    return;
+  }
+  filePos_ = position;
+}
+
+std::uint64_t BinFile::Position() {
+  if (!Usable()) return 0;
+  return writing_ ? filePos_ + bufEnd_ : filePos_ - (bufEnd_ - bufStart_);
+}
+
+std::uint64_t BinFile::Size() {
+  if (!Usable()) return 0;
+  if (writing_ && !FlushWrites()) return 0;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) {
+    SetIoStatus(ErrorFromErrno(errno));
+    return 0;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace platform

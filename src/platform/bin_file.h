@@ -1,0 +1,56 @@
+// BinFile: the untyped byte file of the engine, with Pascal-style pending I/O status.
+// Buffered, so that the engine's 4096-byte block loops run at copying speed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Every failing call leaves a status pending (see io_status.h); while one is pending,
+// every call does nothing. Paths are program paths ("C:\Music\take7.wav").
+class BinFile {
+ public:
+  BinFile();
+  ~BinFile();
+  BinFile(const BinFile&) = delete;
+  BinFile& operator=(const BinFile&) = delete;
+
+  // Binds the file to a path; a bound file can be opened again after closing.
+  void Assign(const std::string& path);
+  const std::string& Name() const { return name_; }
+
+  void Reset();           // open an existing file read-only, others may read too
+  void ResetReadWrite();  // open an existing file for reading and writing
+  void Rewrite();         // create or truncate, then open for reading and writing
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads exactly `count` bytes; fewer leaves 100 pending. Returns the bytes read.
+  std::size_t Read(void* buffer, std::size_t count);
+  // Writes exactly `count` bytes; fewer leaves 101 (or the system's disk-full code).
+  std::size_t Write(const void* buffer, std::size_t count);
+  void Seek(std::uint64_t position);
+  std::uint64_t Position();
+  std::uint64_t Size();
+
+ private:
+  bool Usable();
+  void Open(int flags);
+  bool FlushWrites();
+  void DropReadAhead();
+
+  std::string name_;
+  int fd_ = -1;
+  std::uint64_t filePos_ = 0;  // where the descriptor stands
+  // One buffer, used either for read-ahead or for pending writes, never both.
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t bufStart_ = 0;  // read-ahead: next byte to hand out
+  std::size_t bufEnd_ = 0;    // read-ahead: end of valid bytes; writes: bytes waiting
+  bool writing_ = false;
+  std::size_t readAhead_ = 0;  // how much the next refill asks for
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Creating empty files and asking a drive for its free bytes.
+#include "wavefile/file_helpers.h"
+
+#include <cctype>
+
+#include "platform/bin_file.h"
+#include "platform/file_ops.h"
+#include "platform/io_status.h"
+
+int CreateEmptyFile(const std::string& name, bool overwrite) {
+  if (!overwrite && platform::FileExists(name)) return -1;
+  platform::BinFile file;
+  file.Assign(name);
+  file.Rewrite();
+  file.Close();
+  return platform::IOResult() == 0 ? 0 : 2001;
+}
+
+std::int64_t DriveFreeBytes(const std::string& path) {
+  if (path.empty()) return 0;
+  const int letter = std::toupper(static_cast<unsigned char>(path[0]));
+  return platform::DiskFree(letter - 'A' + 1);
+}

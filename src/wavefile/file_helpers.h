@@ -1,0 +1,12 @@
+// File routines shared by the edits: creating an empty file and asking for free space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// -1 when `overwrite` is false and the file exists; 0 when an empty file now stands at
+// `name`; 2001 when it could not be created.
+int CreateEmptyFile(const std::string& name, bool overwrite);
+// Free bytes on the drive named by the path's first letter; 0 for an empty path,
+// -1 when the drive cannot be asked.
+std::int64_t DriveFreeBytes(const std::string& path);

@@ -1,0 +1,45 @@
+// Little-endian field access for RIFF bytes, independent of the host's byte order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace wavefile {
+
+inline std::uint16_t GetU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t GetU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline void PutU16(unsigned char* p, std::uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+inline void PutU32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A chunk ID as the u32 read from the file: first character in the lowest byte.
+constexpr std::uint32_t FourCC(const char (&id)[5]) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(id[0])) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(id[1])) << 8) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(id[2])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(id[3])) << 24);
+}
+
+inline constexpr std::uint32_t kIdRiff = FourCC("RIFF");
+inline constexpr std::uint32_t kIdWave = FourCC("WAVE");
+inline constexpr std::uint32_t kIdFmt = FourCC("fmt ");
+inline constexpr std::uint32_t kIdData = FourCC("data");
+inline constexpr std::uint32_t kIdBext = FourCC("bext");
+inline constexpr std::uint32_t kIdCue = FourCC("cue ");
+inline constexpr std::uint32_t kIdInfo = FourCC("INFO");
+inline constexpr std::uint32_t kIdList = FourCC("LIST");
+inline constexpr std::uint32_t kIdFact = FourCC("fact");
+
+}  // namespace wavefile

@@ -1,0 +1,274 @@
+// ReadWaveFile and its chunk walk, and ReloadWaveData for paging the waveform view.
+#include "wavefile/reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/io_status.h"
+#include "platform/message_sink.h"
+#include "wavefile/chunk_chain.h"
+#include "wavefile/debug_mode.h"
+#include "wavefile/io_check.h"
+#include "wavefile/little_endian.h"
+#include "wavefile/wave_text.h"
+
+using namespace wavefile;
+using platform::Messages;
+
+namespace {
+
+const char* const kReadWhere = "function ReadWaveFile";
+const char* const kChunksWhere = "function ReadWaveChunks";
+const char* const kReloadWhere = "function ReloadWaveData";
+
+std::string Hex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+std::string UnknownChunkText(std::uint32_t id, std::uint32_t size) {
+  return "unknown chunk found:\r\r" + std::to_string(size) + "\t" + "\t" + "= dTempOffset " + "\r" +
+         "$" + Hex8(id) + "\t" + " = " + ChunkIdToText(id) + "\r" + "$" + Hex8(size) + "\t" +
+         " = Länge des Chunks";
+}
+
+bool IsKnownChainedId(std::uint32_t id) {
+  return id == kIdCue || id == kIdInfo || id == kIdList || id == kIdFact;
+}
+
+// A header that other writers could have put at `at`: a printable ID and a length that
+// stays inside the file.
+bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_t fileSize) {
+  for (int i = 0; i < 4; ++i)
+    if (header[i] < 0x20 || header[i] > 0x7E) return false;
+  return at + 8 + GetU32(header + 4) <= fileSize;
+}
+
+// Most writers put a pad byte after odd-length content. When the header at the unpadded
+// place makes no sense and the one a byte later does, step over the pad byte.
+void SkipPadByte(RWave& W) {
+  const std::uint64_t at = W.f.Position();
+  if (at + 9 > W.FileSize) return;
+  unsigned char peek[9];
+  W.f.Read(peek, sizeof peek);
+  const bool peeked = platform::IOResult() == 0;
+  const bool padded = peeked && !PlausibleHeader(peek, at, W.FileSize) &&
+                      PlausibleHeader(peek + 1, at + 1, W.FileSize);
+  W.f.Seek(padded ? at + 1 : at);
+}
+
+// "fmt ": the first 18 bytes into Hdr, the format extension into FmtExtension.
+int ReadFormatChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+  if (size < 14) {
+    if (DebugMode)
+      Messages().ShowMessage("File is possibly corrupted:\rFMT-Blocksize too small = " +
+                             std::to_string(size));
+    return -1;
+  }
+  unsigned char raw[kWaveFormatExBytes] = {};
+  W.f.Read(raw, std::min<std::uint32_t>(size, kWaveFormatExBytes));
+  W.Hdr = DecodeWaveFormat(raw);
+  W.FmtExtension.clear();
+  if (size > kWaveFormatExBytes) {
+    W.FmtExtension.resize(std::min<std::uint32_t>(W.Hdr.cbSize, size - kWaveFormatExBytes));
+    W.f.Read(W.FmtExtension.data(), W.FmtExtension.size());
+  }
+  W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+  platform::IOResult();  // failures of these steps are ignored: the walk goes on
+
+  W.IsPCM = IsPcmFormat(W.Hdr, W.FmtExtension);
+  if (DebugMode) {
+    if (W.Hdr.wFormatTag != 1 && W.Hdr.wFormatTag != 2)
+      Messages().ShowMessage("File is possibly corrupted:\rW.Hdr.wFormatTag <> 1 or 2 = " +
+                             std::to_string(W.Hdr.wFormatTag));
+    if (size >= kWaveFormatExBytes && W.Hdr.cbSize + kWaveFormatExBytes != size)
+      Messages().ShowMessage("File is possibly corrupted:\rTemporary Offset <> " +
+                             std::to_string(size));
+  }
+  return 0;
+}
+
+int ReadDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+  if (!W.DataBuffer) {
+    Messages().ShowMessage("Internal Error:\rPointer is NIL");
+    return -1;
+  }
+  W.DataOffset = pos;
+  W.DataBlockSize = size;
+  W.f.Read(W.DataBuffer, std::min(W.DataBufferSize, W.DataBlockSize));
+  if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
+  W.f.Seek(static_cast<std::uint64_t>(W.DataOffset) + W.DataBlockSize);
+  return CheckIO(kChunksWhere, "Seek");
+}
+
+void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t size) {
+  if (size == 0) return;
+  try {
+    AddChunk(W, id, size, pos + size);
+    if (W.ChunkLines) {
+      W.ChunkLines->push_back(ChunkIdToText(id) + "\t" + PrintableText(W.ChunkChain->Data, size) +
+                              "\r");
+    }
+    if (!IsKnownChainedId(id) && DebugMode) Messages().ShowMessage(UnknownChunkText(id, size));
+  } catch (const std::exception&) {
+    // A chunk that cannot be kept is left out; the walk goes on behind it.
+    platform::IOResult();
+    W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+    platform::IOResult();
+  }
+}
+
+}  // namespace
+
+int ReadWaveChunks(RWave& W) {
+  W.DataBlockSize = 0;
+  W.ReadAborted = false;
+  W.IsPCM = true;
+  W.ChunkCount = 0;
+  bool afterOddContent = false;
+  while (W.f.Position() + 8 <= W.FileSize) {
+    if (afterOddContent) SkipPadByte(W);
+    unsigned char header[8];
+    W.f.Read(header, sizeof header);
+    if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
+    const auto pos = static_cast<std::uint32_t>(W.f.Position());
+    const std::uint32_t id = GetU32(header);
+    std::uint32_t size = GetU32(header + 4);
+    if (W.FileSize - pos < size) {
+      if (id != kIdData) return -1;
+      size = W.FileSize - pos;  // sample data cut off at the end of the file
+    }
+    if (id == kIdFmt) {
+      if (const int rc = ReadFormatChunk(W, pos, size)) return rc;
+    } else if (id == kIdData) {
+      if (const int rc = ReadDataChunk(W, pos, size)) return rc;
+    } else {
+      ChainChunk(W, id, pos, size);
+    }
+    afterOddContent = (size & 1) != 0;
+  }
+  return 0;
+}
+
+int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos) {
+  if (Size == 0) return 0;
+  auto* chunk = new RChunk;
+  chunk->ID = ID;
+  chunk->Size = Size;
+  try {
+    chunk->Data = new unsigned char[Size]();
+  } catch (...) {
+    delete chunk;
+    throw;
+  }
+  W.f.Read(chunk->Data, Size);
+  CheckIO("function AddChunk", "BlockRead\rSize = " + std::to_string(Size));
+  W.f.Seek(NextPos);
+  CheckIO("function AddChunk", "Seek\rFilePos = " + std::to_string(NextPos));
+
+  if (!W.ChunkChain) {
+    W.ChunkCount = 0;
+  } else {
+    pChunk last = LastpChunk(W.ChunkChain);
+    last->Next = chunk;
+    chunk->Prev = last;
+  }
+  W.ChunkChain = chunk;
+  ++W.ChunkCount;
+  return 0;
+}
+
+int ReadWaveFile(RWave& W) {
+  W.f.Assign(W.FileName);
+  int result = CheckIO(kReadWhere, "WaveFile IOerror 100 AssignFile");
+  W.f.Reset();
+  result = CheckIO(kReadWhere, "WaveFile IOerror 101 Reset");
+  if (result != 0 && result != platform::kIoShortRead) {
+    Messages().WarningBox("Error on OPEN (Code " + std::to_string(result) + ")");
+    return result;
+  }
+
+  const std::uint64_t fileSize = W.f.Size();
+  if (fileSize >= kMaxWaveFileSize) {
+    W.f.Close();
+    platform::IOResult();
+    Messages().ShowMessage(
+        "Die Datei \"" + W.FileName + "\" ist " + std::to_string(fileSize) +
+        " Bytes groß.\rSonivue liest nur WAVE-Dateien unter 4 GiB (4294967296 Bytes).");
+    return platform::kErrFileTooLarge;
+  }
+  W.FileSize = static_cast<std::uint32_t>(fileSize);
+
+  unsigned char riff[12] = {};
+  W.f.Read(riff, sizeof riff);
+  result = CheckIO(kReadWhere, "102 BlockRead");
+  if (GetU32(riff) != kIdRiff)
+    Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
+  const std::uint64_t riffEnd = static_cast<std::uint64_t>(GetU32(riff + 4)) + 8;
+  if (DebugMode && riffEnd != W.FileSize) {
+    Messages().ShowMessage("File is possibly corrupted:\rWrong Offset to EOF: \r\r FileSize: " +
+                           std::to_string(W.FileSize) + "\r" +
+                           " Offset+8: " + std::to_string(static_cast<std::uint32_t>(riffEnd)));
+  }
+  if (GetU32(riff + 8) != kIdWave)
+    Messages().ShowMessage("File is possibly corrupted:\r\"WAVE\" missing");
+
+  try {
+    result = DestroyChunkChain(W.ChunkChain);
+  } catch (...) {
+    Messages().ShowMessage("Sorry, EXCEPTION in  \"DestroyChunkChain\" !");
+  }
+  if (W.ChunkLines) W.ChunkLines->clear();
+
+  try {
+    result = ReadWaveChunks(W);
+  } catch (const std::exception&) {
+    Messages().ShowMessage(
+        "function ReadWaveFile\r\rSorry, an EXCEPTION occured while reading this File !\r"
+        "Please choose other files for loading !");
+    W.ReadAborted = true;
+    result = -1;
+  }
+  if (result != 0 && DebugMode) {
+    Messages().ShowMessage(
+        "function ReadWaveFile\r\rSorry, this File is corrupted !\r"
+        "Please choose other files for loading !");
+  }
+  W.f.Close();
+  CheckIO(kReadWhere, "CloseFile");
+  return result;
+}
+
+int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth) {
+  if (W.FileName.empty()) return -1;
+  W.f.Assign(W.FileName);
+  W.f.Reset();
+  int result = platform::IOResult();
+  if (result != 0 && result != platform::kIoShortRead) {
+    Messages().WarningBox("Error on RELOAD OPEN (Code " + std::to_string(result) + ")");
+    return result;
+  }
+  if (W.f.Size() != W.FileSize) {
+    Messages().WarningBox("Error on RELOAD FILESIZE:\ranother application has changed this file");
+    result = -1;
+  } else if (!W.DataBuffer) {
+    Messages().ShowMessage("Internal Error:\rException while RELOADWAVEDATA");
+  } else {
+    const std::int64_t readPos =
+        static_cast<std::int64_t>(ScrollPos) * ViewWidth * W.Hdr.nBlockAlign;
+    W.f.Seek(static_cast<std::uint64_t>(W.DataOffset + std::max<std::int64_t>(readPos, 0)));
+    CheckIO(kReloadWhere, "Seek");
+    std::memset(W.DataBuffer, 0, W.DataBufferSize);
+    const std::int64_t count =
+        std::min<std::int64_t>(W.DataBufferSize, std::int64_t{W.DataBlockSize} - readPos);
+    if (count > 0) W.f.Read(W.DataBuffer, static_cast<std::size_t>(count));
+    CheckIO(kReloadWhere, "BlockRead");
+  }
+  W.f.Close();
+  CheckIO(kReloadWhere, "CloseFile");
+  return result;
+}

@@ -1,0 +1,18 @@
+// The wave file reader: fills an RWave from the file named by its FileName.
+#pragma once
+
+#include <cstdint>
+
+#include "wavefile/rwave.h"
+
+// Files this size and larger cannot be described by the record's 32-bit positions.
+inline constexpr std::uint64_t kMaxWaveFileSize = 0x100000000ULL;
+
+// 0 when read, -1 for a corrupt chunk or an exception, otherwise an I/O status code.
+int ReadWaveFile(RWave& W);
+// The chunk walk; expects W.f open at offset 12.
+int ReadWaveChunks(RWave& W);
+// Appends a copy of the chunk whose content starts at the file position. Always 0.
+int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos);
+// Refills DataBuffer from page `ScrollPos` of a view `ViewWidth` frames wide.
+int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth);

@@ -1,0 +1,67 @@
+// RWave, the in-memory record of one wave file, and RChunk, an element of its chunk chain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bin_file.h"
+
+inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
+inline constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+inline constexpr std::size_t kWaveFormatExBytes = 18;
+
+// The format header, laid out in the file as the 18 bytes of WAVEFORMATEX.
+struct WAVEFORMATEX {
+  std::uint16_t wFormatTag = 0;
+  std::uint16_t nChannels = 0;
+  std::uint32_t nSamplesPerSec = 0;
+  std::uint32_t nAvgBytesPerSec = 0;
+  std::uint16_t nBlockAlign = 0;
+  std::uint16_t wBitsPerSample = 0;
+  std::uint16_t cbSize = 0;
+};
+
+WAVEFORMATEX DecodeWaveFormat(const unsigned char (&bytes)[kWaveFormatExBytes]);
+
+// An extensible format whose sub-format is integer PCM counts as PCM.
+bool IsPcmFormat(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension);
+
+struct RChunk;
+using pChunk = RChunk*;
+
+struct RChunk {
+  std::uint32_t ID = 0;
+  unsigned char* Data = nullptr;  // exactly Size bytes, owned by the chain
+  std::uint32_t Size = 0;
+  pChunk Prev = nullptr;
+  pChunk Next = nullptr;
+};
+
+using ChunkLineList = std::vector<std::string>;
+
+struct RWave {
+  RWave() = default;
+  ~RWave();  // frees the chunk chain
+  RWave(const RWave&) = delete;
+  RWave& operator=(const RWave&) = delete;
+
+  std::string FileName;
+  platform::BinFile f;
+  std::uint32_t FileSize = 0;
+  WAVEFORMATEX Hdr;
+  // The cbSize bytes after the first 18 of "fmt ": an extensible format is only valid
+  // with them, so they travel with Hdr into every file written from this record.
+  std::vector<unsigned char> FmtExtension;
+  unsigned char* DataBuffer = nullptr;  // owned by whoever owns the record
+  std::uint32_t DataBufferSize = 0;
+  pChunk ChunkChain = nullptr;  // the LAST element
+  ChunkLineList* ChunkLines = nullptr;
+  std::uint32_t ChunkCount = 0;
+  std::uint32_t CuePointCount = 0;
+  std::uint32_t DataOffset = 0;
+  std::uint32_t DataBlockSize = 0;
+  std::uint32_t ScrollMax = 0;
+  bool ReadAborted = false;
+  bool IsPCM = true;
+};

@@ -1,0 +1,116 @@
+// Writing wave files in the engine's layout: every chunk padded to an even length, as
+// other readers expect, and "fmt " in its 16-byte form unless the format is extensible.
+#include "wavefile/writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/io_status.h"
+#include "wavefile/chunk_chain.h"
+#include "wavefile/io_check.h"
+#include "wavefile/little_endian.h"
+
+using namespace wavefile;
+
+int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
+                  const std::vector<unsigned char>& extension) {
+  const bool extensible = Hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE;
+  const std::size_t extensionSize =
+      extensible ? std::min<std::size_t>(extension.size(), 0xFFFF) : 0;
+  const std::uint32_t fmtSize =
+      extensible ? static_cast<std::uint32_t>(kWaveFormatExBytes + extensionSize) : 16;
+  const std::uint32_t fmtPad = fmtSize & 1;
+
+  std::vector<unsigned char> block(20 + fmtSize + fmtPad, 0);
+  unsigned char* p = block.data();
+  PutU32(p, kIdRiff);
+  // As long as a file without chunks and samples, minus 8; fixed when the file is closed.
+  PutU32(p + 4, 4 + 8 + fmtSize + fmtPad + 8);
+  PutU32(p + 8, kIdWave);
+  PutU32(p + 12, kIdFmt);
+  PutU32(p + 16, fmtSize);
+  PutU16(p + 20, Hdr.wFormatTag);
+  PutU16(p + 22, Hdr.nChannels);
+  PutU32(p + 24, Hdr.nSamplesPerSec);
+  PutU32(p + 28, Hdr.nSamplesPerSec * Hdr.nBlockAlign);
+  PutU16(p + 32, Hdr.nBlockAlign);
+  PutU16(p + 34, Hdr.wBitsPerSample);
+  if (extensible) {
+    PutU16(p + 36, static_cast<std::uint16_t>(extensionSize));
+    std::copy_n(extension.begin(), extensionSize, p + 38);
+  }
+  f.Write(block.data(), block.size());
+  const int rc = platform::IOResult();
+  if (rc != 0) ShowIOError("function WFwriteHeader", "BlockWrite", rc);
+  return rc;
+}
+
+int WFwriteDataCHUNKempty(platform::BinFile& f) {
+  unsigned char header[8];
+  PutU32(header, kIdData);
+  PutU32(header + 4, 0);
+  f.Write(header, sizeof header);
+  return CheckIO("function WFwriteDataCHUNKempty", "BlockWrite");
+}
+
+int WFwriteCHUNK(platform::BinFile& f, pChunk chunk) {
+  if (!chunk) return -1;
+  unsigned char header[8];
+  PutU32(header, chunk->ID);
+  PutU32(header + 4, chunk->Size);
+  f.Write(header, sizeof header);
+  // Content behind a failed header would only make the file harder to repair.
+  if (const int rc = CheckIO("function WFwriteCHUNK", "BlockWrite 1")) return rc;
+  f.Write(chunk->Data, chunk->Size);
+  if (chunk->Size & 1) {
+    const unsigned char pad = 0;
+    f.Write(&pad, 1);
+  }
+  return CheckIO("function WFwriteCHUNK", "BlockWrite 2");
+}
+
+int WFwriteCHUNKchain(platform::BinFile& f, pChunk chain) {
+  if (!chain) return -1;
+  int result = 0;
+  for (pChunk chunk = FirstpChunk(chain); chunk; chunk = chunk->Next) {
+    const int rc = WFwriteCHUNK(f, chunk);
+    if (result == 0) result = rc;
+  }
+  return result;
+}
+
+int WFcloseFile(platform::BinFile& f, std::uint32_t DataBlockSize) {
+  const char* const where = "function WFcloseFile";
+  std::uint64_t length = f.Size();
+  if (length & 1) {
+    // Odd sample data gets its pad byte, so that the RIFF length is even as it must be.
+    const unsigned char pad = 0;
+    f.Seek(length);
+    f.Write(&pad, 1);
+    ++length;
+  }
+  f.Seek(4);
+  if (const int rc = CheckIO(where, "seek Data 1")) return rc;
+  unsigned char u32[4];
+  PutU32(u32, static_cast<std::uint32_t>(length - 8));
+  f.Write(u32, 4);
+  if (const int rc = CheckIO(where, "BlockWrite d, SizeOf( d)")) return rc;
+  f.Seek(12);
+  if (const int rc = CheckIO(where, "seek Data 2")) return rc;
+  f.Read(u32, 4);
+  if (const int rc = CheckIO(where, "BlockRead")) return rc;
+  while (GetU32(u32) != kIdData) {
+    f.Read(u32, 4);
+    if (const int rc = CheckIO(where, "BlockRead offset")) return rc;
+    const std::uint32_t chunkSize = GetU32(u32);
+    f.Seek(f.Position() + chunkSize + (chunkSize & 1));
+    if (const int rc = CheckIO(where, "seek Data 3")) return rc;
+    f.Read(u32, 4);
+    if (const int rc = CheckIO(where, "BlockRead chunk")) return rc;
+  }
+  PutU32(u32, DataBlockSize);
+  f.Write(u32, 4);
+  if (const int rc = CheckIO(where, "BlockWrite DataBlockSize")) return rc;
+  f.Close();
+  return CheckIO(where, "closeFile");
+}

@@ -1,0 +1,20 @@
+// The wave file writer: header, copied chunks, empty "data" header, and the length fix-up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/bin_file.h"
+#include "wavefile/rwave.h"
+
+// The RIFF header and "fmt ": 16 bytes of format, or for an extensible format 18 bytes
+// and its extension. 0 or the write's status code.
+int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
+                  const std::vector<unsigned char>& extension = {});
+int WFwriteDataCHUNKempty(platform::BinFile& f);
+// -1 for a nil chunk, otherwise 0 or the status code of its first failed write.
+int WFwriteCHUNK(platform::BinFile& f, pChunk chunk);
+// Writes the whole chain from its first element; -1 for nil, else the first failure's code.
+int WFwriteCHUNKchain(platform::BinFile& f, pChunk chain);
+// Fixes the RIFF and "data" lengths and closes the file; 0 or the failing step's code.
+int WFcloseFile(platform::BinFile& f, std::uint32_t DataBlockSize);

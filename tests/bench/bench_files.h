@@ -1,0 +1,17 @@
+// Large wave files for the benchmarks, made once and kept between runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// The folder that holds the files; drive C: of the benchmarks points at it.
+std::string BenchFolder();
+
+// A 16-bit file of about `sampleBytes` of sample data with `chunks` chunks in all
+// ("fmt ", "data" and small Broadcast Wave and LIST chunks around the data). Returns its
+// name on drive C:. The samples are a quiet lead-in, a tone and a quiet tail.
+std::string MakeWaveFile(std::uint16_t channels, std::uint64_t sampleBytes, int chunks);
+
+}  // namespace bench

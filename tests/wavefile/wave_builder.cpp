@@ -1,0 +1,50 @@
+// RIFF image builder for the wave file tests.
+#include "wavefile/wave_builder.h"
+
+namespace testing_support {
+
+std::string U16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+std::string U32(std::uint32_t v) {
+  return U16(static_cast<std::uint16_t>(v & 0xFFFF)) + U16(static_cast<std::uint16_t>(v >> 16));
+}
+
+std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                       std::uint16_t tag) {
+  const auto align = static_cast<std::uint16_t>(channels * ((bits + 7) / 8));
+  return U16(tag) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits);
+}
+
+std::string ExtensibleFmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                                 std::uint32_t channelMask, std::uint16_t subFormat) {
+  static const char kGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+  return FmtContent(channels, rate, bits, 0xFFFE) + U16(22) + U16(bits) + U32(channelMask) +
+         U16(subFormat) + std::string(kGuidTail, 14);
+}
+
+std::string RiffImage(const std::vector<Chunk>& chunks, bool pad) {
+  std::string body = "WAVE";
+  for (const auto& c : chunks) {
+    const auto size = c.statedSize >= 0 ? static_cast<std::uint32_t>(c.statedSize)
+                                        : static_cast<std::uint32_t>(c.content.size());
+    body += c.id + U32(size) + c.content;
+    if (pad && (c.content.size() & 1)) body += '\0';
+  }
+  return "RIFF" + U32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+std::string Samples16(const std::vector<std::int16_t>& samples) {
+  std::string bytes;
+  bytes.reserve(samples.size() * 2);
+  for (auto s : samples) bytes += U16(static_cast<std::uint16_t>(s));
+  return bytes;
+}
+
+std::string PcmFile(std::uint16_t channels, const std::vector<std::int16_t>& samples,
+                    std::uint32_t rate) {
+  return RiffImage({{"fmt ", FmtContent(channels, rate, 16)}, {"data", Samples16(samples)}});
+}
+
+}  // namespace testing_support

@@ -1,0 +1,37 @@
+// Builds RIFF WAVE file images for tests: chunk by chunk, with or without pad bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+std::string U16(std::uint16_t v);
+std::string U32(std::uint32_t v);
+
+// 16 (or 18 with cbSize) bytes of "fmt " content.
+std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                       std::uint16_t tag = 1);
+// A WAVE_FORMAT_EXTENSIBLE "fmt " (40 bytes) with the given channel mask and sub-format.
+std::string ExtensibleFmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                                 std::uint32_t channelMask, std::uint16_t subFormat = 1);
+
+struct Chunk {
+  std::string id;
+  std::string content;
+  // When set, the header states this length instead of the content's.
+  std::int64_t statedSize = -1;
+};
+
+// "RIFF", length, "WAVE", then the chunks; `pad` puts a 0 after odd-length content.
+std::string RiffImage(const std::vector<Chunk>& chunks, bool pad = false);
+
+// Interleaved 16-bit samples, little-endian.
+std::string Samples16(const std::vector<std::int16_t>& samples);
+
+// A simple file: 16-bit PCM with a "data" chunk of the given samples.
+std::string PcmFile(std::uint16_t channels, const std::vector<std::int16_t>& samples,
+                    std::uint32_t rate = 44100);
+
+}  // namespace testing_support
