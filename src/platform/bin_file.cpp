@@ -107,6 +107,13 @@ void BinFile::Open(int flags) {
     SetIoStatus(OpenErrorCode(errno, *native));
     return;
   }
+  // A folder is not a file: refuse it at the open, as the program expects.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    SetIoStatus(kErrAccessDenied);
+    return;
+  }
   fd_ = fd;
   filePos_ = 0;
   bufStart_ = bufEnd_ = 0;

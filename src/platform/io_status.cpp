@@ -36,6 +36,7 @@ int ErrorFromErrno(int err) {
       return kErrTooManyOpenFiles;
     case EACCES:
     case EPERM:
+    case EBADF:  // writing through a read-only handle
     case EISDIR:
       return kErrAccessDenied;
     case EROFS:

@@ -1,0 +1,145 @@
+// Whole-file operations on program paths: existence, delete, a rename that never
+// replaces its target, and the free space of a drive.
+#include "platform/file_ops.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "platform/drive_map.h"
+#include "platform/io_status.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kErrNotSameDevice = 17;  // the system's number for a move to another drive
+
+// The error of a failed rename that is neither a missing name nor an existing target.
+int RenameError(int err) {
+  return err == EXDEV ? kErrNotSameDevice : ErrorFromErrno(err);
+}
+
+// The native path of a program path, or the error the drive gives instead.
+int Resolve(const std::string& programPath, std::string& native) {
+  if (programPath.size() >= 2 && programPath[1] == ':' && DriveNotReady(programPath[0]))
+    return kErrNotReady;
+  const auto path = ToNativePath(programPath);
+  if (!path) return kErrPathNotFound;
+  native = *path;
+  return 0;
+}
+
+bool StatMode(const std::string& programPath, mode_t type) {
+  std::string native;
+  if (Resolve(programPath, native) != 0) return false;
+  struct stat st;
+  return stat(native.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+// ENOENT names a missing file when its folder is there, and a missing path when not.
+int MissingOrMapped(int err, const std::string& native) {
+  if (err != ENOENT) return ErrorFromErrno(err);
+  const auto slash = native.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return kErrFileNotFound;
+  struct stat st;
+  const std::string folder = native.substr(0, slash);
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kErrFileNotFound
+                                                               : kErrPathNotFound;
+}
+
+// A rename's ENOENT: the source is missing, or the folder the target should go into.
+int RenameMissing(const std::string& from) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return MissingOrMapped(ENOENT, from);
+  return kErrPathNotFound;
+}
+
+// Moves a name that the kernel would not move with RENAME_NOREPLACE. A file gets a second
+// link first, which fails when the target exists; file systems without links, and
+// folders, get a look first, which leaves a short race that cannot be closed there.
+int RenameWithoutFlag(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return MissingOrMapped(errno, from);
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      const int err = errno;
+      unlink(to.c_str());
+      return ErrorFromErrno(err);
+    }
+    if (errno == EEXIST) return kErrFileExists;
+    if (errno == ENOENT) return RenameMissing(from);
+    if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return RenameError(errno);
+  }
+  if (lstat(to.c_str(), &st) == 0) return kErrFileExists;
+  if (rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno == ENOENT ? RenameMissing(from) : RenameError(errno);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  return StatMode(path, S_IFREG);
+}
+
+bool DirectoryExists(const std::string& path) {
+  return StatMode(path, S_IFDIR);
+}
+
+int DeleteFile(const std::string& path) {
+  std::string native;
+  if (const int error = Resolve(path, native)) return error;
+  if (unlink(native.c_str()) == 0) return 0;
+  return MissingOrMapped(errno, native);
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  std::string nativeFrom, nativeTo;
+  if (const int error = Resolve(from, nativeFrom)) return error;
+  if (const int error = Resolve(to, nativeTo)) return error;
+  if (renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  switch (errno) {
+    case EEXIST:
+      return kErrFileExists;
+    case EINVAL:
+    case ENOSYS:
+      return RenameWithoutFlag(nativeFrom, nativeTo);
+    case ENOENT:
+      return RenameMissing(nativeFrom);
+    default:
+      return RenameError(errno);
+  }
+}
+
+std::int64_t DiskFree(int driveNumber) {
+  char letter = 0;
+  if (driveNumber == 0) {
+    // 0 asks for the drive of the working folder.
+    const auto here = ToProgramPath(".");
+    if (!here) return -1;
+    letter = (*here)[0];
+  } else if (driveNumber >= 1 && driveNumber <= 26) {
+    letter = static_cast<char>('A' + driveNumber - 1);
+  } else {
+    return -1;
+  }
+  if (DriveNotReady(letter)) return -1;
+  const auto drive = FindDrive(letter);
+  if (!drive) return -1;
+  struct statvfs info;
+  if (statvfs(drive->nativeRoot.c_str(), &info) != 0) return -1;
+  const auto blockSize = static_cast<std::uint64_t>(info.f_frsize);
+  const auto blocks = static_cast<std::uint64_t>(info.f_bavail);
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (blockSize != 0 && blocks > kMax / blockSize) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(blocks * blockSize);
+}
+
+}  // namespace platform

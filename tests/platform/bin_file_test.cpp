@@ -1,0 +1,264 @@
+// Tests of BinFile: bytes in and out, and the pending status that every failure leaves
+// for the calling thread until IOResult() reads it.
+#include "platform/bin_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/drive_map.h"
+#include "platform/io_status.h"
+#include "support/temp_drive.h"
+
+namespace platform {
+namespace {
+
+using testing_support::NativeExists;
+using testing_support::ReadNative;
+using testing_support::TempDrive;
+using testing_support::WriteNative;
+
+std::string Bytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+class BinFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(IOResult(), 0) << "a status was left pending before"; }
+  void TearDown() override { IOResult(); }  // never hand a status on to the next test
+
+  TempDrive drive_;
+};
+
+TEST_F(BinFileTest, WrittenBytesReadBack) {
+  // Sizes around the engine's 4096-byte blocks and well past any buffer.
+  for (std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 3u * 1024 * 1024 + 5}) {
+    const std::string bytes = Bytes(size);
+    BinFile file;
+    file.Assign(drive_.path("take.wav"));
+    file.Rewrite();
+    EXPECT_EQ(file.Write(bytes.data(), bytes.size()), size);
+    EXPECT_EQ(file.Position(), size);
+    EXPECT_EQ(file.Size(), size);
+    file.Close();
+    ASSERT_EQ(IOResult(), 0) << size;
+    EXPECT_EQ(ReadNative(drive_.nativePath("take.wav")), bytes) << size;
+
+    file.Reset();
+    std::string back(size, '\0');
+    EXPECT_EQ(file.Read(back.data(), size), size);
+    EXPECT_EQ(file.Position(), size);
+    file.Close();
+    ASSERT_EQ(IOResult(), 0) << size;
+    EXPECT_EQ(back, bytes) << size;
+  }
+}
+
+TEST_F(BinFileTest, SmallReadsAndSeeksSeeTheRightBytes) {
+  const std::string bytes = Bytes(100000);
+  WriteNative(drive_.nativePath("a.wav"), bytes);
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Reset();
+  for (std::uint64_t at : {0u, 8u, 99992u, 36u, 50000u, 50004u, 12u}) {
+    char header[8];
+    file.Seek(at);
+    ASSERT_EQ(file.Read(header, 8), 8u) << at;
+    EXPECT_EQ(std::string(header, 8), bytes.substr(at, 8)) << at;
+    EXPECT_EQ(file.Position(), at + 8);
+  }
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(BinFileTest, ReadWriteChangesBytesInPlace) {
+  WriteNative(drive_.nativePath("a.wav"), "RIFF----WAVEdata");
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.ResetReadWrite();
+  char riff[4];
+  file.Read(riff, 4);
+  file.Write("1234", 4);  // right after what was read, not after the read-ahead
+  file.Seek(0);
+  char all[16];
+  file.Read(all, 16);
+  EXPECT_EQ(std::string(all, 16), "RIFF1234WAVEdata");
+  file.Seek(12);
+  file.Write("DATA", 4);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "RIFF1234WAVEDATA");
+}
+
+TEST_F(BinFileTest, RewriteEmptiesAnExistingFile) {
+  WriteNative(drive_.nativePath("a.wav"), "old contents");
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Rewrite();
+  EXPECT_EQ(file.Size(), 0u);
+  file.Write("new", 3);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "new");
+}
+
+TEST_F(BinFileTest, ShortReadLeaves100AndHandsOutWhatThereWas) {
+  WriteNative(drive_.nativePath("a.wav"), "0123456789");
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Reset();
+  char buffer[20] = {};
+  EXPECT_EQ(file.Read(buffer, 20), 10u);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(IOResult(), kIoShortRead);
+  EXPECT_EQ(IOResult(), 0);  // reading the status clears it
+
+  file.Seek(50);  // past the end: seeking is allowed, reading there is short
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(file.Read(buffer, 1), 0u);
+  EXPECT_EQ(IOResult(), kIoShortRead);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(BinFileTest, WhilePendingEveryCallDoesNothing) {
+  WriteNative(drive_.nativePath("a.wav"), "0123456789");
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.ResetReadWrite();
+  char buffer[20];
+  file.Read(buffer, 20);  // leaves 100 pending
+  ASSERT_TRUE(IoStatusPending());
+
+  file.Seek(0);
+  char probe[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(file.Read(probe, 4), 0u);
+  EXPECT_EQ(std::string(probe, 4), "xxxx");
+  EXPECT_EQ(file.Write("ABCD", 4), 0u);
+  file.Close();
+  EXPECT_TRUE(file.IsOpen());  // Close did nothing either
+
+  BinFile other;  // another file of the same thread is held up as well
+  other.Assign(drive_.path("missing.wav"));
+  other.Reset();
+  EXPECT_EQ(IOResult(), kIoShortRead);  // the first failure, not the later ones
+
+  file.Seek(0);
+  EXPECT_EQ(file.Read(probe, 4), 4u);
+  EXPECT_EQ(std::string(probe, 4), "0123");
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "0123456789");
+}
+
+TEST_F(BinFileTest, CallsOnAClosedFileLeave103) {
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  char buffer[4];
+  file.Read(buffer, 4);
+  EXPECT_EQ(IOResult(), kIoNotOpen);
+  file.Write("abcd", 4);
+  EXPECT_EQ(IOResult(), kIoNotOpen);
+  file.Seek(0);
+  EXPECT_EQ(IOResult(), kIoNotOpen);
+  file.Size();
+  EXPECT_EQ(IOResult(), kIoNotOpen);
+  file.Close();
+  EXPECT_EQ(IOResult(), kIoNotOpen);
+  EXPECT_FALSE(NativeExists(drive_.nativePath("a.wav")));
+}
+
+TEST_F(BinFileTest, OpenFailuresLeaveTheSystemsNumber) {
+  WriteNative(drive_.nativePath("plain.wav"), "x");
+  struct Case {
+    const char* path;
+    void (BinFile::*open)();
+    int code;
+  } cases[] = {
+      {"C:\\missing.wav", &BinFile::Reset, kErrFileNotFound},
+      {"C:\\missing.wav", &BinFile::ResetReadWrite, kErrFileNotFound},
+      {"C:\\nofolder\\a.wav", &BinFile::Reset, kErrPathNotFound},
+      {"C:\\nofolder\\a.wav", &BinFile::Rewrite, kErrPathNotFound},
+      {"Q:\\a.wav", &BinFile::Reset, kErrPathNotFound},
+      {"Q:\\a.wav", &BinFile::Rewrite, kErrPathNotFound},
+  };
+  for (const Case& c : cases) {
+    BinFile file;
+    file.Assign(c.path);
+    (file.*c.open)();
+    EXPECT_FALSE(file.IsOpen()) << c.path;
+    EXPECT_EQ(IOResult(), c.code) << c.path;
+  }
+}
+
+TEST_F(BinFileTest, DriveNotReadyLeaves21) {
+  InstallTestDrives({{'C', drive_.native(), DriveType::Fixed, "", "ext4", false},
+                     {'A', drive_.native(), DriveType::Removable, "", "", true}});
+  WriteNative(drive_.nativePath("a.wav"), "x");
+  BinFile file;
+  file.Assign("A:\\a.wav");
+  file.Reset();
+  EXPECT_EQ(IOResult(), kErrNotReady);
+  file.Rewrite();
+  EXPECT_EQ(IOResult(), kErrNotReady);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "x");
+}
+
+TEST_F(BinFileTest, ReadOnlyFileRefusesWritingOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing all the same";
+  WriteNative(drive_.nativePath("a.wav"), "x");
+  ASSERT_EQ(chmod(drive_.nativePath("a.wav").c_str(), 0444), 0);
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.ResetReadWrite();
+  EXPECT_EQ(IOResult(), kErrAccessDenied);
+  file.Reset();  // reading is still allowed
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(BinFileTest, WritingToAReadOnlyOpenFails) {
+  WriteNative(drive_.nativePath("a.wav"), "0123");
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Reset();
+  file.Write("abcd", 4);
+  file.Close();  // buffered bytes may only be refused here
+  EXPECT_NE(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "0123");
+}
+
+TEST_F(BinFileTest, StatusBelongsToTheThreadThatFailed) {
+  int otherThread = -1;
+  std::thread([&] {
+    BinFile file;
+    file.Assign(drive_.path("missing.wav"));
+    file.Reset();
+    otherThread = IOResult();
+  }).join();
+  EXPECT_EQ(otherThread, kErrFileNotFound);
+  EXPECT_FALSE(IoStatusPending());
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(BinFileTest, BoundFileOpensAgainAfterClose) {
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  EXPECT_EQ(file.Name(), "C:\\a.wav");
+  file.Rewrite();
+  file.Write("abc", 3);
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  file.Reset();
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size(), 3u);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
+}  // namespace
+}  // namespace platform
