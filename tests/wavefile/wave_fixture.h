@@ -15,7 +15,7 @@
 namespace testing_support {
 
 class WaveTest : public ::testing::Test {
- protected:
+ public:
   WaveTest() {
     W.DataBuffer = buffer.data();
     W.DataBufferSize = static_cast<std::uint32_t>(buffer.size());

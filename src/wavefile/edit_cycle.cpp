@@ -1,0 +1,146 @@
+// The edit cycle around an in-place edit: backup, empty new file with header and chain,
+// and at the end either the fixed-up new file or the backup back at the file's path.
+#include "wavefile/edit_cycle.h"
+
+#include "platform/file_ops.h"
+#include "platform/io_status.h"
+#include "platform/message_sink.h"
+#include "wavefile/file_helpers.h"
+#include "wavefile/io_check.h"
+#include "wavefile/wave_text.h"
+#include "wavefile/writer.h"
+
+using platform::Messages;
+
+namespace {
+
+// Closes a file whose failure nobody can act on any more; its status is dropped.
+void CloseQuietly(platform::BinFile& f) {
+  platform::IOResult();
+  if (f.IsOpen()) f.Close();
+  platform::IOResult();
+}
+
+std::string CouldNotRenameBackText(const std::string& from, const std::string& to) {
+  return "An Error occured:\rI couldn't rename back the file  \"" + from + "\"  to  \"" + to;
+}
+
+// Puts the backup back after a failed preparation.
+void UndoPreparation(RWave& W, const std::string& OldName, const std::string& NewName, int code) {
+  CloseQuietly(W.f);
+  W.FileName = NewName;
+  RenameBack(W, OldName, NewName, code);
+}
+
+}  // namespace
+
+int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName) {
+  OldName.clear();
+  NewName.clear();
+  if (W.f.IsOpen()) return 1;
+  if (!platform::FileExists(W.FileName)) return 2;
+  OldName = PathWithoutExt(W.FileName) + "_OLD.wav";
+  if (platform::FileExists(OldName)) {
+    Messages().ShowMessage("An Error occured:\rThe file  \"" + OldName +
+                           "\"  does still exist !\r\rI delete it for You now...");
+    if (platform::DeleteFile(OldName) != 0) return 4;
+  }
+  if (platform::RenameFile(W.FileName, OldName) != 0) return 5;
+  const int rc = CreateEmptyFile(W.FileName, true);
+  if (rc == 0) {
+    NewName = W.FileName;
+    W.FileName = OldName;
+    return 0;
+  }
+  if (platform::RenameFile(OldName, W.FileName) == 0) return rc;
+  Messages().ShowMessage(CouldNotRenameBackText(OldName, W.FileName));
+  W.FileName = OldName;
+  return 6;
+}
+
+int SaveWaveFileSUB(RWave& W, const std::string& NewName) {
+  const char* const where = "function SaveWaveFileSUB";
+  // Room for a whole second copy: the backup keeps its bytes while the new file grows.
+  if (DriveFreeBytes(NewName) < static_cast<std::int64_t>(W.FileSize)) {
+    ShowIOError(where, "FreeBytes < W.FileSize", -1);
+    return -1;
+  }
+  const std::string saved = W.FileName;
+  W.FileName = NewName;
+  CloseQuietly(W.f);
+  W.f.Assign(W.FileName);
+  if (const int rc = platform::IOResult()) {
+    ShowIOError(where, "AssignFile", rc);
+    W.FileName = saved;
+    return 2;
+  }
+  W.f.Rewrite();
+  if (const int rc = platform::IOResult()) {
+    ShowIOError(where, "Reset", rc);
+    W.FileName = saved;
+    W.f.Assign(saved);
+    return 3;
+  }
+  const auto giveUp = [&](const std::string& step, int rc) {
+    Messages().ShowMessage("function SaveWaveFileSUB\t- " + step + " failed with " +
+                           std::to_string(rc));
+    W.FileName = saved;
+    CloseQuietly(W.f);
+    W.f.Assign(saved);
+    return 4;
+  };
+  if (const int rc = WFwriteHeader(W.f, W.Hdr, W.FmtExtension)) return giveUp("WFwriteHeader", rc);
+  if (W.ChunkChain) {
+    if (const int rc = WFwriteCHUNKchain(W.f, W.ChunkChain)) return giveUp("WFwriteCHUNKchain", rc);
+  }
+  return 0;
+}
+
+int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::string& NewName) {
+  const char* const where = "function BeforeEditing";
+  OldName.clear();
+  NewName.clear();
+  int rc = CreateEmptyWaveFileSUB(W, OldName, NewName);
+  if (rc != 0) {
+    ShowIOError(where, "CreateEmptyWaveFileSUB", rc);
+    return rc;
+  }
+  rc = SaveWaveFileSUB(W, NewName);
+  if (rc != 0) {
+    ShowIOError(where, "SaveWaveFileSUB", rc);
+    UndoPreparation(W, OldName, NewName, rc);
+    return rc;
+  }
+  if (WFwriteDataCHUNKempty(W.f) != 0) {
+    UndoPreparation(W, OldName, NewName, 2);
+    return 2;
+  }
+  OldF.Assign(OldName);
+  CheckIO(where, "AssignFile OldF");
+  OldF.Reset();
+  CheckIO(where, "Reset OldF");
+  OldF.Seek(W.DataOffset);
+  CheckIO(where, "Seek OldF");
+  return 0;
+}
+
+int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
+                 const std::string& NewName, std::uint32_t DataBytes, int ErrorCode) {
+  const int rc = ErrorCode == 0 ? WFcloseFile(W.f, DataBytes) : ErrorCode;
+  if (rc != 0) CloseQuietly(W.f);
+  platform::IOResult();  // a failure of the edit on the backup is already accounted for
+  OldF.Close();
+  CheckIO("function AfterEditing", "CloseFile OldF");
+  return RenameBack(W, OldName, NewName, rc);
+}
+
+int RenameBack(RWave& W, const std::string& OldName, const std::string& NewName, int code) {
+  if (code == 0) return 0;
+  if (platform::DeleteFile(NewName) != 0) {
+    Messages().ShowMessage("An Error occured:\rDeleteFile  \"NewFileName\"  failed");
+    return 1;
+  }
+  if (platform::RenameFile(OldName, W.FileName) == 0) return 3;
+  Messages().ShowMessage(CouldNotRenameBackText(OldName, W.FileName) + "\"");
+  return 2;
+}

@@ -1,0 +1,92 @@
+// SplitWaveFile: writes the frames before a position and the frames from it on into two
+// new files beside the source, each with the source's format and chunk chain.
+#include "wavefile/split.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/io_status.h"
+#include "platform/message_sink.h"
+#include "wavefile/derived_file.h"
+#include "wavefile/io_check.h"
+#include "wavefile/wave_text.h"
+#include "wavefile/writer.h"
+
+namespace {
+
+const char* const kWhere = "function SplitWaveFile";
+constexpr std::size_t kCopyBlock = 4096;
+
+// No check per block: a failure stays pending, the rest of the copy then does nothing,
+// and the first check of WFcloseFile reports it.
+void CopyBytes(platform::BinFile& from, platform::BinFile& to, std::uint32_t count) {
+  std::array<unsigned char, kCopyBlock> block;
+  while (count > 0 && !platform::IoStatusPending()) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(count, block.size()));
+    from.Read(block.data(), n);
+    to.Write(block.data(), n);
+    count -= n;
+  }
+}
+
+// Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
+// data. A part that failed anywhere is closed and deleted; the split goes on regardless.
+void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount) {
+  RWave P;
+  P.DataBlockSize = byteCount;
+  P.FileName = PathWithoutExt(W.FileName) + "_" + std::to_string(number) + ".wav";
+  const bool emptied = StartDerivedFile(P.FileName, W.FileName);
+  P.f.Assign(P.FileName);
+  CheckIO(kWhere, "AssignFile pW^.f");
+  P.f.Rewrite();
+  const bool opened = CheckIO(kWhere, "Rewrite pW^.f") == 0;
+
+  if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension) != 0) {
+    platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
+    DiscardDerivedFile(P.f, emptied || opened);
+    return;
+  }
+  int rc = W.ChunkChain ? WFwriteCHUNKchain(P.f, W.ChunkChain) : 0;
+  if (rc == 0) rc = WFwriteDataCHUNKempty(P.f);
+  if (rc == 0) {
+    if (byteCount > 0) {
+      // After a failed first part the source stands wherever its copy stopped.
+      W.f.Seek(std::uint64_t{W.DataOffset} + firstByte);
+      CopyBytes(W.f, P.f, byteCount);
+    }
+    rc = WFcloseFile(P.f, P.DataBlockSize);
+  }
+  if (rc != 0) DiscardDerivedFile(P.f, true);
+}
+
+}  // namespace
+
+int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
+  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
+  // Without a frame size there are no frames, so every position is refused.
+  const std::uint32_t frames = blockAlign == 0 ? 0 : W.DataBlockSize / blockAlign;
+  if (SplitPos >= frames) {
+    platform::Messages().ShowMessage("SplitPos > W.DataBlockSize\r\t" + std::to_string(frames) +
+                                     "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
+    return -1;
+  }
+  // SplitPos < frames, so this stays within DataBlockSize.
+  const auto firstBytes = static_cast<std::uint32_t>(std::uint64_t{SplitPos} * blockAlign);
+
+  W.f.Assign(W.FileName);
+  W.f.Reset();
+  CheckIO(kWhere, "Reset W.f");
+  W.f.Seek(W.DataOffset);
+  CheckIO(kWhere, "Seek W.f");
+
+  WritePart(W, 1, 0, firstBytes);
+  WritePart(W, 2, firstBytes, W.DataBlockSize - firstBytes);
+
+  // A source that never opened has had its box already.
+  if (W.f.IsOpen()) {
+    W.f.Close();
+    CheckIO(kWhere, "CloseFile W.f");
+  }
+  return 0;
+}

@@ -1,0 +1,9 @@
+// Splitting a file in two at a frame: "<name>_1.wav" before it, "<name>_2.wav" from it on.
+#pragma once
+
+#include <cstdint>
+
+#include "wavefile/rwave.h"
+
+// -1 when SplitPos is not a frame of the file; otherwise 0 once both parts were attempted.
+int SplitWaveFile(RWave& W, std::uint32_t SplitPos);

@@ -1,0 +1,106 @@
+// Benchmarks of the edits on large files, each timed against `cp` of the same file in the
+// same run (warm page cache); the ratio is what matters.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_files.h"
+#include "platform/drive_map.h"
+#include "wavefile/extract.h"
+#include "wavefile/reader.h"
+#include "wavefile/split.h"
+#include "wavefile/strip_silence.h"
+
+namespace {
+
+std::string Native(const std::string& name) {
+  return bench::BenchFolder() + "/" + name;
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::abort();
+}
+
+// Times `edit` on a fresh copy of a generated file, and `cp` of that file, alternately.
+void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
+                  const std::function<int(RWave&)>& edit) {
+  platform::InstallTestDrives(
+      {{'C', bench::BenchFolder(), platform::DriveType::Fixed, "", "", false}});
+  const std::string source =
+      bench::MakeWaveFile(channels, static_cast<std::uint64_t>(state.range(0)) << 20, 50);
+  const std::string work = "work.wav";
+  double cpTotal = 0;
+  double editTotal = 0;
+  std::vector<unsigned char> buffer(4096);
+  for (auto _ : state) {
+    Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
+    Shell("cat '" + Native(source) + "' > /dev/null");  // warm the page cache
+    const double cp =
+        Seconds([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
+    Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
+    RWave W;
+    W.DataBuffer = buffer.data();
+    W.DataBufferSize = 4096;
+    W.FileName = "C:\\" + work;
+    if (ReadWaveFile(W) != 0) state.SkipWithError("read failed");
+    int rc = 0;
+    const double seconds = Seconds([&] { rc = edit(W); });
+    if (rc != 0) state.SkipWithError("edit failed");
+    state.SetIterationTime(seconds);
+    cpTotal += cp;
+    editTotal += seconds;
+  }
+  Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["cp_s"] = cpTotal / static_cast<double>(state.iterations());
+  state.counters["ratio_to_cp"] = editTotal / cpTotal;
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (state.range(0) << 20));
+}
+
+void BM_StripSilence(benchmark::State& state) {
+  RunAgainstCp(state, 2, [](RWave& W) { return StripSilence(W, 24); });
+}
+
+void BM_SplitWaveFile(benchmark::State& state) {
+  RunAgainstCp(state, 2,
+               [](RWave& W) { return SplitWaveFile(W, W.DataBlockSize / W.Hdr.nBlockAlign / 2); });
+}
+
+void BM_ExtractToMono(benchmark::State& state) {
+  RunAgainstCp(state, 6, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); });
+}
+
+BENCHMARK(BM_StripSilence)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitWaveFile)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractToMono)
+    ->Arg(64)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

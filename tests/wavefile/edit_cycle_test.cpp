@@ -1,0 +1,204 @@
+// The edit cycle: every result code, and that the user's audio is always complete at its
+// path or in the backup afterwards.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/io_status.h"
+#include "support/small_tmpfs.h"
+#include "wavefile/edit_cycle.h"
+#include "wavefile/reader.h"
+#include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kTake = PcmFile(2, std::vector<std::int16_t>(2000, 300));
+
+std::string BoxFor(const std::string& step, int code) {
+  return IoBox("function BeforeEditing", step, code);
+}
+
+class EditCycleTest : public WaveTest {
+ protected:
+  void SetUp() override {
+    Put("take7.wav", kTake);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+  }
+  // Runs a whole cycle with an edit that copies the sample data or fails.
+  int Edit(int editError) {
+    platform::BinFile old;
+    std::string oldName, newName;
+    if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;
+    EXPECT_EQ(oldName, drive.path("take7_OLD.wav"));
+    EXPECT_EQ(newName, drive.path("take7.wav"));
+    EXPECT_EQ(W.FileName, newName);
+    std::vector<unsigned char> samples(W.DataBlockSize);
+    old.Read(samples.data(), samples.size());
+    W.f.Write(samples.data(), samples.size());
+    EXPECT_EQ(platform::IOResult(), 0);
+    return AfterEditing(W, old, oldName, newName, W.DataBlockSize, editError);
+  }
+};
+
+TEST_F(EditCycleTest, SuccessfulEditKeepsTheBackup) {
+  EXPECT_EQ(Edit(0), 0);
+  EXPECT_EQ(Get("take7.wav"), kTake);
+  EXPECT_EQ(Get("take7_OLD.wav"), kTake);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_FALSE(W.f.IsOpen());
+}
+
+TEST_F(EditCycleTest, StaleBackupIsDeletedFirst) {
+  WriteNative(drive.nativePath("take7_OLD.wav"), "stale");
+  EXPECT_EQ(Edit(0), 0);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                              "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
+                              "exist !\r\rI delete it for You now..."}));
+  EXPECT_EQ(Get("take7_OLD.wav"), kTake);
+}
+
+TEST_F(EditCycleTest, FailedEditIsUndone) {
+  EXPECT_EQ(Edit(-1), 3);
+  EXPECT_EQ(Get("take7.wav"), kTake);
+  EXPECT_FALSE(Exists("take7_OLD.wav"));
+  EXPECT_EQ(W.FileName, drive.path("take7.wav"));
+}
+
+TEST_F(EditCycleTest, PreparationFailuresLeaveTheFileAlone) {
+  struct Case {
+    const char* name;
+    void (*arrange)(EditCycleTest&);
+    int code;
+  };
+  const Case cases[] = {
+      {"file still open", [](EditCycleTest& t) { t.W.f.Reset(); }, 1},
+      {"file deleted by another program",
+       [](EditCycleTest& t) { unlink(t.drive.nativePath("take7.wav").c_str()); }, 2},
+      {"backup name taken by a folder",
+       [](EditCycleTest& t) { mkdir(t.drive.nativePath("take7_OLD.wav").c_str(), 0755); }, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("take7.wav", kTake);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
+    c.arrange(*this);
+    const bool existed = Exists("take7.wav");
+    platform::BinFile old;
+    std::string oldName, newName;
+    EXPECT_EQ(BeforeEditing(W, old, oldName, newName), c.code);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{BoxFor("CreateEmptyWaveFileSUB", c.code)}));
+    EXPECT_EQ(Exists("take7.wav"), existed);
+    if (existed) {
+      EXPECT_EQ(Get("take7.wav"), kTake);
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file(drive.nativePath("take7_OLD.wav")));
+    if (W.f.IsOpen()) W.f.Close();
+    rmdir(drive.nativePath("take7_OLD.wav").c_str());
+  }
+}
+
+TEST_F(EditCycleTest, RenameBackReportsWhatItCouldNotDo) {
+  // The new file cannot be deleted (a folder stands at its name): code 1, backup kept.
+  mkdir(drive.nativePath("busy").c_str(), 0755);
+  WriteNative(drive.nativePath("busy/x"), "");
+  W.FileName = drive.path("busy");
+  EXPECT_EQ(RenameBack(W, drive.path("take7.wav"), drive.path("busy"), 3), 1);
+  EXPECT_EQ(sink.Texts(),
+            (std::vector<std::string>{"An Error occured:\rDeleteFile  \"NewFileName\"  failed"}));
+  EXPECT_EQ(Get("take7.wav"), kTake);
+
+  // The backup cannot be renamed back: code 2, the message names both paths.
+  sink.Clear();
+  WriteNative(drive.nativePath("new.wav"), "partial");
+  W.FileName = drive.path("new.wav");
+  EXPECT_EQ(RenameBack(W, drive.path("gone_OLD.wav"), drive.path("new.wav"), -1), 2);
+  EXPECT_EQ(sink.Texts(),
+            (std::vector<std::string>{"An Error occured:\rI couldn't rename back the file  "
+                                      "\"C:\\gone_OLD.wav\"  to  \"C:\\new.wav\""}));
+  EXPECT_EQ(RenameBack(W, "", "", 0), 0);
+}
+
+// Real full disks, on a tmpfs the test mounts.
+class EditCycleDiskFullTest : public ::testing::Test {
+ protected:
+  platform::RecordingSink sink;
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(4096);
+  RWave W;
+  EditCycleDiskFullTest() {
+    W.DataBuffer = buffer.data();
+    W.DataBufferSize = 4096;
+  }
+};
+
+TEST_F(EditCycleDiskFullTest, TooLittleRoomForASecondCopyIsRefusedAndUndone) {
+  SmallTmpfs fs(64 * 1024);
+  REQUIRE_TMPFS(fs);
+  const std::string take = PcmFile(1, std::vector<std::int16_t>(20000, 500));  // ~40 KB
+  WriteNative(fs.nativePath("take7.wav"), take);
+  W.FileName = fs.path("take7.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  platform::BinFile old;
+  std::string oldName, newName;
+  EXPECT_EQ(BeforeEditing(W, old, oldName, newName), -1);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                              IoBox("function SaveWaveFileSUB", "FreeBytes < W.FileSize", -1),
+                              IoBox("function BeforeEditing", "SaveWaveFileSUB", -1)}));
+  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
+  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+  EXPECT_EQ(W.FileName, fs.path("take7.wav"));
+}
+
+TEST_F(EditCycleDiskFullTest, NoRoomForTheEmptyFileGives2001) {
+  SmallTmpfs fs(64 * 1024, /*inodes=*/2);  // the root and the file itself
+  REQUIRE_TMPFS(fs);
+  const std::string take = PcmFile(1, std::vector<std::int16_t>(100, 500));
+  WriteNative(fs.nativePath("take7.wav"), take);
+  W.FileName = fs.path("take7.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  platform::BinFile old;
+  std::string oldName, newName;
+  EXPECT_EQ(BeforeEditing(W, old, oldName, newName), 2001);
+  EXPECT_EQ(
+      sink.Texts(),
+      (std::vector<std::string>{IoBox("function BeforeEditing", "CreateEmptyWaveFileSUB", 2001)}));
+  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
+  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+}
+
+TEST_F(EditCycleDiskFullTest, DiskFillingUpWhileWritingIsUndone) {
+  // The free-space test passes, but the rewritten file is a little longer than the
+  // source (its odd chunks gain pad bytes) and runs over the last page of the disk.
+  std::vector<Chunk> chunks = {{"fmt ", FmtContent(1, 8000, 16)}};
+  for (int i = 0; i < 200; ++i) chunks.push_back({"note", "x"});
+  const std::size_t overhead = RiffImage(chunks).size() + 8;
+  const std::size_t sampleBytes = (10 * 4096 - 50 - overhead) & ~std::size_t{1};
+  chunks.push_back({"data", std::string(sampleBytes, '\x10')});
+  const std::string take = RiffImage(chunks);
+  ASSERT_LE(take.size(), 10u * 4096);
+  ASSERT_GT(take.size() + 200, 10u * 4096);
+
+  SmallTmpfs fs(20 * 4096);
+  REQUIRE_TMPFS(fs);
+  WriteNative(fs.nativePath("take7.wav"), take);
+  W.FileName = fs.path("take7.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  platform::BinFile old;
+  std::string oldName, newName;
+  ASSERT_EQ(BeforeEditing(W, old, oldName, newName), 0);
+  std::vector<unsigned char> samples(W.DataBlockSize);
+  old.Read(samples.data(), samples.size());
+  W.f.Write(samples.data(), samples.size());
+  platform::IOResult();
+  EXPECT_EQ(AfterEditing(W, old, oldName, newName, W.DataBlockSize, 0), 3);
+  ASSERT_FALSE(sink.Texts().empty());
+  EXPECT_EQ(sink.Texts().front(), IoBox("function WFcloseFile", "seek Data 1", 112));
+  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
+  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Silence stripping: where the kept range starts and ends, and what the files hold after.
+#include "wavefile/strip_silence.h"
+#include <cstdio>
+
+#include "wavefile/reader.h"
+#include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class StripSilenceTest : public WaveTest {
+ protected:
+  // Strips a file of the given samples; returns the result.
+  int Strip(std::uint16_t channels, const std::vector<std::int16_t>& samples,
+            std::vector<Chunk> extra = {}) {
+    std::vector<Chunk> chunks = {{"fmt ", FmtContent(channels, 44100, 16)}};
+    chunks.insert(chunks.end(), extra.begin(), extra.end());
+    chunks.push_back({"data", Samples16(samples)});
+    original = RiffImage(chunks);
+    Put("take7.wav", original);
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    return StripSilence(W, 24);
+  }
+  // The sample data of the stripped file, read back with the reader.
+  std::string StrippedData() {
+    RWave R;
+    std::vector<unsigned char> big(1 << 20);
+    R.DataBuffer = big.data();
+    R.DataBufferSize = static_cast<std::uint32_t>(big.size());
+    R.FileName = drive.path("take7.wav");
+    EXPECT_EQ(ReadWaveFile(R), 0);
+    return std::string(reinterpret_cast<char*>(big.data()), R.DataBlockSize);
+  }
+  std::string original;
+};
+
+std::vector<std::int16_t> Slice(const std::vector<std::int16_t>& v, std::size_t from,
+                                std::size_t to) {
+  return {v.begin() + static_cast<std::ptrdiff_t>(from),
+          v.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+TEST_F(StripSilenceTest, MonoStartsAtTheQuietSampleBeforeTheSound) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = (i % 2) ? 1000 : -1000;
+  EXPECT_EQ(Strip(1, samples), 0);
+  // Kept: sample 29,999 (the quiet one before the trigger) to sample 59,999.
+  EXPECT_EQ(W.DataBlockSize, 2u * 30001);
+  EXPECT_EQ(StrippedData(), Samples16(Slice(samples, 29999, 60000)));
+  EXPECT_EQ(Get("take7_OLD.wav"), original);
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(StripSilenceTest, WalkBackFollowsEverQuieterSamples) {
+  std::vector<std::int16_t> samples(3000, 0);
+  const std::int16_t ramp[] = {50, 40, 30, 20, 10, 5, 8, 30, 60, 500};
+  for (int i = 0; i < 10; ++i) samples[1200 + i] = ramp[i];
+  for (int i = 1210; i < 3000; ++i) samples[i] = 500;
+  EXPECT_EQ(Strip(1, samples), 0);
+  EXPECT_EQ(StrippedData(), Samples16(Slice(samples, 1205, 3000)));  // byte 2,410 on
+}
+
+TEST_F(StripSilenceTest, StereoWalksBackThroughBothChannels) {
+  std::vector<std::int16_t> samples(2 * 3000, 0);
+  samples[2 * 499] = 60;       // first channel of frame 499: not quieter than 50
+  samples[2 * 499 + 1] = 50;   // second channel of frame 499
+  samples[2 * 500] = 100;      // first channel of frame 500
+  samples[2 * 500 + 1] = 900;  // the trigger: second channel of frame 500
+  for (std::size_t i = 2 * 501; i < samples.size(); ++i) samples[i] = 900;
+  EXPECT_EQ(Strip(2, samples), 0);
+  EXPECT_EQ(StrippedData(), Samples16(Slice(samples, 2 * 499, samples.size())));
+}
+
+TEST_F(StripSilenceTest, QuietStartLoudTailEnd) {
+  // Nothing above 240: nothing is cut at the start. The last sample above 24 ends it.
+  std::vector<std::int16_t> samples(10000, 10);
+  for (int i = 0; i < 8000; ++i) samples[i] = 100;
+  samples[8000] = -25;
+  EXPECT_EQ(Strip(1, samples), 0);
+  EXPECT_EQ(StrippedData(), Samples16(Slice(samples, 0, 8001)));
+}
+
+TEST_F(StripSilenceTest, EndScanLeavesTheFirstSamplesOfEachBlockUnseen) {
+  // The end scan reads 4096-byte blocks aligned to the end of the data and skips the
+  // first sample (mono) or the first three frames (stereo) of each block, and the first
+  // 4096 bytes altogether: a last loud sample standing there does not end the sound.
+  struct Case {
+    std::uint16_t channels;
+    std::size_t lastLoudSample;
+  };
+  for (const Case c : {Case{1, 4096}, Case{2, 2 * 2048 + 5}, Case{1, 100}}) {
+    SCOPED_TRACE(c.lastLoudSample);
+    std::vector<std::int16_t> samples(6144, 0);
+    for (std::size_t i = 0; i < 100; ++i) samples[i] = 300;  // the sound starts at once
+    samples[c.lastLoudSample] = 300;
+    sink.Clear();
+    EXPECT_EQ(Strip(c.channels, samples), 0);
+    EXPECT_EQ(W.DataBlockSize, 2 * samples.size()) << "nothing is cut at the end";
+    std::remove(drive.nativePath("take7_OLD.wav").c_str());
+  }
+}
+
+TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
+  const std::vector<std::int16_t> samples(5000, 24);  // 24 is not above the threshold
+  std::vector<Chunk> chunks = {
+      {"fmt ", FmtContent(1, 44100, 16)}, {"data", Samples16(samples)}, {"LIST", "INFO"}};
+  original = RiffImage(chunks);
+  Put("take7.wav", original);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  EXPECT_EQ(StripSilence(W, 24), 0);
+  EXPECT_EQ(Get("take7.wav"), RiffImage({{"fmt ", FmtContent(1, 44100, 16)},
+                                         {"LIST", "INFO"},
+                                         {"data", Samples16(samples)}}));
+}
+
+TEST_F(StripSilenceTest, EmptyDataIsUndoneAndNonSixteenBitRefused) {
+  EXPECT_EQ(Strip(1, {}), 3);
+  EXPECT_EQ(Get("take7.wav"), original);
+  EXPECT_FALSE(Exists("take7_OLD.wav"));
+  EXPECT_TRUE(sink.Boxes().empty());
+
+  for (std::uint16_t bits : {8, 24}) {
+    Put("deep.wav", RiffImage({{"fmt ", FmtContent(1, 44100, bits)}, {"data", "abcdef"}}));
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(StripSilence(W, 24), -1);
+    EXPECT_FALSE(Exists("deep_OLD.wav"));
+  }
+  EXPECT_EQ(sink.Texts(),
+            std::vector<std::string>(
+                2, "This function does only work with 16-Bit-Files (at the moment)."));
+}
+
+TEST_F(StripSilenceTest, MultichannelCutsOnFrameBoundaries) {
+  // Six channels; the sound starts in channel 4 of frame 1000 and ends in channel 2 of
+  // frame 2999 (the rest of the frames is quiet).
+  const int channels = 6;
+  std::vector<std::int16_t> samples(channels * 4000, 0);
+  for (int frame = 1000; frame < 3000; ++frame) samples[frame * channels + 3] = 700;
+  samples[2999 * channels + 1] = 30;
+  EXPECT_EQ(Strip(channels, samples), 0);
+  // The walk back takes the quiet channel 3 of frame 1000, whose frame is frame 1000.
+  EXPECT_EQ(StrippedData(), Samples16(Slice(samples, 1000 * channels, 3000 * channels)));
+}
+
+TEST_F(StripSilenceTest, PeersReadTheStrippedFile) {
+  std::vector<std::int16_t> samples(2 * 20000, 0);
+  for (std::size_t i = 2 * 5000; i < 2 * 15000; ++i) samples[i] = 4000;
+  ASSERT_EQ(Strip(2, samples, {{"bext", std::string(603, 'b')}}), 0);
+  const std::string native = drive.nativePath("take7.wav");
+  const std::string frames = std::to_string(W.DataBlockSize / 4);
+  const std::string soxi = RunCommand("soxi '" + native + "'");
+  EXPECT_NE(soxi.find("= " + frames + " samples"), std::string::npos) << soxi;
+  EXPECT_NE(soxi.find("Channels       : 2"), std::string::npos) << soxi;
+  const std::string info = RunCommand("sndfile-info '" + native + "'");
+  EXPECT_NE(info.find("Frames      : " + frames), std::string::npos) << info;
+  EXPECT_NE(info.find("bext : 603"), std::string::npos) << info;
+}
+
+}  // namespace
