@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/drive_map.h"
 #include "platform/io_status.h"
@@ -22,6 +23,8 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 // After a seek, read ahead only a little: header walks jump around and would otherwise
 // pull the whole buffer in for every 8-byte header. Sequential reads double it.
 constexpr std::size_t kFirstReadAhead = 4096;
+// Reads this large bypass the buffer: one kernel copy straight into the caller's memory.
+constexpr std::size_t kDirectRead = 16 * 1024;
 
 int OpenErrorCode(int err, const std::string& native) {
   if (err == ENOENT) {
@@ -178,7 +181,7 @@ std::size_t BinFile::Read(void* buffer, std::size_t count) {
     }
     const std::size_t wanted = count - done;
     // Large reads go straight into the caller's buffer; small ones through read-ahead.
-    const bool direct = wanted >= readAhead_;
+    const bool direct = wanted >= std::min(readAhead_, kDirectRead);
     const ssize_t n =
         direct ? ReadSome(fd_, to + done, wanted) : ReadSome(fd_, buffer_.get(), readAhead_);
     if (n < 0) {
@@ -227,6 +230,49 @@ std::size_t BinFile::Write(const void* buffer, std::size_t count) {
   return count;
 }
 
+void BinFile::CopyTo(BinFile& target, std::uint64_t count) {
+  if (!Usable() || !target.Usable()) return;
+  if (writing_ && !FlushWrites()) return;
+  if (!target.FlushWrites()) return;
+  DropReadAhead();
+  target.DropReadAhead();
+  if (IoStatusPending()) return;
+  if (CopyInKernel(target, count) || IoStatusPending()) return;
+  // Another file system, or a kernel that cannot: through our own buffer.
+  std::vector<unsigned char> block(std::min<std::uint64_t>(count, kBufferSize));
+  while (count > 0 && !IoStatusPending()) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, block.size()));
+    const std::size_t got = Read(block.data(), n);
+    // What was read before a failure still goes over, as in the kernel's copy.
+    const int readStatus = IOResult();
+    target.Write(block.data(), got);
+    if (readStatus != 0) SetIoStatus(readStatus);
+    count -= n;
+  }
+}
+
+// False when copy_file_range cannot serve these two files; `count` is what is left then.
+bool BinFile::CopyInKernel(BinFile& target, std::uint64_t& count) {
+  while (count > 0) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 30));
+    const ssize_t n = ::copy_file_range(fd_, nullptr, target.fd_, nullptr, chunk, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return false;
+      SetIoStatus(ErrorFromErrno(errno));
+      return true;
+    }
+    if (n == 0) {
+      SetIoStatus(kIoShortRead);
+      return true;
+    }
+    filePos_ += static_cast<std::uint64_t>(n);
+    target.filePos_ += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 void BinFile::Seek(std::uint64_t position) {
   if (!Usable()) return;
   if (writing_ && !FlushWrites()) return;
@@ -236,13 +282,37 @@ void BinFile::Seek(std::uint64_t position) {
     bufStart_ = static_cast<std::size_t>(position - bufferBase);
     return;
   }
+  const std::uint64_t here = filePos_ - (bufEnd_ - bufStart_);
   bufStart_ = bufEnd_ = 0;
   readAhead_ = kFirstReadAhead;
-  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+  // A step back over the block just read is a backward scan (the end of silence is
+  // searched that way): fill the buffer with what lies before, not after.
+  const bool backward = position < here && here - position <= 2 * kFirstReadAhead;
+  const std::uint64_t end = position + kFirstReadAhead;
+  const std::uint64_t start = backward && end > kBufferSize ? end - kBufferSize : 0;
+  if (::lseek(fd_, static_cast<off_t>(backward ? start : position), SEEK_SET) < 0) {
     SetIoStatus(ErrorFromErrno(errno));
     return;
   }
-  filePos_ = position;
+  filePos_ = backward ? start : position;
+  if (backward) {
+    while (bufEnd_ < end - start) {
+      const ssize_t n = ReadSome(fd_, buffer_.get() + bufEnd_, end - start - bufEnd_);
+      if (n <= 0) break;  // the reads that follow will meet the end or the error again
+      bufEnd_ += static_cast<std::size_t>(n);
+      filePos_ += static_cast<std::uint64_t>(n);
+    }
+    if (position <= filePos_) {
+      bufStart_ = static_cast<std::size_t>(position - start);
+      return;
+    }
+    bufEnd_ = 0;
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+      SetIoStatus(ErrorFromErrno(errno));
+      return;
+    }
+    filePos_ = position;
+  }
 }
 
 std::uint64_t BinFile::Position() {

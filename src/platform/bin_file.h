@@ -32,6 +32,9 @@ class BinFile {
   std::size_t Read(void* buffer, std::size_t count);
   // Writes exactly `count` bytes; fewer leaves 101 (or the system's disk-full code).
   std::size_t Write(const void* buffer, std::size_t count);
+  // Copies `count` bytes from this file's position to `target`'s, inside the kernel where
+  // it can; a shorter source leaves 100 pending, like a short read.
+  void CopyTo(BinFile& target, std::uint64_t count);
   void Seek(std::uint64_t position);
   std::uint64_t Position();
   std::uint64_t Size();
@@ -41,6 +44,7 @@ class BinFile {
   void Open(int flags);
   bool FlushWrites();
   void DropReadAhead();
+  bool CopyInKernel(BinFile& target, std::uint64_t& count);
 
   std::string name_;
   int fd_ = -1;

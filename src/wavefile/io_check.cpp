@@ -5,16 +5,16 @@
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 
-int CheckIO(const std::string& where, const std::string& step) {
+int CheckIO(std::string_view where, std::string_view step) {
   const int code = platform::IOResult();
   if (code != 0) ShowIOError(where, step, code);
   return code;
 }
 
-void ShowIOError(const std::string& where, const std::string& step, int code) {
+void ShowIOError(std::string_view where, std::string_view step, int code) {
   std::string systemText = platform::SysErrorMessage(code);
   while (!systemText.empty() && (systemText.back() == '\n' || systemText.back() == '\r'))
     systemText.pop_back();
-  platform::Messages().WarningBox(where + "\r" + step + "  (Code " + std::to_string(code) + ")" +
-                                  "\r\r" + systemText);
+  platform::Messages().WarningBox(std::string(where) + "\r" + std::string(step) + "  (Code " +
+                                  std::to_string(code) + ")" + "\r\r" + systemText);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Reads and clears the pending status; shows the I/O error box when it is not 0.
-int CheckIO(const std::string& where, const std::string& step);
+int CheckIO(std::string_view where, std::string_view step);
 // The warning box: where, step and code, then the system's text for the code.
-void ShowIOError(const std::string& where, const std::string& step, int code);
+void ShowIOError(std::string_view where, std::string_view step, int code);

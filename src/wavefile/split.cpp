@@ -3,7 +3,6 @@
 #include "wavefile/split.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "platform/io_status.h"
@@ -16,19 +15,6 @@
 namespace {
 
 const char* const kWhere = "function SplitWaveFile";
-constexpr std::size_t kCopyBlock = 4096;
-
-// No check per block: a failure stays pending, the rest of the copy then does nothing,
-// and the first check of WFcloseFile reports it.
-void CopyBytes(platform::BinFile& from, platform::BinFile& to, std::uint32_t count) {
-  std::array<unsigned char, kCopyBlock> block;
-  while (count > 0 && !platform::IoStatusPending()) {
-    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(count, block.size()));
-    from.Read(block.data(), n);
-    to.Write(block.data(), n);
-    count -= n;
-  }
-}
 
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
@@ -53,7 +39,8 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
     if (byteCount > 0) {
       // After a failed first part the source stands wherever its copy stopped.
       W.f.Seek(std::uint64_t{W.DataOffset} + firstByte);
-      CopyBytes(W.f, P.f, byteCount);
+      // A failure stays pending; the first check of WFcloseFile reports it.
+      W.f.CopyTo(P.f, byteCount);
     }
     rc = WFcloseFile(P.f, P.DataBlockSize);
   }

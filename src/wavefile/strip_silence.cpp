@@ -140,15 +140,8 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
 bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
   s.old.Seek(static_cast<std::uint64_t>(W.DataOffset) + start);
   if (Failed("Seek")) return false;
-  for (std::uint32_t left = end - start; left > 0;) {
-    const std::uint32_t count = std::min(kBlockBytes, left);
-    s.old.Read(s.block.data(), count);
-    if (Failed("BlockRead")) return false;
-    W.f.Write(s.block.data(), count);
-    if (Failed("BlockWrite")) return false;
-    left -= count;
-  }
-  return true;
+  s.old.CopyTo(W.f, end - start);
+  return !Failed("Copy");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,11 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void Shell(const std::string& command) {
   if (std::system(command.c_str()) != 0) std::abort();
 }
@@ -41,15 +47,18 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   const std::string source =
       bench::MakeWaveFile(channels, static_cast<std::uint64_t>(state.range(0)) << 20, 50);
   const std::string work = "work.wav";
-  double cpTotal = 0;
-  double editTotal = 0;
+  std::vector<double> cpTimes;
+  std::vector<double> editTimes;
   std::vector<unsigned char> buffer(4096);
   for (auto _ : state) {
     Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
-    Shell("cat '" + Native(source) + "' > /dev/null");  // warm the page cache
+    Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
+    // Both timed runs start with the page cache warm and no dirty pages waiting, so
+    // neither pays for the other's write-back.
+    Shell("cat '" + Native(source) + "' > /dev/null && sync");
     const double cp =
         Seconds([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
-    Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
+    Shell("sync");
     RWave W;
     W.DataBuffer = buffer.data();
     W.DataBufferSize = 4096;
@@ -59,14 +68,16 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
     const double seconds = Seconds([&] { rc = edit(W); });
     if (rc != 0) state.SkipWithError("edit failed");
     state.SetIterationTime(seconds);
-    cpTotal += cp;
-    editTotal += seconds;
+    cpTimes.push_back(cp);
+    editTimes.push_back(seconds);
   }
   Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["cp_s"] = cpTotal / static_cast<double>(state.iterations());
-  state.counters["ratio_to_cp"] = editTotal / cpTotal;
+  // Medians: write-back of other files makes single runs on a disk wander a lot.
+  state.counters["cp_median_s"] = Median(cpTimes);
+  state.counters["edit_median_s"] = Median(editTimes);
+  state.counters["ratio_to_cp"] = Median(editTimes) / Median(cpTimes);
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (state.range(0) << 20));
 }
@@ -88,19 +99,19 @@ BENCHMARK(BM_StripSilence)
     ->Arg(64)
     ->Arg(1024)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitWaveFile)
     ->Arg(64)
     ->Arg(1024)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractToMono)
     ->Arg(64)
     ->Arg(1024)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "platform/drive_map.h"
 #include "platform/io_status.h"
+#include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 
 namespace platform {
@@ -256,6 +258,93 @@ TEST_F(BinFileTest, BoundFileOpensAgainAfterClose) {
   file.Reset();
   EXPECT_TRUE(file.IsOpen());
   EXPECT_EQ(file.Size(), 3u);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// CopyTo moves bytes between positions of two files, after whatever each has buffered,
+// within one file system (in the kernel) and across two (through our buffer).
+TEST(BinFileCopyTest, CopiesBetweenPositionsOnOneOrTwoFileSystems) {
+  TempDrive drive;
+  testing_support::SmallTmpfs tmpfs(1 << 20);
+  const bool twoFileSystems = tmpfs.mounted();
+  std::vector<TestDrive> drives = {{'C', drive.native(), DriveType::Fixed, "", "", false}};
+  if (twoFileSystems)
+    drives.push_back({'D', tmpfs.nativePath(""), DriveType::RamDisk, "", "", false});
+  InstallTestDrives(drives);
+
+  const std::string source = Bytes(300000);
+  WriteNative(drive.nativePath("source.wav"), source);
+  for (const std::string target : {"C:\\copy.wav", "D:\\copy.wav"}) {
+    if (target[0] == 'D' && !twoFileSystems) continue;
+    SCOPED_TRACE(target);
+    BinFile from, to;
+    from.Assign("C:\\source.wav");
+    from.Reset();
+    char skipped[10];
+    from.Read(skipped, sizeof skipped);  // the source's read-ahead is ahead of its position
+    to.Assign(target);
+    to.Rewrite();
+    to.Write("head", 4);  // still in the target's buffer
+    from.CopyTo(to, 250000);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_EQ(from.Position(), 250010u);
+    EXPECT_EQ(to.Position(), 250004u);
+    to.Write("tail", 4);
+    from.CopyTo(to, 60000);  // only 49,990 bytes are left
+    EXPECT_EQ(IOResult(), kIoShortRead);
+    to.Close();
+    from.Close();
+    EXPECT_EQ(IOResult(), 0);
+    const std::string copied =
+        ReadNative(target[0] == 'C' ? drive.nativePath("copy.wav") : tmpfs.nativePath("copy.wav"));
+    const std::string expected =
+        "head" + source.substr(10, 250000) + "tail" + source.substr(250010);
+    EXPECT_EQ(copied.size(), expected.size());
+    const auto diff = std::mismatch(copied.begin(), copied.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(diff.first == copied.end() && diff.second == expected.end())
+        << "first difference at byte " << (diff.first - copied.begin());
+  }
+  ClearTestDrives();
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The end of silence is searched block by block from the end of a file backwards; the
+// buffer then fills with what lies before the position.
+TEST(BinFileBackwardTest, BlocksReadBackwardsMatchTheFile) {
+  TempDrive drive;
+  const std::string bytes = Bytes(1000 * 1000 + 123);
+  WriteNative(drive.nativePath("take.wav"), bytes);
+  BinFile file;
+  file.Assign(drive.path("take.wav"));
+  file.Reset();
+  std::string block(4096, '\0');
+  std::size_t blocks = 0;
+  for (std::uint64_t pos = bytes.size() - 4096;; pos -= 4096) {
+    file.Seek(pos);
+    ASSERT_EQ(file.Read(block.data(), block.size()), block.size()) << pos;
+    ASSERT_EQ(IOResult(), 0) << pos;
+    EXPECT_EQ(block, bytes.substr(pos, 4096)) << pos;
+    EXPECT_EQ(file.Position(), pos + 4096);
+    ++blocks;
+    if (pos < 4096) break;
+  }
+  EXPECT_EQ(blocks, bytes.size() / 4096);
+  // Forward again after the backward walk.
+  file.Seek(500000);
+  file.Read(block.data(), block.size());
+  EXPECT_EQ(block, bytes.substr(500000, 4096));
   file.Close();
   EXPECT_EQ(IOResult(), 0);
 }
