@@ -181,7 +181,7 @@ std::size_t BinFile::Read(void* buffer, std::size_t count) {
     }
     const std::size_t wanted = count - done;
     // Large reads go straight into the caller's buffer; small ones through read-ahead.
-    const bool direct = wanted >= std::min(readAhead_, kDirectRead);
+    const bool direct = wanted >= kDirectRead;
     const ssize_t n =
         direct ? ReadSome(fd_, to + done, wanted) : ReadSome(fd_, buffer_.get(), readAhead_);
     if (n < 0) {
