@@ -9,8 +9,15 @@
 namespace platform {
 
 // The drive types of the program's tree, numbered as the system reports them.
-enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4,
-                       CdRom = 5, RamDisk = 6 };
+enum class DriveType {
+  Unknown = 0,
+  NoRootDir = 1,
+  Removable = 2,
+  Fixed = 3,
+  Remote = 4,
+  CdRom = 5,
+  RamDisk = 6
+};
 
 struct Drive {
   char letter = 'C';       // upper case

@@ -7,7 +7,7 @@
 namespace platform {
 
 class MessageSink {
-public:
+ public:
   virtual ~MessageSink() = default;
   // Texts use "\r" for a line break, as the program writes them.
   virtual void ShowMessage(const std::string& text) = 0;

@@ -21,7 +21,7 @@ struct RecordedBox {
 };
 
 class RecordingSink : public MessageSink {
-public:
+ public:
   // Installs itself for its lifetime and puts the previous sink back afterwards.
   RecordingSink();
   ~RecordingSink() override;
@@ -38,7 +38,7 @@ public:
   std::vector<std::string> Texts() const;
   void Clear();
 
-private:
+ private:
   void Record(BoxKind kind, const std::string& text, const std::string& caption);
 
   mutable std::mutex mutex_;

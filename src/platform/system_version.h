@@ -3,6 +3,8 @@
 
 namespace platform {
 
-inline bool SystemVersionSupported() { return true; }
+inline bool SystemVersionSupported() {
+  return true;
+}
 
 }  // namespace platform
