@@ -129,9 +129,22 @@ class EditCycleDiskFullTest : public ::testing::Test {
   platform::RecordingSink sink;
   std::vector<unsigned char> buffer = std::vector<unsigned char>(4096);
   RWave W;
+  platform::BinFile old;
+  std::string oldName, newName;
   EditCycleDiskFullTest() {
     W.DataBuffer = buffer.data();
     W.DataBufferSize = 4096;
+  }
+  // Puts the file on the small disk as C:\take7.wav and reads it.
+  void Load(const SmallTmpfs& fs, const std::string& take) {
+    WriteNative(fs.nativePath("take7.wav"), take);
+    W.FileName = fs.path("take7.wav");
+    ASSERT_EQ(ReadWaveFile(W), 0);
+  }
+  // Afterwards the file is whole at its path and no backup is left.
+  void ExpectRestored(const SmallTmpfs& fs, const std::string& take) {
+    EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
+    EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
   }
 };
 
@@ -139,17 +152,12 @@ TEST_F(EditCycleDiskFullTest, TooLittleRoomForASecondCopyIsRefusedAndUndone) {
   SmallTmpfs fs(64 * 1024);
   REQUIRE_TMPFS(fs);
   const std::string take = PcmFile(1, std::vector<std::int16_t>(20000, 500));  // ~40 KB
-  WriteNative(fs.nativePath("take7.wav"), take);
-  W.FileName = fs.path("take7.wav");
-  ASSERT_EQ(ReadWaveFile(W), 0);
-  platform::BinFile old;
-  std::string oldName, newName;
+  ASSERT_NO_FATAL_FAILURE(Load(fs, take));
   EXPECT_EQ(BeforeEditing(W, old, oldName, newName), -1);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
                               IoBox("function SaveWaveFileSUB", "FreeBytes < W.FileSize", -1),
                               IoBox("function BeforeEditing", "SaveWaveFileSUB", -1)}));
-  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
-  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+  ExpectRestored(fs, take);
   EXPECT_EQ(W.FileName, fs.path("take7.wav"));
 }
 
@@ -157,17 +165,12 @@ TEST_F(EditCycleDiskFullTest, NoRoomForTheEmptyFileGives2001) {
   SmallTmpfs fs(64 * 1024, /*inodes=*/2);  // the root and the file itself
   REQUIRE_TMPFS(fs);
   const std::string take = PcmFile(1, std::vector<std::int16_t>(100, 500));
-  WriteNative(fs.nativePath("take7.wav"), take);
-  W.FileName = fs.path("take7.wav");
-  ASSERT_EQ(ReadWaveFile(W), 0);
-  platform::BinFile old;
-  std::string oldName, newName;
+  ASSERT_NO_FATAL_FAILURE(Load(fs, take));
   EXPECT_EQ(BeforeEditing(W, old, oldName, newName), 2001);
   EXPECT_EQ(
       sink.Texts(),
       (std::vector<std::string>{IoBox("function BeforeEditing", "CreateEmptyWaveFileSUB", 2001)}));
-  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
-  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+  ExpectRestored(fs, take);
 }
 
 TEST_F(EditCycleDiskFullTest, DiskFillingUpWhileWritingIsUndone) {
@@ -184,11 +187,7 @@ TEST_F(EditCycleDiskFullTest, DiskFillingUpWhileWritingIsUndone) {
 
   SmallTmpfs fs(20 * 4096);
   REQUIRE_TMPFS(fs);
-  WriteNative(fs.nativePath("take7.wav"), take);
-  W.FileName = fs.path("take7.wav");
-  ASSERT_EQ(ReadWaveFile(W), 0);
-  platform::BinFile old;
-  std::string oldName, newName;
+  ASSERT_NO_FATAL_FAILURE(Load(fs, take));
   ASSERT_EQ(BeforeEditing(W, old, oldName, newName), 0);
   std::vector<unsigned char> samples(W.DataBlockSize);
   old.Read(samples.data(), samples.size());
@@ -197,8 +196,7 @@ TEST_F(EditCycleDiskFullTest, DiskFillingUpWhileWritingIsUndone) {
   EXPECT_EQ(AfterEditing(W, old, oldName, newName, W.DataBlockSize, 0), 3);
   ASSERT_FALSE(sink.Texts().empty());
   EXPECT_EQ(sink.Texts().front(), IoBox("function WFcloseFile", "seek Data 1", 112));
-  EXPECT_EQ(ReadNative(fs.nativePath("take7.wav")), take);
-  EXPECT_FALSE(NativeExists(fs.nativePath("take7_OLD.wav")));
+  ExpectRestored(fs, take);
 }
 
 }  // namespace

@@ -22,12 +22,8 @@ namespace {
 
 const char* const kWhere = "function WFextractClosedMultichannelFileToMono";
 
-// Frames whose samples all differ, so that a sample taken from the wrong place shows.
 std::vector<std::int16_t> Frames(std::size_t frames, std::size_t channels) {
-  std::vector<std::int16_t> samples(frames * channels);
-  for (std::size_t k = 0; k < samples.size(); ++k)
-    samples[k] = static_cast<std::int16_t>((k * 2654435761u) >> 13);
-  return samples;
+  return DistinctSamples(frames * channels);
 }
 
 // Channel `channel` (from 1) of interleaved samples, as the bytes of a mono file.
@@ -36,20 +32,6 @@ std::string Channel(const std::vector<std::int16_t>& samples, std::size_t channe
   std::vector<std::int16_t> mono;
   for (std::size_t k = channel - 1; k < samples.size(); k += channels) mono.push_back(samples[k]);
   return Samples16(mono);
-}
-
-std::string Mono(const std::string& fmt, std::vector<Chunk> chain, const std::string& samples) {
-  chain.insert(chain.begin(), {"fmt ", fmt});
-  chain.push_back({"data", samples});
-  return RiffImage(chain, /*pad=*/true);
-}
-
-std::vector<std::string> FolderContent(const std::string& native) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(native))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class ExtractTest : public WaveTest {
@@ -81,7 +63,8 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
     const std::string name = "take" + std::to_string(channel) + ".wav";
     const std::string mono = Channel(samples, 6, channel);
     ASSERT_EQ(mono.size(), 96000u);
-    EXPECT_EQ(Get(name), Mono(FmtContent(1, 48000, 16), {{"bext", bext}, {"LIST", list}}, mono));
+    EXPECT_EQ(Get(name),
+              WrittenImage(FmtContent(1, 48000, 16), {{"bext", bext}, {"LIST", list}}, mono));
     ExpectPeersRead(Native(name), {1, 48000, 48000});
   }
   EXPECT_EQ(Get("take.wav"), source);
@@ -112,7 +95,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= 2; ++channel) {
       const std::string name = "st" + std::to_string(channel) + ".wav";
-      EXPECT_EQ(Get(name), Mono(FmtContent(1, 44100, 16), {}, Channel(samples, 2, channel)))
+      EXPECT_EQ(Get(name), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 2, channel)))
           << name;
       ExpectPeersRead(Native(name), {1, 44100, static_cast<std::uint32_t>(c.frames)});
     }
@@ -170,8 +153,8 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeaker) {
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       const std::string name = "ext" + std::to_string(channel) + ".wav";
       const std::uint32_t mask = c.monoMasks[channel - 1];
-      EXPECT_EQ(Get(name), Mono(ExtensibleFmtContent(1, 48000, 16, mask), {},
-                                Channel(samples, c.channels, channel)))
+      EXPECT_EQ(Get(name), WrittenImage(ExtensibleFmtContent(1, 48000, 16, mask), {},
+                                        Channel(samples, c.channels, channel)))
           << name;
       // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
       ExpectPeersRead(Native(name), {1, 48000, 100, /*expectNoComplaint=*/false});
@@ -189,7 +172,7 @@ TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
 
   EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take1.wav"), Mono(FmtContent(1, 44100, 16), {}, Channel(samples, 2, 1)));
+  EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 2, 1)));
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
@@ -240,7 +223,7 @@ TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
   EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kErrAccessDenied);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox(kWhere, "WaveFile IOerror 101 Rewrite",
                                                           platform::kErrAccessDenied)}));
-  EXPECT_EQ(Get("take1.wav"), Mono(FmtContent(1, 44100, 16), {}, Channel(samples, 3, 1)));
+  EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 3, 1)));
   EXPECT_EQ(FolderContent(drive.native()),
             (std::vector<std::string>{"take.wav", "take1.wav", "take2.wav"}));
   struct stat st;
@@ -259,7 +242,7 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
   const std::vector<Chunk> chain = {{"junk", std::string(40000, '\0')}};
   const std::string sourceImage =
       RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, chain[0], {"data", Samples16(samples)}});
-  const std::string first = Mono(FmtContent(1, 44100, 16), chain, Channel(samples, 2, 1));
+  const std::string first = WrittenImage(FmtContent(1, 44100, 16), chain, Channel(samples, 2, 1));
   const auto pagesOf = [](std::size_t bytes) { return (bytes + kPage - 1) / kPage; };
 
   struct Case {

@@ -22,28 +22,8 @@ namespace {
 
 const std::string kStereo = FmtContent(2, 44100, 16);
 
-// Interleaved samples that differ from each other, so that a byte copied from the wrong
-// place shows.
 std::string Samples(std::size_t count) {
-  std::vector<std::int16_t> samples(count);
-  for (std::size_t k = 0; k < count; ++k)
-    samples[k] = static_cast<std::int16_t>((k * 2654435761u) >> 13);
-  return Samples16(samples);
-}
-
-// A part as the split must write it: the source's format, its chain, then the samples.
-std::string Part(const std::string& fmt, std::vector<Chunk> chain, const std::string& samples) {
-  chain.insert(chain.begin(), {"fmt ", fmt});
-  chain.push_back({"data", samples});
-  return RiffImage(chain, /*pad=*/true);
-}
-
-std::vector<std::string> FolderContent(const std::string& native) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(native))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  return Samples16(DistinctSamples(count));
 }
 
 class SplitTest : public WaveTest {
@@ -72,8 +52,8 @@ TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
   EXPECT_EQ(SplitWaveFile(W, 2500), 0);
   EXPECT_TRUE(sink.Boxes().empty());
   const std::vector<Chunk> chain = {{"bext", bext}, {"cue ", cue}, {"fact", fact}, {"LIST", list}};
-  EXPECT_EQ(Get("take_1.wav"), Part(kStereo, chain, samples.substr(0, 10000)));
-  EXPECT_EQ(Get("take_2.wav"), Part(kStereo, chain, samples.substr(10000)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, chain, samples.substr(0, 10000)));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, chain, samples.substr(10000)));
   EXPECT_EQ(Get("take.wav"), source);
   EXPECT_FALSE(W.f.IsOpen());
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 2500});
@@ -88,8 +68,8 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
   for (const std::uint32_t splitPos : {0u, 1u, 9u}) {
     SCOPED_TRACE(splitPos);
     EXPECT_EQ(SplitWaveFile(W, splitPos), 0);
-    EXPECT_EQ(Get("edge_1.wav"), Part(kStereo, {}, samples.substr(0, 4 * splitPos)));
-    EXPECT_EQ(Get("edge_2.wav"), Part(kStereo, {}, samples.substr(4 * splitPos)));
+    EXPECT_EQ(Get("edge_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos)));
+    EXPECT_EQ(Get("edge_2.wav"), WrittenImage(kStereo, {}, samples.substr(4 * splitPos)));
     ExpectPeersRead(Native("edge_1.wav"), {2, 44100, splitPos});
     ExpectPeersRead(Native("edge_2.wav"), {2, 44100, 10 - splitPos});
   }
@@ -130,8 +110,8 @@ TEST_F(SplitTest, ExtensiblePartsKeepTheirFormatExtension) {
   Put("surround.wav", RiffImage({{"fmt ", fmt}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   EXPECT_EQ(SplitWaveFile(W, 30), 0);
-  EXPECT_EQ(Get("surround_1.wav"), Part(fmt, {}, samples.substr(0, 8 * 30)));
-  EXPECT_EQ(Get("surround_2.wav"), Part(fmt, {}, samples.substr(8 * 30)));
+  EXPECT_EQ(Get("surround_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8 * 30)));
+  EXPECT_EQ(Get("surround_2.wav"), WrittenImage(fmt, {}, samples.substr(8 * 30)));
   // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
   ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false});
   ExpectPeersRead(Native("surround_2.wav"), {4, 48000, 70, /*expectNoComplaint=*/false});
@@ -148,8 +128,8 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
 
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take_1.wav"), Part(kStereo, {}, samples.substr(0, 16)));
-  EXPECT_EQ(Get("take_2.wav"), Part(kStereo, {}, samples.substr(16)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
   struct stat st;
   ASSERT_EQ(lstat(Native("take_2.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was replaced by a file of its own";
@@ -181,7 +161,7 @@ TEST_F(SplitTest, PartReadingPastAShortenedSourceIsDeleted) {
   EXPECT_EQ(SplitWaveFile(W, 400), 0);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
                                                           platform::kIoShortRead)}));
-  EXPECT_EQ(Get("take_1.wav"), Part(kStereo, {}, samples.substr(0, 1600)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 1600)));
   EXPECT_FALSE(Exists("take_2.wav"));
   EXPECT_EQ(Get("take.wav"), source);
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 400});
@@ -204,7 +184,7 @@ TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   struct stat st;
   ASSERT_EQ(stat(Native("take_1.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
-  EXPECT_EQ(Get("take_2.wav"), Part(kStereo, {}, samples.substr(16)));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
 }
 
 // A real full disk: the part that does not fit is gone, the other one is whole, and the
@@ -239,7 +219,7 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
                                                             platform::kErrDiskFull)}));
     EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", c.whole}));
-    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)), Part(kStereo, {}, c.wholeSamples));
+    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)), WrittenImage(kStereo, {}, c.wholeSamples));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
     ExpectPeersRead(fs.nativePath(c.whole),
                     {2, 44100, static_cast<std::uint32_t>(c.wholeSamples.size() / 4)});

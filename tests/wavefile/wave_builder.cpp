@@ -47,4 +47,18 @@ std::string PcmFile(std::uint16_t channels, const std::vector<std::int16_t>& sam
   return RiffImage({{"fmt ", FmtContent(channels, rate, 16)}, {"data", Samples16(samples)}});
 }
 
+std::vector<std::int16_t> DistinctSamples(std::size_t count) {
+  std::vector<std::int16_t> samples(count);
+  for (std::size_t k = 0; k < count; ++k)
+    samples[k] = static_cast<std::int16_t>((k * 2654435761u) >> 13);
+  return samples;
+}
+
+std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
+                         const std::string& samples) {
+  chain.insert(chain.begin(), {"fmt ", fmt});
+  chain.push_back({"data", samples});
+  return RiffImage(chain, /*pad=*/true);
+}
+
 }  // namespace testing_support

@@ -34,4 +34,12 @@ std::string Samples16(const std::vector<std::int16_t>& samples);
 std::string PcmFile(std::uint16_t channels, const std::vector<std::int16_t>& samples,
                     std::uint32_t rate = 44100);
 
+// Samples that all differ from each other, so that one taken from the wrong place shows.
+std::vector<std::int16_t> DistinctSamples(std::size_t count);
+
+// A file as our writer lays it out: "fmt ", the chain, then "data", pad bytes after odd
+// content.
+std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
+                         const std::string& samples);
+
 }  // namespace testing_support

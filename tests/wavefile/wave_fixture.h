@@ -41,6 +41,9 @@ class WaveTest : public ::testing::Test {
 // The I/O error box as the user sees it.
 std::string IoBox(const std::string& where, const std::string& step, int code);
 
+// The names in a native folder, sorted.
+std::vector<std::string> FolderContent(const std::string& native);
+
 // Output of a shell command (stdout and stderr).
 std::string RunCommand(const std::string& command);
 
