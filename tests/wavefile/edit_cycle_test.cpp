@@ -1,5 +1,8 @@
 // The edit cycle: every result code, and that the user's audio is always complete at its
 // path or in the backup afterwards.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +103,35 @@ TEST_F(EditCycleTest, PreparationFailuresLeaveTheFileAlone) {
     if (W.f.IsOpen()) W.f.Close();
     rmdir(drive.nativePath("take7_OLD.wav").c_str());
   }
+}
+
+// Sets or clears the immutable flag, which even root cannot delete past; false when the
+// file system has no such flag.
+bool SetImmutable(const std::string& native, bool on) {
+  const int fd = open(native.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+TEST_F(EditCycleTest, StaleBackupThatCannotBeDeletedStopsTheEdit) {
+  const std::string stale = drive.nativePath("take7_OLD.wav");
+  WriteNative(stale, "stale");
+  if (!SetImmutable(stale, true)) GTEST_SKIP() << "no immutable flag on this file system";
+  platform::BinFile old;
+  std::string oldName, newName;
+  EXPECT_EQ(BeforeEditing(W, old, oldName, newName), 4);
+  SetImmutable(stale, false);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                              "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
+                              "exist !\r\rI delete it for You now...",
+                              BoxFor("CreateEmptyWaveFileSUB", 4)}));
+  EXPECT_EQ(Get("take7.wav"), kTake);
+  EXPECT_EQ(Get("take7_OLD.wav"), "stale");
 }
 
 TEST_F(EditCycleTest, RenameBackReportsWhatItCouldNotDo) {
