@@ -25,6 +25,8 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::size_t kFirstReadAhead = 4096;
 // Reads this large bypass the buffer: one kernel copy straight into the caller's memory.
 constexpr std::size_t kDirectRead = 16 * 1024;
+// Open() truncates itself, after looking at the file (O_TRUNC would always truncate).
+constexpr int kTruncate = O_TRUNC;
 
 int OpenErrorCode(int err, const std::string& native) {
   if (err == ENOENT) {
@@ -105,16 +107,24 @@ void BinFile::Open(int flags) {
     SetIoStatus(name_.empty() ? kErrFileNotFound : kErrPathNotFound);
     return;
   }
-  const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = ::open(native->c_str(), (flags & ~kTruncate) | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetIoStatus(OpenErrorCode(errno, *native));
     return;
   }
   // A folder is not a file: refuse it at the open, as the program expects.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (statted && S_ISDIR(st.st_mode)) {
     ::close(fd);
     SetIoStatus(kErrAccessDenied);
+    return;
+  }
+  // Truncating only what has content: ext4 flushes a file that was truncated to nothing
+  // when it is closed, which would stall every newly written file for a while.
+  if ((flags & kTruncate) && (!statted || st.st_size > 0) && ::ftruncate(fd, 0) != 0) {
+    SetIoStatus(ErrorFromErrno(errno));
+    ::close(fd);
     return;
   }
   fd_ = fd;
@@ -132,7 +142,7 @@ void BinFile::ResetReadWrite() {
   Open(O_RDWR);
 }
 void BinFile::Rewrite() {
-  Open(O_RDWR | O_CREAT | O_TRUNC);
+  Open(O_RDWR | O_CREAT | kTruncate);
 }
 
 void BinFile::Close() {

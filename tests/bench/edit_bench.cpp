@@ -50,23 +50,31 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   std::vector<double> cpTimes;
   std::vector<double> editTimes;
   std::vector<unsigned char> buffer(4096);
-  for (auto _ : state) {
+  // One round: a fresh copy of the source to edit, then `cp` and the edit, each timed.
+  const auto round = [&](double& cpSeconds, double& editSeconds) {
     Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
     Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
     // Both timed runs start with the page cache warm and no dirty pages waiting, so
     // neither pays for the other's write-back.
     Shell("cat '" + Native(source) + "' > /dev/null && sync");
-    const double cp =
+    cpSeconds =
         Seconds([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
     Shell("sync");
     RWave W;
     W.DataBuffer = buffer.data();
     W.DataBufferSize = 4096;
     W.FileName = "C:\\" + work;
-    if (ReadWaveFile(W) != 0) state.SkipWithError("read failed");
-    int rc = 0;
-    const double seconds = Seconds([&] { rc = edit(W); });
-    if (rc != 0) state.SkipWithError("edit failed");
+    int rc = ReadWaveFile(W);
+    if (rc == 0) editSeconds = Seconds([&] { rc = edit(W); });
+    return rc == 0;
+  };
+  // An untimed first round: the first use of fresh memory in this virtual machine costs
+  // several times what any later round does, for cp and edit alike.
+  double cp = 0;
+  double seconds = 0;
+  if (!round(cp, seconds)) state.SkipWithError("edit failed");
+  for (auto _ : state) {
+    if (!round(cp, seconds)) state.SkipWithError("edit failed");
     state.SetIterationTime(seconds);
     cpTimes.push_back(cp);
     editTimes.push_back(seconds);
