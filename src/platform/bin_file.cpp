@@ -23,8 +23,9 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 // After a seek, read ahead only a little: header walks jump around and would otherwise
 // pull the whole buffer in for every 8-byte header. Sequential reads double it.
 constexpr std::size_t kFirstReadAhead = 4096;
-// Reads this large bypass the buffer: one kernel copy straight into the caller's memory.
-constexpr std::size_t kDirectRead = 16 * 1024;
+// Reads as large as the buffer bypass it; smaller ones are served from it, because a
+// system call costs more here than copying a few kilobytes once more.
+constexpr std::size_t kDirectRead = kBufferSize;
 // Open() truncates itself, after looking at the file (O_TRUNC would always truncate).
 constexpr int kTruncate = O_TRUNC;
 
