@@ -1,0 +1,1 @@
+# Waveform drawing and the text window: targets come with their sources.

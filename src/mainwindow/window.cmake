@@ -1,0 +1,1 @@
+# TMainWindow: targets come with its sources.

@@ -1,0 +1,1 @@
+# The wave-in / wave-out device layer: targets come with its sources.

@@ -1,0 +1,1 @@
+# The sound service: targets come with its sources.

@@ -1,0 +1,1 @@
+# Tests: targets come with their sources.
