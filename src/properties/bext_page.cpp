@@ -1,0 +1,93 @@
+// The page of a Broadcast Wave description: its fields, the description as text or as
+// a key/value grid, and the start of the coding history.
+#include <algorithm>
+
+#include "properties/chunk_pages.h"
+#include "wavefile/little_endian.h"
+
+namespace properties {
+
+namespace {
+
+constexpr std::size_t kCodingHistoryOffset = 602;
+// The page shows no more of the coding history than this.
+constexpr std::size_t kCodingHistoryShown = 603;
+
+struct TextField {
+  std::size_t offset;
+  std::size_t length;
+};
+constexpr TextField kDescription{0, 256};
+constexpr TextField kOriginator{256, 32};
+constexpr TextField kOriginatorReference{288, 32};
+constexpr TextField kOriginationDate{320, 10};
+constexpr TextField kOriginationTime{330, 8};
+constexpr TextField kUmid{348, 64};
+
+std::string TextOf(Bytes content, TextField field) {
+  return FieldText(FieldBytes(content, field.offset, field.length));
+}
+
+std::string NumberOf(Bytes content, std::size_t offset, std::size_t width) {
+  const Bytes bytes = FieldBytes(content, offset, width);
+  if (bytes.size() < width) return {};
+  return std::to_string(width == 2 ? wavefile::GetU16(bytes.data())
+                                   : wavefile::GetU32(bytes.data()));
+}
+
+std::string UmidText(Bytes content) {
+  std::string digits;
+  for (const unsigned char b : FieldBytes(content, kUmid.offset, kUmid.length))
+    digits += std::to_string(b);
+  return TrimControl(digits);
+}
+
+// Lines of "key=value" become (key with "=", value) rows; without any "=" each line fills
+// the first column. The counter field "fUBITS" holds one raw byte, shown as its code.
+Grid DescriptionGrid(std::string rest) {
+  const bool hasEq = rest.find('=') != std::string::npos;
+  Grid grid(2);
+  while (!rest.empty()) {
+    const std::size_t split = rest.find(hasEq ? '=' : '\r');
+    const std::size_t keyLength = split == std::string::npos ? rest.size() : split + 1;
+    std::string key = rest.substr(0, keyLength);
+    rest.erase(0, keyLength);
+    std::string value;
+    if (hasEq) {
+      const std::size_t lf = rest.find('\n');
+      const std::size_t valueLength = lf == std::string::npos ? rest.size() : lf + 1;
+      value = TrimControl(std::string_view(rest).substr(0, valueLength));
+      if (key.starts_with("fUBITS") && value.size() == 1)
+        value = std::to_string(static_cast<unsigned char>(rest.front()));
+      rest.erase(0, valueLength);
+    }
+    grid.AddRow({std::move(key), std::move(value)});
+  }
+  return grid;
+}
+
+}  // namespace
+
+ChunkPage BuildBextPage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::Bext;
+  page.labels = {"Description",       "Originator",      "OriginatorReference",
+                 "OriginationDate",   "OriginationTime", "TimeReferenceLow",
+                 "TimeReferenceHigh", "Version",         "UMID",
+                 "Coding History"};
+  page.fields = {TextOf(content, kOriginator),      TextOf(content, kOriginatorReference),
+                 TextOf(content, kOriginationDate), TextOf(content, kOriginationTime),
+                 NumberOf(content, 338, 4),         NumberOf(content, 342, 4),
+                 NumberOf(content, 346, 2),         UmidText(content)};
+
+  std::string description = TextOf(content, kDescription);
+  if (description.find('\r') == std::string::npos)
+    page.memo = std::move(description);
+  else
+    page.grid = DescriptionGrid(std::move(description));
+
+  page.codingHistory = TextUpToNul(FieldBytes(content, kCodingHistoryOffset, kCodingHistoryShown));
+  return page;
+}
+
+}  // namespace properties

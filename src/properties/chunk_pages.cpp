@@ -1,0 +1,170 @@
+// The pages of "cue ", "LIST", "levl", "fact" and unknown chunks. Counts and lengths in a
+// chunk may promise more than its content holds: only whole records are shown.
+#include "properties/chunk_pages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "wavefile/little_endian.h"
+
+namespace properties {
+
+using wavefile::GetU32;
+
+namespace {
+
+constexpr std::size_t kCueCountBytes = 4;
+constexpr std::size_t kCuePointBytes = 24;
+constexpr std::size_t kLevlHeaderBytes = 32;
+constexpr std::size_t kLevlStampOffset = 32;
+constexpr std::size_t kLevlStampBytes = 28;
+constexpr std::size_t kLevlPeaksOffset = 120;
+
+// Reads a chunk front to back; callers check Remaining() before each Take.
+class ByteCursor {
+ public:
+  explicit ByteCursor(Bytes bytes) : bytes_(bytes) {}
+  std::size_t Remaining() const { return bytes_.size() - at_; }
+  std::uint32_t PeekU32(std::size_t ahead) const { return GetU32(bytes_.data() + at_ + ahead); }
+  Bytes Take(std::size_t n) {
+    const Bytes taken = bytes_.subspan(at_, n);
+    at_ += n;
+    return taken;
+  }
+  std::uint32_t TakeU32() { return GetU32(Take(4).data()); }
+
+ private:
+  Bytes bytes_;
+  std::size_t at_ = 0;
+};
+
+std::string U32Text(Bytes content, std::size_t offset) {
+  return offset <= content.size() && content.size() - offset >= 4
+             ? std::to_string(GetU32(content.data() + offset))
+             : std::string();
+}
+
+}  // namespace
+
+Bytes FieldBytes(Bytes content, std::size_t offset, std::size_t length) {
+  if (offset >= content.size()) return {};
+  return content.subspan(offset, std::min(length, content.size() - offset));
+}
+
+std::uint32_t CompleteCuePoints(Bytes content) {
+  if (content.size() < kCueCountBytes) return 0;
+  const std::size_t whole = (content.size() - kCueCountBytes) / kCuePointBytes;
+  return static_cast<std::uint32_t>(std::min<std::size_t>(GetU32(content.data()), whole));
+}
+
+ChunkPage BuildCuePage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::Cue;
+  page.labels = {"Cue Point List"};
+  Grid grid(7, 1);
+  grid.AddRow({"CuePoint Nr.", "dw Identifier", "dw Position", "fcc Chunk", "dw ChunkStart",
+               "dw BlockStart", "dw SampleOffset"});
+  const std::uint32_t count = CompleteCuePoints(content);
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const Bytes point = content.subspan(kCueCountBytes + r * kCuePointBytes, kCuePointBytes);
+    grid.AddRow({std::to_string(r + 1), U32Text(point, 0), U32Text(point, 4),
+                 RawText(point.subspan(8, 4)), U32Text(point, 12), U32Text(point, 16),
+                 U32Text(point, 20)});
+  }
+  page.grid = std::move(grid);
+  return page;
+}
+
+// The list is read in one fixed way, without regard for pad bytes: the list type, then a
+// first sub-chunk shown as ID and text, then sub-chunks of the associated-data form (ID,
+// length, cue point identifier, text). A sub-chunk that runs past the content ends the walk.
+ChunkPage BuildListPage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::List;
+  page.labels = {"List  (beta - not complete !!!)"};
+  Grid grid(3);
+  std::vector<std::string> typeRow(3), firstRow(3);
+  typeRow[2] =
+      "adtl = associated data list,  info = text information about copyright, authorship, etc.";
+  ByteCursor cursor(content);
+  bool whole = cursor.Remaining() >= 4;
+  if (whole) typeRow[0] = RawText(cursor.Take(4));
+  whole = whole && cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4);
+  if (whole) {
+    firstRow[0] = RawText(cursor.Take(4)) + "  (sub-chunk ID)";
+    firstRow[2] = TextWithoutControls(cursor.Take(cursor.TakeU32()));
+  }
+  grid.AddRow(std::move(typeRow));
+  grid.AddRow(std::move(firstRow));
+  while (whole && cursor.Remaining() >= 12) {
+    const std::uint32_t length = cursor.PeekU32(4);
+    const std::uint32_t textLength = length >= 4 ? length - 4 : 0;
+    if (cursor.Remaining() - 12 < textLength) break;
+    std::string id = RawText(cursor.Take(4));
+    cursor.TakeU32();
+    std::string identifier = std::to_string(cursor.TakeU32());
+    grid.AddRow(
+        {std::move(id), std::move(identifier), TextWithoutControls(cursor.Take(textLength))});
+  }
+  page.grid = std::move(grid);
+  page.memo = ChunkHexDump(content);
+  return page;
+}
+
+// The peak values always start at offset 120; dwOffsetToPeaks only says how many there are.
+ChunkPage BuildLevlPage(Bytes content) {
+  static constexpr std::array<const char*, 8> kNames = {
+      "dwVersion",      "dwFormat",        "dwPointsPerValue", "dwBlockSize",
+      "dwPeakChannels", "dwNumPeakFrames", "dwPosPeakOfPeaks", "dwOffsetToPeaks"};
+  ChunkPage page;
+  page.kind = PageKind::Levl;
+  page.labels = {"levl"};
+  Grid header(2);
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    header.AddRow({kNames[i], U32Text(content, 4 * i)});
+
+  std::string stamp;
+  const std::size_t size = content.size();
+  const bool headerWhole = size >= kLevlHeaderBytes;
+  const std::uint32_t offsetToPeaks = headerWhole ? GetU32(content.data() + 28) : 0;
+  // An envelope whose peaks would start past its end has no peak list and no time stamp.
+  if (headerWhole && offsetToPeaks <= size) {
+    const std::size_t announced = (size - offsetToPeaks) / 4;
+    const std::size_t present = size > kLevlPeaksOffset ? (size - kLevlPeaksOffset) / 4 : 0;
+    std::vector<std::int64_t> values(std::min(announced, present));
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = static_cast<std::int32_t>(GetU32(content.data() + kLevlPeaksOffset + 4 * i));
+    Grid peaks(2);
+    peaks.AddRow({"Value Nr", "Data"});
+    peaks.SetNumberedValues(std::move(values));
+    page.peaks = std::move(peaks);
+    stamp = TextUpToNul(FieldBytes(content, kLevlStampOffset, kLevlStampBytes));
+  }
+  header.AddRow({"", std::move(stamp)});
+  page.grid = std::move(header);
+  return page;
+}
+
+ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine) {
+  ChunkPage page;
+  page.kind = PageKind::Fact;
+  page.labels = {"fact"};
+  Grid grid(2);
+  grid.AddRow({"Nr", "data"});
+  std::vector<std::int64_t> values(content.size() / 4);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = GetU32(content.data() + 4 * i);
+  grid.SetNumberedValues(std::move(values));
+  page.grid = std::move(grid);
+  page.memo = std::string(chunkLine);
+  return page;
+}
+
+ChunkPage BuildOtherPage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::Other;
+  page.labels = {"Unknown Chunk"};
+  page.memo = ChunkHexDump(content);
+  return page;
+}
+
+}  // namespace properties

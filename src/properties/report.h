@@ -1,0 +1,68 @@
+// The properties report: everything the properties window shows about the loaded file,
+// as plain texts and grid cells, built from the record without touching the file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "properties/grid.h"
+#include "properties/report_text.h"
+
+struct RWave;
+
+namespace properties {
+
+enum class PageKind { Cue, Bext, List, Levl, Fact, Other };
+
+// The page of one chunk. What each kind fills:
+//   Cue    labels {title}; grid: a title row, then one row per complete cue point
+//   Bext   labels {"Description", the eight field names, "Coding History"}; fields: the
+//          eight field texts; memo (a description of one line) or grid (its lines);
+//          codingHistory
+//   List   labels {title}; grid: list type, first sub-chunk, then one row per sub-chunk;
+//          memo: hex dump of the content
+//   Levl   labels {title}; grid: the eight header fields and the time stamp; peaks
+//   Fact   labels {title}; grid: the u32 values; memo: the chunk's line from ChunkLines
+//   Other  labels {title}; memo: hex dump of the content
+struct ChunkPage {
+  PageKind kind = PageKind::Other;
+  std::string caption;  // the chunk ID as text
+  std::string header;   // the line that names the chunk and its length
+  std::vector<std::string> labels;
+  std::vector<std::string> fields;
+  std::optional<std::string> memo;
+  std::optional<Grid> grid;
+  std::optional<Grid> peaks;  // missing when the envelope's header does not add up
+  std::string codingHistory;
+};
+
+struct OverviewTexts {
+  std::string caption;          // window caption
+  std::string fileName;         // the path line
+  std::string channelsAndBits;  // e.g. "Stereo 16 Bit"
+  std::string samplingRate;     // e.g. "Sampling-Frequenz  44100 Hz"
+  std::string extension;        // size of the format extension, or "default"
+  std::string formatTag;        // e.g. "wFormatTag = 1"
+  std::string summary;          // the chunk count and one line per chunk
+};
+
+struct PropertiesReport {
+  OverviewTexts overview;
+  std::vector<ChunkPage> pages;  // in file order
+  // The number of cue points of the last "cue " chunk; empty when the file has none.
+  std::optional<std::uint32_t> cuePointCount;
+};
+
+// Reads only the record: its format, chunk count, chunk chain and chunk lines.
+PropertiesReport BuildPropertiesReport(const RWave& wave);
+
+// The page of one chunk; `chunkLine` is its line of ChunkLines ("fact" shows it).
+ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunkLine);
+
+// The cue points that lie wholly inside a "cue " chunk's content.
+std::uint32_t CompleteCuePoints(Bytes content);
+
+}  // namespace properties

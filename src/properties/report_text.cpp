@@ -1,0 +1,65 @@
+// Text conversions of the properties report.
+#include "properties/report_text.h"
+
+#include <algorithm>
+
+namespace properties {
+
+namespace {
+
+bool IsControlOrBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsLineControl(unsigned char b) {
+  return b == 9 || b == 10 || b == 13;
+}
+
+}  // namespace
+
+std::string TrimControl(std::string_view text) {
+  const auto first = std::find_if_not(text.begin(), text.end(), IsControlOrBlank);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), IsControlOrBlank).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+std::string FieldText(Bytes field) {
+  return TrimControl(RawText(field));
+}
+
+std::string ChunkHexDump(Bytes content) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string dump;
+  // A full line is 8 digits, a blank, 4 characters and a CR.
+  dump.reserve((content.size() + 3) / 4 * 14);
+  for (std::size_t at = 0; at < content.size(); at += 4) {
+    const Bytes group = content.subspan(at, std::min<std::size_t>(4, content.size() - at));
+    for (const unsigned char b : group) {
+      dump += kHexDigits[b >> 4];
+      dump += kHexDigits[b & 15];
+    }
+    dump += ' ';
+    for (const unsigned char b : group) dump += b < 32 && !IsLineControl(b) ? '_' : char(b);
+    dump += '\r';
+  }
+  return dump;
+}
+
+std::string TextWithoutControls(Bytes bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const unsigned char b : bytes)
+    if (b >= 32 || IsLineControl(b)) text += char(b);
+  return text;
+}
+
+std::string TextUpToNul(Bytes bytes) {
+  const auto nul = std::find(bytes.begin(), bytes.end(), 0);
+  return std::string(bytes.begin(), nul);
+}
+
+std::string RawText(Bytes bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace properties
