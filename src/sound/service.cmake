@@ -1,1 +1,10 @@
-# The sound service: targets come with its sources.
+# The sound service: its interface, the WAVE reading and sample decoding both back ends
+# share, and the in-memory back end (no Qt, so the sanitizer build tests them too).
+add_library(sound_service STATIC
+  sound_service.cpp
+  wave_source.cpp
+  in_memory_sound_service.cpp
+)
+target_link_libraries(sound_service PUBLIC platform)
+target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)
+sonivue_warnings(sound_service)

@@ -1,0 +1,238 @@
+// Reading a WAVE header for playback, and the file and memory byte sources behind it.
+#include "sound/wave_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/drive_map.h"
+#include "platform/error_text.h"
+#include "platform/io_status.h"
+
+namespace sound {
+namespace {
+
+constexpr std::uint16_t kTagPcm = 1;
+constexpr std::uint16_t kTagFloat = 3;
+constexpr std::uint16_t kTagALaw = 6;
+constexpr std::uint16_t kTagMuLaw = 7;
+constexpr std::uint16_t kTagExtensible = 0xFFFE;
+// The sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE share these bytes after the tag.
+constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// A file of millions of tiny chunks must not keep a play call busy.
+constexpr int kMaxChunksWalked = 65536;
+
+std::uint16_t U16At(const std::uint8_t* p) {
+  return std::uint16_t(p[0] | p[1] << 8);
+}
+std::uint32_t U32At(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+class FileBytes final : public ByteSource {
+ public:
+  FileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  ~FileBytes() override { ::close(fd_); }
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, out + done, count - done, off_t(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
+class ImageBytes final : public ByteSource {
+ public:
+  explicit ImageBytes(std::vector<std::uint8_t> image) : image_(std::move(image)) {}
+  std::uint64_t Size() const override { return image_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    if (offset >= image_.size()) return 0;
+    const std::size_t n = std::min<std::uint64_t>(count, image_.size() - offset);
+    std::memcpy(buffer, image_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::vector<std::uint8_t> image_;
+};
+
+std::string WithoutTrailingBreak(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The coding of a "fmt " content, or an error text.
+bool ReadCoding(const std::uint8_t* fmt, std::uint32_t fmtSize, WaveLayout& layout,
+                std::string& errorText) {
+  std::uint16_t tag = U16At(fmt);
+  layout.channels = U16At(fmt + 2);
+  layout.sampleRate = U32At(fmt + 4);
+  const std::uint16_t blockAlign = U16At(fmt + 12);
+  const std::uint16_t bits = fmtSize >= 16 ? U16At(fmt + 14) : 0;
+  if (tag == kTagExtensible) {
+    if (fmtSize < 40 || std::memcmp(fmt + 26, kGuidTail, sizeof kGuidTail) != 0) {
+      errorText = "Das Format WAVE_FORMAT_EXTENSIBLE hat keine bekannte Unterart.";
+      return false;
+    }
+    tag = U16At(fmt + 24);
+  }
+  if (layout.channels == 0 || layout.sampleRate == 0 || blockAlign == 0 ||
+      blockAlign % layout.channels != 0) {
+    errorText = "Das Format der Datei ist ungültig (Kanäle " + std::to_string(layout.channels) +
+                ", Abtastrate " + std::to_string(layout.sampleRate) + ", Blockgröße " +
+                std::to_string(blockAlign) + ").";
+    return false;
+  }
+  layout.bytesPerSample = blockAlign / layout.channels;
+  layout.frameBytes = blockAlign;
+  const std::uint32_t container = layout.bytesPerSample;
+  // Bits below the container are left-aligned in it, so a 20-bit file plays as 24-bit.
+  const bool bitsFit = bits <= container * 8 && bits + 8u > container * 8;
+  bool known = false;
+  if (tag == kTagPcm && bitsFit) {
+    known = true;
+    switch (container) {
+      case 1:
+        layout.coding = SampleCoding::Unsigned8;
+        break;
+      case 2:
+        layout.coding = SampleCoding::Int16;
+        break;
+      case 3:
+        layout.coding = SampleCoding::Int24;
+        break;
+      case 4:
+        layout.coding = SampleCoding::Int32;
+        break;
+      default:
+        known = false;
+    }
+  } else if (tag == kTagFloat && bits == container * 8 && (container == 4 || container == 8)) {
+    known = true;
+    layout.coding = container == 4 ? SampleCoding::Float32 : SampleCoding::Float64;
+  } else if ((tag == kTagMuLaw || tag == kTagALaw) && container == 1) {
+    known = true;
+    layout.coding = tag == kTagMuLaw ? SampleCoding::MuLaw : SampleCoding::ALaw;
+  }
+  if (!known) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Die Kodierung 0x%04X mit %u Bit je Sample kann nicht abgespielt werden.",
+                  unsigned(tag), unsigned(bits));
+    errorText = text;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::chrono::microseconds WaveLayout::Duration() const {
+  if (sampleRate == 0) return std::chrono::microseconds(0);
+  const std::uint64_t frames = FrameCount();
+  // Whole seconds and the rest apart, so that no product overflows.
+  return std::chrono::microseconds(frames / sampleRate * 1000000 +
+                                   frames % sampleRate * 1000000 / sampleRate);
+}
+
+WaveLayout ParseWaveLayout(ByteSource& bytes, std::string& errorText) {
+  WaveLayout layout;
+  errorText.clear();
+  const std::uint64_t size = bytes.Size();
+  std::uint8_t head[12];
+  if (bytes.ReadAt(0, head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    errorText = "Die Datei ist keine RIFF-WAVE-Datei.";
+    return layout;
+  }
+  bool haveFmt = false;
+  bool haveData = false;
+  std::uint64_t offset = 12;
+  for (int walked = 0; walked < kMaxChunksWalked && !(haveFmt && haveData); ++walked) {
+    std::uint8_t header[8];
+    if (size - offset < 8 || bytes.ReadAt(offset, header, 8) != 8) break;
+    const std::uint32_t chunkSize = U32At(header + 4);
+    const std::uint64_t contentAt = offset + 8;
+    if (std::memcmp(header, "fmt ", 4) == 0 && !haveFmt) {
+      std::uint8_t fmt[40] = {};
+      const std::uint32_t wanted = std::min<std::uint32_t>(chunkSize, sizeof fmt);
+      if (chunkSize < 14 || bytes.ReadAt(contentAt, fmt, wanted) != wanted) {
+        errorText = "Der Abschnitt \"fmt \" der Datei ist unvollständig.";
+        return layout;
+      }
+      if (!ReadCoding(fmt, chunkSize, layout, errorText)) return layout;
+      haveFmt = true;
+    } else if (std::memcmp(header, "data", 4) == 0 && !haveData) {
+      layout.dataOffset = contentAt;
+      layout.dataBytes = std::min<std::uint64_t>(chunkSize, size - contentAt);
+      haveData = true;
+    }
+    const std::uint64_t next = contentAt + chunkSize + (chunkSize & 1);
+    if (next > size) break;
+    offset = next;
+  }
+  if (!haveFmt) {
+    errorText = "Der Datei fehlt der Abschnitt \"fmt \".";
+  } else if (!haveData) {
+    errorText = "Der Datei fehlt der Abschnitt \"data\" mit den Samples.";
+  } else {
+    layout.dataBytes -= layout.dataBytes % layout.frameBytes;
+  }
+  return layout;
+}
+
+std::unique_ptr<WaveSource> WaveSource::OpenFile(const std::string& programPath,
+                                                 std::string& errorText) {
+  const std::optional<std::string> native = platform::ToNativePath(programPath);
+  if (!native) {
+    errorText = programPath + ": " +
+                WithoutTrailingBreak(platform::SysErrorMessage(platform::kErrPathNotFound));
+    return nullptr;
+  }
+  const int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int code = fd < 0 ? platform::ErrorFromErrno(errno) : platform::kErrAccessDenied;
+    if (fd >= 0) ::close(fd);
+    errorText = programPath + ": " + WithoutTrailingBreak(platform::SysErrorMessage(code));
+    return nullptr;
+  }
+  return Open(std::make_unique<FileBytes>(fd, std::uint64_t(info.st_size)), errorText);
+}
+
+std::unique_ptr<WaveSource> WaveSource::FromImage(std::vector<std::uint8_t> image,
+                                                  std::string& errorText) {
+  return Open(std::make_unique<ImageBytes>(std::move(image)), errorText);
+}
+
+std::unique_ptr<WaveSource> WaveSource::Open(std::unique_ptr<ByteSource> bytes,
+                                             std::string& errorText) {
+  const WaveLayout layout = ParseWaveLayout(*bytes, errorText);
+  if (!errorText.empty()) return nullptr;
+  return std::unique_ptr<WaveSource>(new WaveSource(std::move(bytes), layout));
+}
+
+std::size_t WaveSource::ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count) {
+  if (dataPosition >= layout_.dataBytes) return 0;
+  const std::size_t n = std::min<std::uint64_t>(count, layout_.dataBytes - dataPosition);
+  return bytes_->ReadAt(layout_.dataOffset + dataPosition, buffer, n);
+}
+
+}  // namespace sound

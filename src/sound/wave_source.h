@@ -1,0 +1,66 @@
+// A WAVE file or in-memory image opened for playback: its sample coding, where its
+// samples lie, and reads of the sample data at any position. No Qt, so both sound back
+// ends share one reading of the header.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sound {
+
+enum class SampleCoding { Unsigned8, Int16, Int24, Int32, Float32, Float64, MuLaw, ALaw };
+
+struct WaveLayout {
+  SampleCoding coding = SampleCoding::Int16;
+  std::uint16_t channels = 0;
+  std::uint32_t sampleRate = 0;
+  std::uint32_t bytesPerSample = 0;  // the container, e.g. 3 for 24-bit
+  std::uint32_t frameBytes = 0;      // bytesPerSample * channels
+  std::uint64_t dataOffset = 0;      // of the first sample in the file
+  std::uint64_t dataBytes = 0;       // whole frames only, never beyond the file's end
+
+  std::uint64_t FrameCount() const { return frameBytes == 0 ? 0 : dataBytes / frameBytes; }
+  std::chrono::microseconds Duration() const;
+};
+
+// Where the bytes come from: a file read with pread, or an image in memory.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to `count` bytes at `offset`; fewer at the end or on a read error.
+  virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
+};
+
+// Finds "fmt " and "data" and checks that the service can decode the samples. A "data"
+// length that runs past the end of the file is cut to the file (a recording that was
+// never closed still plays). Empty `errorText` on success.
+WaveLayout ParseWaveLayout(ByteSource& bytes, std::string& errorText);
+
+class WaveSource {
+ public:
+  // nullptr with a German `errorText` when the file cannot be opened or played.
+  static std::unique_ptr<WaveSource> OpenFile(const std::string& programPath,
+                                              std::string& errorText);
+  static std::unique_ptr<WaveSource> FromImage(std::vector<std::uint8_t> image,
+                                               std::string& errorText);
+
+  const WaveLayout& Layout() const { return layout_; }
+  // Reads sample bytes from `dataPosition` (0 = first sample), never past the data's end.
+  std::size_t ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count);
+
+ private:
+  WaveSource(std::unique_ptr<ByteSource> bytes, const WaveLayout& layout)
+      : bytes_(std::move(bytes)), layout_(layout) {}
+  static std::unique_ptr<WaveSource> Open(std::unique_ptr<ByteSource> bytes,
+                                          std::string& errorText);
+
+  std::unique_ptr<ByteSource> bytes_;
+  WaveLayout layout_;
+};
+
+}  // namespace sound

@@ -1,0 +1,168 @@
+// Reading WAVE headers for playback: every coding the service plays, and broken files
+// that must fail with a text instead of playing garbage or reading past the end.
+#include "sound/wave_source.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
+
+namespace sound {
+namespace {
+
+using testing_support::Chunk;
+using testing_support::ExtensibleFmtContent;
+using testing_support::FmtContent;
+using testing_support::RiffImage;
+using testing_support::U16;
+using testing_support::U32;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
+
+std::unique_ptr<WaveSource> FromImage(const std::string& image, std::string& error) {
+  return WaveSource::FromImage(Bytes(image), error);
+}
+
+struct CodingCase {
+  const char* name;
+  std::string fmt;
+  SampleCoding coding;
+  std::uint32_t bytesPerSample;
+};
+
+TEST(WaveSource, ReadsEveryPlayableCoding) {
+  const std::vector<CodingCase> cases = {
+      {"8-bit", FmtContent(2, 22050, 8), SampleCoding::Unsigned8, 1},
+      {"16-bit", FmtContent(2, 22050, 16), SampleCoding::Int16, 2},
+      {"24-bit", FmtContent(2, 22050, 24), SampleCoding::Int24, 3},
+      {"20-bit in 24", FmtContent(2, 22050, 24).substr(0, 14) + U16(20), SampleCoding::Int24, 3},
+      {"32-bit", FmtContent(2, 22050, 32), SampleCoding::Int32, 4},
+      {"float", FmtContent(2, 22050, 32, 3), SampleCoding::Float32, 4},
+      {"double", FmtContent(2, 22050, 64, 3), SampleCoding::Float64, 8},
+      {"mu-law", FmtContent(2, 22050, 8, 7), SampleCoding::MuLaw, 1},
+      {"A-law", FmtContent(2, 22050, 8, 6), SampleCoding::ALaw, 1},
+      {"extensible 24", ExtensibleFmtContent(2, 22050, 24, 3, 1), SampleCoding::Int24, 3},
+      {"extensible float", ExtensibleFmtContent(2, 22050, 32, 3, 3), SampleCoding::Float32, 4},
+  };
+  for (const CodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string samples(c.bytesPerSample * 2 * 100, '\x11');
+    std::string error;
+    auto source = FromImage(RiffImage({{"fmt ", c.fmt}, {"data", samples}}), error);
+    ASSERT_NE(source, nullptr) << error;
+    const WaveLayout& layout = source->Layout();
+    EXPECT_EQ(layout.coding, c.coding);
+    EXPECT_EQ(layout.channels, 2);
+    EXPECT_EQ(layout.sampleRate, 22050u);
+    EXPECT_EQ(layout.bytesPerSample, c.bytesPerSample);
+    EXPECT_EQ(layout.FrameCount(), 100u);
+  }
+}
+
+TEST(WaveSource, RefusesWhatItCannotPlayWithAText) {
+  const std::string pcm = FmtContent(1, 8000, 16);
+  const std::string data(64, '\0');
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"junk", std::string(100, 'x')},
+      {"RIFF without WAVE", "RIFF" + U32(4) + "AVI "},
+      {"no fmt", RiffImage({{"data", data}})},
+      {"no data", RiffImage({{"fmt ", pcm}})},
+      {"fmt too short", RiffImage({{"fmt ", pcm.substr(0, 10)}, {"data", data}})},
+      {"fmt cut by end of file", RiffImage({{"fmt ", pcm, 16}}).substr(0, 30)},
+      {"MP3", RiffImage({{"fmt ", FmtContent(1, 8000, 0, 0x55)}, {"data", data}})},
+      {"16-bit float", RiffImage({{"fmt ", FmtContent(1, 8000, 16, 3)}, {"data", data}})},
+      {"12-bit in 24",
+       RiffImage({{"fmt ", FmtContent(1, 8000, 24).substr(0, 14) + U16(12)}, {"data", data}})},
+      {"unknown extensible",
+       RiffImage({{"fmt ", ExtensibleFmtContent(1, 8000, 16, 4, 0x55)}, {"data", data}})},
+      {"no channels", RiffImage({{"fmt ", FmtContent(0, 8000, 16)}, {"data", data}})},
+      {"no rate", RiffImage({{"fmt ", FmtContent(1, 0, 16)}, {"data", data}})},
+      {"block align not a multiple of channels",
+       RiffImage(
+           {{"fmt ", FmtContent(3, 8000, 16).substr(0, 12) + U16(7) + U16(16)}, {"data", data}})},
+  };
+  for (const auto& [name, image] : cases) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(FromImage(image, error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(WaveSource, FindsDataBehindOtherChunksAndCutsItToTheFile) {
+  std::string error;
+  // An odd chunk with its pad byte before "fmt ", and a "data" length that runs past the
+  // end with half a frame at the end: 3 whole stereo 16-bit frames remain.
+  const std::string withFmtFirst =
+      RiffImage({{"junk", "abc"}, {"fmt ", FmtContent(2, 8000, 16)}}, true) + "data" + U32(4000) +
+      std::string(14, '\x22');
+  auto source = FromImage(withFmtFirst, error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->Layout().FrameCount(), 3u);
+  std::vector<std::uint8_t> buffer(100, 0);
+  EXPECT_EQ(source->ReadData(0, buffer.data(), buffer.size()), 12u);
+  EXPECT_EQ(source->ReadData(8, buffer.data(), buffer.size()), 4u);
+  EXPECT_EQ(source->ReadData(12, buffer.data(), buffer.size()), 0u);
+  EXPECT_EQ(source->ReadData(1u << 31, buffer.data(), buffer.size()), 0u);
+
+  const std::string dataFirst = RiffImage(
+      {{"data", std::string(8, '\x22')}, {"LIST", "abc"}, {"fmt ", FmtContent(2, 8000, 16)}}, true);
+  source = FromImage(dataFirst, error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->Layout().FrameCount(), 2u);
+}
+
+TEST(WaveSource, DurationComesFromFramesAndRateWithoutOverflow) {
+  WaveLayout layout;
+  layout.sampleRate = 44100;
+  layout.frameBytes = 4;
+  layout.dataBytes = 44100 * 4 * 3 / 2;
+  EXPECT_EQ(layout.Duration(), std::chrono::milliseconds(1500));
+  layout.sampleRate = 8000;
+  layout.frameBytes = 1;
+  layout.dataBytes = 0xFFFFFFFFull;
+  EXPECT_EQ(layout.Duration().count(), 536870911875);  // 4294967295 / 8000 s
+}
+
+TEST(WaveSource, OpensFilesThroughTheDriveMap) {
+  testing_support::TempDrive drive;
+  testing_support::WriteNative(drive.nativePath("tone.wav"),
+                               testing_support::PcmFile(1, std::vector<std::int16_t>(800), 8000));
+  std::string error;
+  auto source = WaveSource::OpenFile(drive.path("tone.wav"), error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->Layout().Duration(), std::chrono::milliseconds(100));
+
+  for (const std::string& path :
+       {drive.path("missing.wav"), drive.path(""), std::string("Q:\\x.wav")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(WaveSource::OpenFile(path, error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+}
+
+TEST(WaveSource, SurvivesRandomDamageToAValidFile) {
+  const std::string valid =
+      RiffImage({{"fmt ", FmtContent(2, 8000, 16)}, {"data", std::string(400, '\x01')}});
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string image = valid.substr(0, random() % (valid.size() + 1));
+    for (int flips = random() % 6; flips > 0 && !image.empty(); --flips) {
+      image[random() % image.size()] = char(random());
+    }
+    std::string error;
+    auto source = FromImage(image, error);
+    if (!source) continue;
+    const WaveLayout& layout = source->Layout();
+    ASSERT_LE(layout.dataOffset + layout.dataBytes, image.size());
+    ASSERT_EQ(layout.dataBytes % layout.frameBytes, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace sound
