@@ -3,8 +3,17 @@
 add_library(sound_service STATIC
   sound_service.cpp
   wave_source.cpp
+  sample_decoder.cpp
   in_memory_sound_service.cpp
 )
 target_link_libraries(sound_service PUBLIC platform)
 target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)
 sonivue_warnings(sound_service)
+
+if(SONIVUE_GUI)
+  # The Qt Multimedia back end, the one the program installs.
+  find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+  add_library(sound_qt STATIC qt_sound_service.cpp sink_player.cpp wave_stream_device.cpp)
+  target_link_libraries(sound_qt PUBLIC sound_service Qt6::Multimedia)
+  sonivue_warnings(sound_qt)
+endif()

@@ -1,0 +1,161 @@
+// Sample decoding for playback: each coding becomes a float in [-1, 1) or a 16-bit value.
+#include "sound/sample_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace sound {
+namespace {
+
+// G.711 expansion to 16-bit linear values.
+std::int16_t MuLawToLinear(std::uint8_t code) {
+  code = ~code;
+  const int exponent = (code >> 4) & 7;
+  const int magnitude = ((((code & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+  return std::int16_t((code & 0x80) ? -magnitude : magnitude);
+}
+
+std::int16_t ALawToLinear(std::uint8_t code) {
+  code ^= 0x55;
+  const int exponent = (code >> 4) & 7;
+  int magnitude = (code & 0x0F) << 4;
+  magnitude = exponent == 0 ? magnitude + 8 : (magnitude + 0x108) << (exponent - 1);
+  return std::int16_t((code & 0x80) ? magnitude : -magnitude);
+}
+
+template <std::int16_t (*Expand)(std::uint8_t)>
+const std::array<std::int16_t, 256>& Table() {
+  static const std::array<std::int16_t, 256> table = [] {
+    std::array<std::int16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = Expand(std::uint8_t(i));
+    return t;
+  }();
+  return table;
+}
+
+std::int32_t Int24At(const std::uint8_t* p) {
+  // Into the top of an int32, so that the sign comes along, then back down.
+  const std::uint32_t raw =
+      std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24;
+  return std::int32_t(raw) >> 8;
+}
+
+std::int32_t Int32At(const std::uint8_t* p) {
+  return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                      std::uint32_t(p[3]) << 24);
+}
+
+float Clipped(double value) {
+  if (std::isnan(value)) return 0.0f;
+  return float(std::clamp(value, -1.0, 1.0));
+}
+
+float FloatAt(const std::uint8_t* p) {
+  const std::uint32_t bits = std::uint32_t(Int32At(p));
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return Clipped(value);
+}
+
+float DoubleAt(const std::uint8_t* p) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return Clipped(value);
+}
+
+// One sample as float in [-1, 1).
+float ToFloat(SampleCoding coding, const std::uint8_t* p) {
+  switch (coding) {
+    case SampleCoding::Unsigned8:
+      return (int(p[0]) - 128) / 128.0f;
+    case SampleCoding::Int16:
+      return std::int16_t(p[0] | p[1] << 8) / 32768.0f;
+    case SampleCoding::Int24:
+      return float(Int24At(p) / 8388608.0);
+    case SampleCoding::Int32:
+      return float(Int32At(p) / 2147483648.0);
+    case SampleCoding::Float32:
+      return FloatAt(p);
+    case SampleCoding::Float64:
+      return DoubleAt(p);
+    case SampleCoding::MuLaw:
+      return Table<MuLawToLinear>()[p[0]] / 32768.0f;
+    case SampleCoding::ALaw:
+      return Table<ALawToLinear>()[p[0]] / 32768.0f;
+  }
+  return 0.0f;
+}
+
+// One sample as 16-bit value; wider integers keep their top 16 bits.
+std::int16_t ToInt16(SampleCoding coding, const std::uint8_t* p) {
+  switch (coding) {
+    case SampleCoding::Unsigned8:
+      return std::int16_t((int(p[0]) - 128) * 256);
+    case SampleCoding::Int16:
+      return std::int16_t(p[0] | p[1] << 8);
+    case SampleCoding::Int24:
+      return std::int16_t(Int24At(p) >> 8);
+    case SampleCoding::Int32:
+      return std::int16_t(Int32At(p) >> 16);
+    case SampleCoding::MuLaw:
+      return Table<MuLawToLinear>()[p[0]];
+    case SampleCoding::ALaw:
+      return Table<ALawToLinear>()[p[0]];
+    case SampleCoding::Float32:
+    case SampleCoding::Float64:
+      break;
+  }
+  const float value = ToFloat(coding, p);
+  return std::int16_t(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+}
+
+std::size_t BytesPerSample(SampleCoding coding) {
+  switch (coding) {
+    case SampleCoding::Unsigned8:
+    case SampleCoding::MuLaw:
+    case SampleCoding::ALaw:
+      return 1;
+    case SampleCoding::Int16:
+      return 2;
+    case SampleCoding::Int24:
+      return 3;
+    case SampleCoding::Int32:
+    case SampleCoding::Float32:
+      return 4;
+    case SampleCoding::Float64:
+      return 8;
+  }
+  return 1;
+}
+
+}  // namespace
+
+DeviceSampleFormat PreferredDeviceFormat(SampleCoding coding) {
+  switch (coding) {
+    case SampleCoding::Unsigned8:
+    case SampleCoding::Int16:
+    case SampleCoding::MuLaw:
+    case SampleCoding::ALaw:
+      return DeviceSampleFormat::Int16;
+    default:
+      return DeviceSampleFormat::Float32;
+  }
+}
+
+void DecodeSamples(SampleCoding coding, const std::uint8_t* in, std::size_t count,
+                   DeviceSampleFormat format, void* out) {
+  const std::size_t step = BytesPerSample(coding);
+  if (format == DeviceSampleFormat::Int16) {
+    auto* target = static_cast<std::int16_t*>(out);
+    for (std::size_t i = 0; i < count; ++i) target[i] = ToInt16(coding, in + i * step);
+  } else {
+    auto* target = static_cast<float*>(out);
+    for (std::size_t i = 0; i < count; ++i) target[i] = ToFloat(coding, in + i * step);
+  }
+}
+
+}  // namespace sound
