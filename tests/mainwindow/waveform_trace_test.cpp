@@ -1,0 +1,123 @@
+// The view's arithmetic without a widget: scale, drawn length, scroll range and the
+// buffer bounds of the traces.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mainwindow/waveform_trace.h"
+#include "mainwindow/waveform_view.h"
+
+namespace {
+
+using mainwindow::ComputeTraces;
+using mainwindow::DrawnLength;
+
+void SetFormat(RWave& wave, std::uint16_t bits, std::uint16_t channels, std::uint16_t blockAlign) {
+  wave.Hdr.wFormatTag = 1;
+  wave.Hdr.wBitsPerSample = bits;
+  wave.Hdr.nChannels = channels;
+  wave.Hdr.nBlockAlign = blockAlign;
+}
+
+TEST(WaveformTrace, SquareRootScaleKeepsSignAndFullScale) {
+  const std::pair<int, int> cases[] = {{0, 0},     {1, 64},      {-1, -64},     {3, 128},
+                                       {2, 64},    {9, 192},     {4095, 4096},  {-4096, -4096},
+                                       {-3, -128}, {1000, 2048}, {-1000, -2048}};
+  for (const auto& [v, f] : cases) EXPECT_EQ(mainwindow::SquareRootScale(v), f) << "v = " << v;
+}
+
+TEST(WaveformTrace, DrawnLengthIsOnePageOfFramesWithinBufferAndData) {
+  struct Case {
+    std::uint16_t blockAlign;
+    std::uint32_t bufferSize;
+    std::uint32_t dataBlockSize;
+    int width;
+    std::uint32_t scrollPos;
+    std::int64_t length;
+  };
+  const Case cases[] = {
+      {2, 4096, 100000, 500, 0, 1000},   // a page of 500 mono frames
+      {4, 4096, 100000, 1500, 0, 4096},  // never more than the buffer
+      {4, 4096, 100000, 1024, 0, 4096},
+      {2, 4096, 1500, 500, 1, 500},               // last page: the rest of the data
+      {4, 4096, 8000, 1500, 1, 2000},             // pages span the view, not the buffer
+      {2, 4096, 1000, 500, 3, -2000},             // past the end: nothing
+      {2, 4096, 0xFFFFFFFF, 500, 4000000, 1000},  // 64-bit page start
+      {0, 4096, 100000, 500, 0, 0},               // no frame size
+      {2, 0, 100000, 500, 0, 0},                  // no buffer
+      {2, 4096, 100000, 0, 0, 0},                 // no width
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> buffer(4096);
+    RWave wave;
+    SetFormat(wave, 16, c.blockAlign / 2, c.blockAlign);
+    wave.DataBuffer = buffer.data();
+    wave.DataBufferSize = c.bufferSize;
+    wave.DataBlockSize = c.dataBlockSize;
+    EXPECT_EQ(DrawnLength(wave, c.width, c.scrollPos), c.length)
+        << "align " << c.blockAlign << " width " << c.width << " page " << c.scrollPos;
+  }
+}
+
+TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
+  struct Case {
+    std::uint16_t blockAlign;
+    std::uint32_t dataBlockSize;
+    int width;
+    std::uint32_t scrollMax;
+  };
+  const Case cases[] = {
+      {4, 4 * 1000, 100, 10}, {4, 4 * 1099, 100, 10}, {2, 0xFFFFFFFE, 1000, 2147483},
+      {4, 0, 100, 0},         {0, 4000, 100, 0},      {4, 4000, 0, 0},
+      {4, 4000, -5, 0},
+  };
+  for (const Case& c : cases) {
+    RWave wave;
+    SetFormat(wave, 16, c.blockAlign / 2, c.blockAlign);
+    wave.DataBlockSize = c.dataBlockSize;
+    EXPECT_EQ(mainwindow::ComputeScrollMax(wave, c.width), c.scrollMax)
+        << "align " << c.blockAlign << " data " << c.dataBlockSize << " width " << c.width;
+  }
+}
+
+// Buffers of exactly the stated size, so that a read past the end shows under the
+// sanitizers, and lengths that end inside a frame.
+TEST(WaveformTrace, TracesStopAtTheLastWholeSample) {
+  struct Case {
+    std::uint16_t bits;
+    std::uint16_t channels;
+    bool stereo;
+    std::int64_t length;
+    std::size_t firstPass;
+    std::size_t laterPasses;
+  };
+  const Case cases[] = {
+      {24, 2, true, 4096, 683, 682},  // 4096 is no multiple of 6
+      {24, 1, false, 4096, 1365, 0},   {16, 2, true, 4094, 1024, 1023},
+      {16, 2, true, 4095, 1024, 1023}, {8, 2, true, 5, 3, 2},
+      {16, 3, false, 11, 5, 4},  // more channels walk every sample from two offsets
+      {16, 1, false, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.bits << " bits, " << c.channels << " channels, " << c.length << " bytes");
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(c.length), 0x11);
+    RWave wave;
+    SetFormat(wave, c.bits, c.channels, static_cast<std::uint16_t>(c.channels * c.bits / 8));
+    wave.DataBuffer = buffer.data();
+    wave.DataBufferSize = static_cast<std::uint32_t>(c.length);
+    const auto passes = ComputeTraces(wave, c.length + 100, c.stereo, false);
+    ASSERT_EQ(passes.size(), c.channels >= 2 ? 2u : 1u);
+    EXPECT_EQ(passes[0].points.size(), c.firstPass);
+    if (passes.size() > 1) {
+      EXPECT_EQ(passes[1].points.size(), c.laterPasses);
+    }
+    for (const auto& pass : passes) {
+      for (std::size_t i = 0; i < pass.points.size(); ++i) {
+        ASSERT_EQ(pass.points[i].x, static_cast<int>(i));
+      }
+    }
+  }
+}
+
+}  // namespace
