@@ -1,0 +1,116 @@
+// The whole report of files read by the reader: the overview and one page per chained
+// chunk in file order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "properties/report.h"
+#include "report_fixtures.h"
+#include "wavefile/reader.h"
+#include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
+
+namespace {
+
+using properties::BuildPropertiesReport;
+using properties::PageKind;
+using properties::PropertiesReport;
+using namespace testing_support;
+using namespace std::string_literals;
+
+class ReportTest : public WaveTest {
+ public:
+  PropertiesReport ReadAndReport(const std::string& image) {
+    Put("take.wav", image);
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    return BuildPropertiesReport(W);
+  }
+};
+
+TEST_F(ReportTest, DescribesTheFormatOnTheOverview) {
+  struct Case {
+    std::string fmt;
+    std::string channelsAndBits;
+    std::string rate;
+    std::string extension;
+    std::string tag;
+  };
+  const Case cases[] = {
+      {FmtContent(2, 44100, 16), "Stereo 16 Bit", "Sampling-Frequenz  44100 Hz", "default",
+       "wFormatTag = 1"},
+      {FmtContent(1, 22050, 8), "Mono 8 Bit", "Sampling-Frequenz  22050 Hz", "default",
+       "wFormatTag = 1"},
+      {ExtensibleFmtContent(6, 48000, 24, 0x3F), "6 Kanäle  (Multichannel-File) 24 Bit",
+       "Sampling-Frequenz  48000 Hz", "22 Bit erweiterter Header", "wFormatTag = 65534"},
+      {FmtContent(0, 8000, 32, 3), "0 Kanäle  (Multichannel-File) 32 Bit",
+       "Sampling-Frequenz  8000 Hz", "default", "wFormatTag = 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channelsAndBits);
+    const PropertiesReport report = ReadAndReport(RiffImage({{"fmt ", c.fmt}, {"data", ""}}));
+    EXPECT_EQ(report.overview.channelsAndBits, c.channelsAndBits);
+    EXPECT_EQ(report.overview.samplingRate, c.rate);
+    EXPECT_EQ(report.overview.extension, c.extension);
+    EXPECT_EQ(report.overview.formatTag, c.tag);
+  }
+}
+
+TEST_F(ReportTest, AFileWithoutChainedChunksHasOnlyTheOverview) {
+  const PropertiesReport report = ReadAndReport(
+      RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {"JUNK", ""}, {"data", U32(0)}}));
+  EXPECT_EQ(report.overview.caption, "Eigenschaften von  " + drive.path("take.wav"));
+  EXPECT_EQ(report.overview.fileName, drive.path("take.wav"));
+  EXPECT_EQ(report.overview.summary, "Anzahl der Chunks = \t0\r\n");
+  EXPECT_TRUE(report.pages.empty());
+  EXPECT_FALSE(report.cuePointCount);
+}
+
+TEST_F(ReportTest, GivesEveryChainedChunkAPageInFileOrder) {
+  const std::string cue = CueContent(2, {{1, 0, "data", 0, 0, 0}, {2, 10, "data", 0, 0, 10}});
+  const PropertiesReport report =
+      ReadAndReport(RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                               {"bext", BextContent({})},
+                               {"fact", U32(3)},
+                               {"data", Samples16({1, 2, 3, 4, 5, 6})},
+                               {"cue ", cue},
+                               {"PAD ", ""},
+                               {"LIST", "adtl" + SubChunk("labl", U32(1) + "A\0"s)},
+                               {"levl", LevlContent(120, "stamp", {})},
+                               {"iXML", "<x/>"}}));
+  std::vector<PageKind> kinds;
+  for (const auto& page : report.pages) kinds.push_back(page.kind);
+  EXPECT_EQ(kinds, (std::vector<PageKind>{PageKind::Bext, PageKind::Fact, PageKind::Cue,
+                                          PageKind::List, PageKind::Levl, PageKind::Other}));
+  EXPECT_EQ(report.overview.summary,
+            "Anzahl der Chunks = \t6\r\n"
+            "\r\nChunk 1\tChunkType = \tbext\t\tSize\t602"
+            "\r\nChunk 2\tChunkType = \tfact\t\tSize\t4"
+            "\r\nChunk 3\tChunkType = \tcue \t\tSize\t52"
+            "\r\nChunk 4\tChunkType = \tLIST\t\tSize\t18"
+            "\r\nChunk 5\tChunkType = \tlevl\t\tSize\t120"
+            "\r\nChunk 6\tChunkType = \tiXML\t\tSize\t4");
+  EXPECT_EQ(report.cuePointCount, 2u);
+  // The "fact" page shows the reader's line for the second chunk.
+  EXPECT_EQ(report.pages[1].memo, lines.at(1));
+  EXPECT_EQ(report.pages[1].memo, "fact\t    \r"s);
+}
+
+TEST_F(ReportTest, CountsTheCuePointsThatAreThere) {
+  const std::string lying = CueContent(1000, {{1, 0, "data", 0, 0, 0}});
+  const PropertiesReport report =
+      ReadAndReport(RiffImage({{"fmt ", FmtContent(1, 8000, 16)}, {"cue ", lying}, {"data", ""}}));
+  EXPECT_EQ(report.cuePointCount, 1u);
+  EXPECT_EQ(report.pages.at(0).grid->RowCount(), 2u);
+}
+
+TEST_F(ReportTest, WalksOnlyAsManyChunksAsTheRecordCounts) {
+  ReadAndReport(
+      RiffImage({{"fmt ", FmtContent(1, 8000, 16)}, {"abcd", "1"}, {"efgh", "2"}, {"data", ""}}));
+  W.ChunkCount = 1;
+  lines.clear();  // a record without lines still gets its pages
+  const PropertiesReport report = BuildPropertiesReport(W);
+  ASSERT_EQ(report.pages.size(), 1u);
+  EXPECT_EQ(report.pages[0].caption, "abcd");
+}
+
+}  // namespace
