@@ -1,0 +1,195 @@
+// TMainWindow: the drive tree, the file list with its description panel, the waveform
+// view, the playback buttons and the status bar. Its member functions live in one file
+// per concern: start-up and menus, layout, drive tree, file list, waveform view, playback.
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+#include <array>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidgetItem;
+class QMenu;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct RWave;
+
+namespace mainwindow {
+class WaveListWidget;
+}
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainWindow(QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // Item data of the tree's nodes: the image and the image shown while selected.
+  static constexpr int kImageRole = Qt::UserRole + 1;
+  static constexpr int kSelectedImageRole = Qt::UserRole + 2;
+  // Item data of the list's items: the image number.
+  static constexpr int kListImageRole = Qt::UserRole + 1;
+
+  // --- Controls, named as the user and the tests know them (each has that object name).
+  QWidget* PanelButtons = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QToolButton* PlayAllButton = nullptr;
+  QToolButton* StopButton = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QToolButton* GeneratorButton = nullptr;
+  QToolButton* SQButton = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* PanelLeft = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QTreeWidget* TreeView1 = nullptr;
+  mainwindow::WaveListWidget* ListView = nullptr;
+  QWidget* PanelRight = nullptr;
+  QSplitter* Splitter3 = nullptr;
+  QWidget* PanelSubTop = nullptr;
+  QSplitter* Splitter4 = nullptr;
+  QWidget* PanelBWF = nullptr;
+  QPushButton* BEXTbutton = nullptr;
+  QPlainTextEdit* BEXTmemo = nullptr;
+  QWidget* PaintBox = nullptr;
+  QScrollBar* ScrollBar1 = nullptr;
+  QStatusBar* MyStatusBar = nullptr;
+  std::array<QLabel*, 6> StatusPanels{};
+  QMenu* ListViewPopupMenu = nullptr;
+  QMenu* TreeViewPopupMenu = nullptr;
+  QAction* MenuDebug = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  QAction* ActionDeleteFile = nullptr;
+  QAction* ActionPlayAll = nullptr;
+  QAction* ActionPlayStop = nullptr;
+  QAction* ActionShowFileList = nullptr;
+  QAction* ActionShowFileProperties = nullptr;
+  QAction* ActionSendMail = nullptr;
+  QAction* ActionOpenRecordWindow = nullptr;
+
+  // --- Start-up, menus and the other windows.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  // Sees every key of the window before the focused control; never consumes it.
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  void GlobalExceptionHandler(const std::string& message);
+  void MenuBeendenClick();
+  void MenuDebugClick();
+  void SubMenuInfoClick();
+  void SubMenuHelpClick();
+  void ActionOpenRecordWindowExecute();
+  void GeneratorButtonClick();
+  void ActionShowFilePropertiesExecute();
+  void ActionShowFileListExecute();
+  void ActionSendMailExecute();
+  void CheckCurrentFile();
+  void UpdateStatusBar();
+  void RefreshFileState();
+
+  // --- Drive and folder tree.
+  void FillDriveList();
+  std::string NodePath(const QTreeWidgetItem* node) const;
+  void MarkExpandable(QTreeWidgetItem* node);
+  void AddSubfolders(QTreeWidgetItem* node);
+  void TreeView1Change(QTreeWidgetItem* node);
+  void TreeView1Expanding(QTreeWidgetItem* node);
+  void TreeView1GetSelectedIndex(QTreeWidgetItem* node);
+
+  // --- File list.
+  void ListViewSelectItem(QListWidgetItem* item, bool selected);
+  void ListViewMouseDown(Qt::MouseButton button, QPoint pos);
+  bool ListViewEditing() const;
+  void ListViewEdited(QListWidgetItem* item, const QString& value);
+  void RenameClick();
+  // True when the key was handled here.
+  bool ListViewKeyDown(int key);
+  void ActionDeleteFileExecute();
+  void BEXTbuttonClick();
+
+  // --- Waveform view.
+  void PaintBoxPaint(QPainter& painter);
+  void UpdateScrollRange();
+  void ScrollBar1Scroll(int action);
+  void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
+  void PaintBoxMouseMove(QPoint pos);
+  void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
+
+  // --- Playback and the view toggles.
+  void PlaySelectedFile();
+  void ActionPlayAllExecute();
+  void ActionPlayStopExecute();
+  void SQButtonClick();
+  void SpeedButton1Click();
+  void stripSilencevornehinten1Click();
+
+  // --- State, for the other windows and the tests.
+  const std::string& currentFile() const { return CurrentFile; }
+  const std::string& currentFolder() const { return CurrentFolder; }
+  bool playAllRunning() const { return PlayAllRunning; }
+  bool stopRequested() const { return StopRequested; }
+  bool squareRootView() const { return SquareRootView; }
+  bool editMode() const { return EditMode; }
+  bool isStereo() const { return IsStereo; }
+  bool renameAllowed() const { return RenameAllowed; }
+  int scrollPos() const { return ScrollPos; }
+  QRect cursorRect() const { return CursorRect; }
+  bool mouseIsDown() const { return MouseIsDown; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildButtonPanel();
+  void BuildLeftPanel();
+  void BuildRightPanel();
+  void BuildStatusBar();
+  void BuildActionsAndMenus();
+  void ConnectHandlers();
+  void SetStatusPanel(int index, const std::string& text);
+  void SetDescriptionPanelWidth(int width);
+  void ShowDescriptionOf(const RWave& wave);
+  void FillFileList();
+  void SelectListItemNamed(const QString& name);
+
+  bool PlayAllRunning = false;
+  bool StopRequested = false;
+  bool IsStereo = false;
+  QRect CursorRect;
+  QRect NextCursorRect;
+  bool MouseIsDown = false;
+  int ScrollPos = 0;
+  bool SquareRootView = false;
+  bool EditMode = false;
+  bool RenameAllowed = false;
+  std::string CurrentFile;
+  std::string PreviousFile;
+  std::string CurrentFolder;
+
+  bool shownOnce_ = false;
+  // The description as it was read, to tell an unsaved edit from the saved text.
+  QString savedDescription_;
+  bool fileHasBext_ = false;
+  // The file whose paint failed and was reported: each later paint would fail alike.
+  std::string paintFailureReportedFor_;
+};
+
+// The program's main window, or nullptr before it is created.
+extern TMainWindow* MainWindow;

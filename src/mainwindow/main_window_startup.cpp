@@ -1,0 +1,233 @@
+// The main window's life: creation, first show, keys it sees first, close, the menu
+// entries of its own, the exception box, and the status of the current file.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <exception>
+
+#include "mainwindow/global_wave.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/status_bar_text.h"
+#include "mainwindow/wave_list_widget.h"
+#include "platform/drive_map.h"
+#include "platform/file_ops.h"
+#include "platform/message_sink.h"
+#include "sound/sound_service.h"
+#include "wavefile/debug_mode.h"
+
+TMainWindow* MainWindow = nullptr;
+
+namespace {
+
+const char* const kVersionText = "V 1.2.007";
+const char* const kVersionDate = "2021-02-14";
+
+const char* const kHelpText =
+    "Sonivue zeigt, spielt und bearbeitet unkomprimierte WAVE-Dateien.\r\r"
+    "Links Laufwerk und Ordner wählen, dann eine Datei in der Liste: sie wird gelesen, "
+    "gezeigt und gespielt.\r"
+    "PlayAll spielt alle Dateien der Liste nacheinander, Stop beendet die Wiedergabe.\r"
+    "√ zeigt die Amplituden in Wurzel-Skala; EDIT teilt die Datei beim Klick in die "
+    "Wellenform in zwei Dateien (Name_1.wav und Name_2.wav).\r\r"
+    "Tasten:\r"
+    "Leertaste\tausgewählte Datei spielen\r"
+    "Entf\tDatei in den Papierkorb verschieben\r"
+    "Strg+M\tStille am Anfang und Ende entfernen (16 Bit)\r"
+    "Strg+D\tDebug-Menü zeigen oder verbergen\r"
+    "Rechtsklick in der Liste: Löschen, Umbenennen, Eigenschaften";
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  MainWindow = this;
+  BuildLayout();
+  ConnectHandlers();
+  FormCreate();
+}
+
+TMainWindow::~TMainWindow() {
+  qApp->removeEventFilter(this);
+  if (MainWindow == this) MainWindow = nullptr;
+}
+
+void TMainWindow::FormCreate() {
+  // The exception handler is the application's (it overrides notify); main() points it here.
+  StopRequested = true;
+  PlayAllRunning = false;
+  setWindowTitle(windowTitle() + "  " + kVersionText + " - " + kVersionDate);
+  MouseIsDown = false;
+  ScrollBar1->setPageStep(1);
+  ScrollBar1->setSingleStep(1);
+  PaintBox->setCursor(Qt::ArrowCursor);
+  EditMode = false;
+  RenameAllowed = false;
+  CurrentFile.clear();
+  PreviousFile.clear();
+  RWave& wave = GlobalWave();  // brings the record's buffer and line list to life
+  if (wave.ChunkLines) wave.ChunkLines->clear();
+  // Key preview: the window sees every key before the focused control.
+  qApp->installEventFilter(this);
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  FormShow();
+}
+
+void TMainWindow::FormShow() {
+  FillDriveList();
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* node = TreeView1->topLevelItem(i);
+    if (node->text(0).startsWith(QStringLiteral("C:"))) TreeView1->setCurrentItem(node);
+  }
+  if (sound::Sound().OutputDeviceCount() == 0) {
+    platform::Messages().ShowMessage(
+        "Hinweis:  es wurde keine Soundkarte in Ihrem System gefunden!");
+    PlayAllButton->setEnabled(false);
+  }
+  MenuDebug->setVisible(false);
+  Timer1->start();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::FormClose() {
+  if (PlayAllRunning) return;  // the running sequence ends its own sound
+  try {
+    sound::Sound().StopAll();
+  } catch (const std::exception&) {
+    platform::Messages().ShowMessage("Fehler bei  FormClose!");
+  }
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PaintBox) {
+    switch (event->type()) {
+      case QEvent::Paint: {
+        QPainter painter(PaintBox);
+        PaintBoxPaint(painter);
+        return true;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        PaintBoxMouseDown(mouse->button(), mouse->position().toPoint());
+        return true;
+      }
+      case QEvent::MouseMove:
+        PaintBoxMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        PaintBoxMouseUp(mouse->button(), mouse->position().toPoint());
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  if (event->type() == QEvent::KeyPress) {
+    // A key travels from the focused control up to its parents, passing this filter at
+    // each step: look at it once, at the control that has the focus.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    const bool first = focus ? widget == focus : widget == this;
+    if (widget && first && widget->window() == this) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      FormKeyDown(key->key(), key->modifiers());
+    }
+  }
+  return false;
+}
+
+void TMainWindow::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (key == Qt::Key_D && (shift & ~Qt::KeypadModifier) == Qt::ControlModifier)
+    MenuDebug->setVisible(!MenuDebug->isVisible());
+}
+
+void TMainWindow::MenuDebugClick() {
+  DebugMode = !DebugMode;
+  MenuDebug->setText(DebugMode ? QStringLiteral("Debug") : QStringLiteral("no Debug"));
+}
+
+void TMainWindow::GlobalExceptionHandler(const std::string& message) {
+  platform::Messages().ErrorBox("Ein Fehler ist aufgetreten.\rBitte beenden Sie diese Anwendung.",
+                                message);
+}
+
+void TMainWindow::MenuBeendenClick() {
+  close();
+}
+
+void TMainWindow::SubMenuInfoClick() {
+  platform::Messages().InformationBox(
+      "\r\rAnregungen und Meinungen bitte an sonivue@example.org\r\r", "Programm-Information");
+}
+
+void TMainWindow::SubMenuHelpClick() {
+  platform::Messages().InformationBox(kHelpText, "Hilfe");
+}
+
+void TMainWindow::ActionSendMailExecute() {
+  if (CurrentFile.empty()) {
+    platform::Messages().ShowMessage("Bitte zuerst eine Datei auswählen.");
+    return;
+  }
+  const auto native = platform::ToNativePath(CurrentFile);
+  if (!native) return;
+  const bool started = QProcess::startDetached(
+      QStringLiteral("xdg-email"), {QStringLiteral("--attach"), QString::fromStdString(*native)});
+  if (!started)
+    platform::Messages().ShowMessage(
+        "Es wurde kein E-Mail-Programm gefunden (xdg-email fehlt).\r"
+        "Die Datei liegt hier:\r" +
+        *native);
+}
+
+void TMainWindow::CheckCurrentFile() {
+  if (!CurrentFile.empty() && platform::FileExists(CurrentFile)) {
+    IsStereo = GlobalWave().Hdr.nChannels == 2;
+    return;
+  }
+  CurrentFile.clear();
+  GlobalWave().FileName.clear();
+}
+
+void TMainWindow::UpdateStatusBar() {
+  if (CurrentFile.empty()) {
+    GlobalWave().FileName.clear();
+    for (int i = 0; i < 6; ++i) SetStatusPanel(i, mainwindow::kNoFilePanelText);
+  } else {
+    const auto texts = mainwindow::StatusPanelTexts(GlobalWave(), CurrentFile, IsStereo);
+    for (int i = 0; i < 5; ++i) SetStatusPanel(i, texts[i]);
+  }
+  const bool haveFile = !CurrentFile.empty();
+  SQButton->setEnabled(haveFile);
+  SpeedButton1->setEnabled(haveFile);
+  SpeedButton2->setEnabled(haveFile);
+}
+
+void TMainWindow::RefreshFileState() {
+  CheckCurrentFile();
+  UpdateStatusBar();
+}
+
+void TMainWindow::SetStatusPanel(int index, const std::string& text) {
+  StatusPanels[index]->setText(QString::fromStdString(text));
+}

@@ -1,0 +1,109 @@
+// The waveform view's handlers: paint, scroll range and paging, the inverted cursor line
+// that follows a held mouse button, and the split of the file in EDIT mode.
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "mainwindow/global_wave.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/wave_list_widget.h"
+#include "mainwindow/waveform_view.h"
+#include "wavefile/reader.h"
+#include "wavefile/split.h"
+
+namespace {
+const QString kNoFileText = QStringLiteral("Keine Datei ausgewählt");
+}
+
+void TMainWindow::PaintBoxPaint(QPainter& painter) {
+  CheckCurrentFile();
+  const mainwindow::WaveformViewState state{ListView->count() == 0, CurrentFile.empty(), IsStereo,
+                                            static_cast<std::uint32_t>(std::max(ScrollPos, 0)),
+                                            SquareRootView};
+  painter.save();
+  mainwindow::WaveformPaintResult result{};
+  try {
+    result = mainwindow::PaintWaveform(painter, PaintBox->size(), GlobalWave(), state);
+  } catch (const std::exception& error) {
+    painter.restore();
+    // A box cannot open inside a paint, and every later paint would fail the same way:
+    // report once per file, after the paint.
+    if (paintFailureReportedFor_ != CurrentFile) {
+      paintFailureReportedFor_ = CurrentFile;
+      const std::string message = error.what();
+      QTimer::singleShot(0, this, [this, message] { GlobalExceptionHandler(message); });
+    }
+    return;
+  }
+  painter.restore();
+
+  if (result.noFileMessageShown && BEXTmemo->toPlainText() != kNoFileText)
+    BEXTmemo->setPlainText(kNoFileText);
+  if (PaintBox->palette().color(QPalette::Window) != result.background) {
+    QPalette palette = PaintBox->palette();
+    palette.setColor(QPalette::Window, result.background);
+    PaintBox->setPalette(palette);
+  }
+  if (MouseIsDown) {
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(CursorRect, Qt::black);
+  }
+}
+
+void TMainWindow::UpdateScrollRange() {
+  RWave& wave = GlobalWave();
+  wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
+  ScrollBar1->setMaximum(static_cast<int>(std::min<std::uint32_t>(wave.ScrollMax, INT_MAX)));
+}
+
+void TMainWindow::ScrollBar1Scroll(int action) {
+  if (CurrentFile.empty() || action == QAbstractSlider::SliderNoAction) return;
+  ScrollPos = ScrollBar1->sliderPosition();
+  ReloadWaveData(GlobalWave(), ScrollPos, PaintBox->width());
+  update();
+  PaintBox->update();
+}
+
+void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos) {
+  if (button != Qt::LeftButton) return;
+  MouseIsDown = true;
+  CursorRect = QRect(pos.x(), 0, 1, PaintBox->height());
+  PaintBox->update(CursorRect);
+}
+
+void TMainWindow::PaintBoxMouseMove(QPoint pos) {
+  PaintBox->setCursor(EditMode ? Qt::SplitHCursor : Qt::ArrowCursor);
+  if (!MouseIsDown) return;
+  NextCursorRect = QRect(pos.x(), 0, 1, PaintBox->height());
+  const QRect previous = CursorRect;
+  CursorRect = NextCursorRect;
+  PaintBox->update(previous);
+  PaintBox->update(CursorRect);
+}
+
+void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
+  const int channels = GlobalWave().Hdr.nChannels;
+  if (!CurrentFile.empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0) {
+    ActionPlayStopExecute();
+    Timer1->stop();
+    const std::uint64_t frame =
+        std::uint64_t(std::max(ScrollBar1->value(), 0)) * PaintBox->width() + pos.x();
+    // Past 32 bits no file has that frame; the split refuses it with its message.
+    SplitWaveFile(GlobalWave(),
+                  static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX)));
+    Timer1->start();
+    // List the folder again so that both parts show, and stay on the file that was split.
+    const QString splitName = QString::fromStdString(CurrentFile.substr(CurrentFolder.size()));
+    FillFileList();
+    SelectListItemNamed(splitName);
+  }
+  if (button == Qt::LeftButton) {
+    MouseIsDown = false;
+    PaintBox->update(CursorRect);
+  }
+}
