@@ -1,20 +1,30 @@
-// Program start: the application object, the message sink, and the main window.
-#include <QApplication>
-#include <QMainWindow>
-
+// Program start: the application object with its exception handler, the message sink,
+// and the main window; closing the main window ends the program.
 #include "app/qt_message_sink.h"
+#include "app/sonivue_application.h"
+#include "mainwindow/main_window.h"
+#include "wavefile/debug_mode.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  DebugMode = false;
+  // Qt 6 always scales windows to the screen's pixel density; nothing to switch on.
+  app::SonivueApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sonivue"));
+  QApplication::setDesktopFileName(QStringLiteral("sonivue"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("sonivue"), QIcon(QStringLiteral(":/sonivue.svg"))));
   app::QtMessageSink messageSink;
   platform::InstallMessageSink(&messageSink);
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Sonivue"));
-  window.resize(800, 600);
-  window.show();
-  const int exitCode = application.exec();
+  int exitCode = 0;
+  {
+    TMainWindow window;
+    application.SetExceptionHandler(
+        [&window](const std::string& message) { window.GlobalExceptionHandler(message); });
+    window.show();
+    exitCode = application.exec();
+    application.SetExceptionHandler(nullptr);
+  }
   platform::InstallMessageSink(nullptr);
   return exitCode;
 }
