@@ -1,0 +1,50 @@
+// Prints the file list page by page onto a QPrinter.
+#include "mainwindow/text_info_print.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace mainwindow {
+
+int LinesPerPage(double pageHeight, double lineHeight) {
+  const double room = pageHeight - kPrintTop - lineHeight;
+  if (room < 0) return 1;
+  return static_cast<int>(std::floor(room / kPrintLineStep)) + 1;
+}
+
+QString PrintLines(QPrinter& printer, const QStringList& lines) {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);  // a monospace face where Courier New is missing
+  font.setPointSize(11);
+
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return QStringLiteral("Der Drucker \"%1\" nimmt keinen Auftrag an.")
+        .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+  painter.setFont(font);
+  // Device pixels per printer pixel.
+  const double scale = printer.resolution() / kPrinterPixelsPerInch;
+  const QFontMetricsF metrics(painter.font(), &printer);
+  const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+  const int perPage = LinesPerPage(pageHeight / scale, metrics.height() / scale);
+
+  for (int i = 0; i < lines.size(); ++i) {
+    const int onPage = i % perPage;
+    if (i > 0 && onPage == 0 && !printer.newPage()) {
+      painter.end();
+      return QStringLiteral("Der Drucker hat keine neue Seite begonnen.");
+    }
+    // The position is the top-left corner of the line; Qt places text by its baseline.
+    const double top = (kPrintTop + kPrintLineStep * onPage) * scale;
+    painter.drawText(QPointF(kPrintLeft * scale, top + metrics.ascent()), lines[i]);
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return QStringLiteral("Der Druckauftrag ist fehlgeschlagen.");
+  return {};
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,26 @@
+// Prints the text window's lines: Courier New 11 pt, one line every 44 printer pixels.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace mainwindow {
+
+// Printer pixels are 1/300 inch, whatever the printer's real resolution: at 300 dpi a
+// 44-pixel step is one 11-point line, so the layout reads the same on every printer.
+inline constexpr double kPrinterPixelsPerInch = 300.0;
+inline constexpr int kPrintLeft = 100;
+inline constexpr int kPrintTop = 100;
+inline constexpr int kPrintLineStep = 44;
+
+// How many lines of `lineHeight` printer pixels stand on a page `pageHeight` printer
+// pixels high, from the top position on; at least one, so that every line is printed.
+int LinesPerPage(double pageHeight, double lineHeight);
+
+// Prints every line, each page holding as many as fit, at the same positions on every
+// page. Returns an empty text on success, otherwise why the job failed.
+QString PrintLines(QPrinter& printer, const QStringList& lines);
+
+}  // namespace mainwindow

@@ -1,0 +1,206 @@
+// The file list text window: its lines, its single instance, its menu, and a print into a
+// PDF file whose text positions pdftotext reads back.
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/text_info_win.h"
+#include "platform/recording_sink.h"
+
+namespace {
+
+struct PrintedWord {
+  int page;
+  double xMin;
+  double yMin;
+  double yMax;
+  QString text;
+};
+
+struct PrintedPdf {
+  double pageHeight = 0;
+  int pages = 0;
+  QList<PrintedWord> words;
+};
+
+// Reads the words of a PDF with their boxes, in points from the page's top-left corner.
+PrintedPdf ReadWordBoxes(const QString& pdfFile) {
+  PrintedPdf pdf;
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), pdfFile, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return pdf;
+  const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  static const QRegularExpression element(
+      QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
+                     "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                     "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (auto it = element.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (!m.captured(1).isEmpty()) {
+      ++pdf.pages;
+      pdf.pageHeight = m.captured(2).toDouble();
+    } else {
+      pdf.words.append({pdf.pages, m.captured(3).toDouble(), m.captured(4).toDouble(),
+                        m.captured(5).toDouble(), m.captured(6)});
+    }
+  }
+  return pdf;
+}
+
+std::vector<std::string> WaveNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i)
+    names.push_back(QString::asprintf("take%03d.wav", i).toStdString());
+  return names;
+}
+
+void Repaint(TTextInfoWin* window) {
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  window->Memo->viewport()->repaint();
+}
+
+}  // namespace
+
+class TextInfoWinTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    CloseFileListText();
+    QTRY_VERIFY(TextInfoWin == nullptr);
+    TTextInfoWin::PrintToPdfFile({});
+  }
+
+  void listsFolderEmptyLineAndNames() {
+    ShowFileListText("/daten/klang/", WaveNames(3));
+    QVERIFY(TextInfoWin != nullptr);
+    QVERIFY(TextInfoWin->isVisible());
+    QCOMPARE(TextInfoWin->windowTitle(), QStringLiteral("TextInfo-Fenster"));
+    QCOMPARE(TextInfoWin->Memo->toPlainText(),
+             QStringLiteral("/daten/klang/\n\ntake001.wav\ntake002.wav\ntake003.wav"));
+    Repaint(TextInfoWin);
+    QVERIFY(TextInfoWin->Dateiliste->menuAction()->isEnabled());
+    QCOMPARE(TextInfoWin->Drucken->text(), QStringLiteral("&drucken"));
+  }
+
+  void secondOpenWhileShownDoesNothing() {
+    ShowFileListText("/a/", WaveNames(2));
+    QPointer<TTextInfoWin> first = TextInfoWin;
+    ShowFileListText("/b/", WaveNames(5));
+    QCOMPARE(TextInfoWin, first.data());
+    QCOMPARE(TextInfoWin->Memo->document()->blockCount(), 4);
+
+    TextInfoWin->close();
+    QVERIFY(TextInfoWin == nullptr);
+    QTRY_VERIFY(first.isNull());  // nothing of the closed window stays behind
+    ShowFileListText("/b/", WaveNames(5));
+    QVERIFY(TextInfoWin != nullptr);
+    QCOMPARE(TextInfoWin->Memo->document()->blockCount(), 7);
+    QVERIFY(TextInfoWin->Memo->toPlainText().startsWith(QStringLiteral("/b/\n")));
+  }
+
+  void closeFromTheMainWindowEmptiesTheVariable() {
+    CloseFileListText();  // none open: nothing happens
+    ShowFileListText("/a/", WaveNames(1));
+    CloseFileListText();
+    QVERIFY(TextInfoWin == nullptr);
+  }
+
+  void emptyFolderDisablesPrinting() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    TTextInfoWin::PrintToPdfFile(pdf);
+    ShowFileListText("/leer/", {});
+    QCOMPARE(TextInfoWin->Memo->document()->blockCount(), 2);
+    Repaint(TextInfoWin);
+    QVERIFY(!TextInfoWin->Dateiliste->menuAction()->isEnabled());
+    TextInfoWin->DruckenClick();
+    QVERIFY(!QFile::exists(pdf));
+
+    // Later text does not switch the menu on again.
+    TextInfoWin->Memo->setPlainText(QStringLiteral("a\nb\nc\nd"));
+    Repaint(TextInfoWin);
+    QVERIFY(!TextInfoWin->Dateiliste->menuAction()->isEnabled());
+  }
+
+  void printsEveryLineAtFixedPositionsOverSeveralPages() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QFAIL("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath(QStringLiteral("list.pdf"));
+    TTextInfoWin::PrintToPdfFile(pdfFile);
+    platform::RecordingSink sink;
+    ShowFileListText("/daten/klang/", WaveNames(198));
+    TextInfoWin->Drucken->trigger();
+    QVERIFY(sink.Boxes().empty());
+
+    const PrintedPdf pdf = ReadWordBoxes(pdfFile);
+    QCOMPARE(pdf.words.size(), 199);  // the empty second line prints nothing
+    QVERIFY2(pdf.pages >= 2, qPrintable(QString::number(pdf.pages)));
+    QCOMPARE(pdf.words.first().text, QStringLiteral("/daten/klang/"));
+
+    // A printer pixel is 1/300 inch: x = 100 is 24 pt, each line 44 pixels = 10.56 pt lower.
+    const double step = 44 * 72.0 / 300;
+    const double firstTop = pdf.words.first().yMin;
+    QVERIFY2(std::abs(firstTop - 24) < 3, qPrintable(QString::number(firstTop)));
+    int line = 0;  // index into the memo's lines
+    int onPage = 0;
+    int page = 1;
+    int linesOnFirstPage = 0;
+    for (const PrintedWord& word : pdf.words) {
+      if (line == 1) line = 2;  // the empty line holds its place but shows no word
+      if (word.page != page) {
+        QCOMPARE(word.page, page + 1);
+        if (page == 1) linesOnFirstPage = onPage;
+        page = word.page;
+        onPage = 0;
+      }
+      const QString expected =
+          line == 0 ? QStringLiteral("/daten/klang/") : QString::asprintf("take%03d.wav", line - 1);
+      QCOMPARE(word.text, expected);
+      QVERIFY2(std::abs(word.xMin - 24) < 0.5, qPrintable(expected));
+      QVERIFY2(std::abs(word.yMin - (firstTop + step * onPage)) < 0.1, qPrintable(expected));
+      QVERIFY2(word.yMax <= pdf.pageHeight, qPrintable(expected));
+      ++line;
+      ++onPage;
+      if (line == 1) ++onPage;
+    }
+    QCOMPARE(page, pdf.pages);
+    // A page is filled before the next begins: one more line would cross its bottom edge.
+    const PrintedWord& lastOnFirst = pdf.words[linesOnFirstPage - 2];
+    QCOMPARE(lastOnFirst.page, 1);
+    QVERIFY(lastOnFirst.yMax + step > pdf.pageHeight);
+  }
+
+  void failedPrintJobSaysSo() {
+    platform::RecordingSink sink;
+    TTextInfoWin::PrintToPdfFile(QStringLiteral("/nonexistent-folder/list.pdf"));
+    ShowFileListText("/daten/", WaveNames(3));
+    TextInfoWin->DruckenClick();
+    const auto boxes = sink.Boxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].kind, platform::BoxKind::Warning);
+    QVERIFY(QString::fromStdString(boxes[0].text)
+                .startsWith(QStringLiteral("Die Dateiliste wurde nicht gedruckt.\r")));
+  }
+
+  void missingDefaultPrinterSaysSo() {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+      QSKIP("a default printer is set up here; this test would print on it");
+    platform::RecordingSink sink;
+    ShowFileListText("/daten/", WaveNames(3));
+    TextInfoWin->DruckenClick();
+    QCOMPARE(sink.Texts(), std::vector<std::string>{"Die Dateiliste wurde nicht gedruckt.\r"
+                                                    "Es ist kein Standarddrucker eingerichtet."});
+  }
+};
+
+QTEST_MAIN(TextInfoWinTest)
+#include "text_info_win_test.moc"
