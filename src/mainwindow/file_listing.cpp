@@ -29,15 +29,19 @@ int GetFileList(std::vector<std::string>& List, const std::string& Path, const s
   if (!found) return 0;
 
   // Sort keys once per name: comparing through the collator each time costs seconds
-  // for folders of tens of thousands of files.
+  // for folders of tens of thousands of files. The names are case-folded first, because
+  // the collator of the C locale ignores its case setting.
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<std::pair<QCollatorSortKey, std::string>> keyed;
   keyed.reserve(List.size());
   for (std::string& name : List)
-    keyed.emplace_back(collator.sortKey(QString::fromStdString(name)), std::move(name));
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    keyed.emplace_back(collator.sortKey(QString::fromStdString(name).toCaseFolded()),
+                       std::move(name));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    const int order = a.first.compare(b.first);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
   for (std::size_t i = 0; i < keyed.size(); ++i) List[i] = std::move(keyed[i].second);
   return static_cast<int>(List.size());
 }

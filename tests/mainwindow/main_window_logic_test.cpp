@@ -1,0 +1,204 @@
+// What the main window computes without a widget: status texts, drive captions, folder
+// paths, rename names, the sorted file list, and the BWF description in and out of a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mainwindow/bext_description.h"
+#include "mainwindow/drive_captions.h"
+#include "mainwindow/file_listing.h"
+#include "mainwindow/rename_rules.h"
+#include "mainwindow/status_bar_text.h"
+#include "platform/drive_map.h"
+#include "platform/io_status.h"
+#include "platform/recording_sink.h"
+#include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
+
+using namespace testing_support;
+using platform::DriveType;
+
+namespace {
+
+TEST(StatusPanelTexts, ShowFormatPathAndSizeOrDotsWithoutFile) {
+  RWave wave;
+  wave.Hdr.wBitsPerSample = 8;
+  wave.Hdr.nSamplesPerSec = 4294967295u;
+  wave.FileSize = 3000000000u;  // beyond a signed 32-bit number
+  const auto texts = mainwindow::StatusPanelTexts(wave, "C:\\a\\x.wav", false);
+  EXPECT_EQ(texts, (std::array<std::string, 5>{"8 Bit", "Mono", "4294967295 Hz", "C:\\a\\x.wav",
+                                               "3000000000 Bytes"}));
+  EXPECT_EQ(mainwindow::StatusPanelTexts(wave, "C:\\x.wav", true)[1], "Stereo");
+  EXPECT_EQ(mainwindow::StatusPanelTexts(wave, "", true),
+            (std::array<std::string, 5>{"...", "...", "...", "...", "..."}));
+}
+
+TEST(VolumeCaptionText, JoinsTrimmedLabelAndFileSystem) {
+  struct Case {
+    std::string volume, fileSystem, expected;
+  };
+  for (const Case& c : std::vector<Case>{{"System", "NTFS", "System  (NTFS)"},
+                                         {"", "ext4", "  (ext4)"},
+                                         {" Musik\t", " btrfs\n", "Musik  (btrfs)"},
+                                         {"Label", "x", ""},
+                                         {"Label", "", ""},
+                                         {"Label", std::string("a\x01", 2), ""}})
+    EXPECT_EQ(mainwindow::VolumeCaptionText(c.volume, c.fileSystem), c.expected) << c.volume;
+}
+
+TEST(DriveNodeFor, GivesCaptionAndImageByDriveType) {
+  platform::InstallTestDrives({{'C', "/tmp", DriveType::Fixed, "System", "NTFS", false},
+                               {'D', "/tmp", DriveType::Fixed, "", "ext4", false},
+                               {'E', "/tmp", DriveType::CdRom, "Disc", "iso9660", true},
+                               {'N', "/tmp", DriveType::Remote, "Share", "nfs", false},
+                               {'R', "/tmp", DriveType::RamDisk, "", "tmpfs", false},
+                               {'U', "/tmp", DriveType::Removable, "Stick", "vfat", false}});
+  struct Case {
+    char letter;
+    std::string caption;
+    int image;
+  };
+  for (const Case& c : std::vector<Case>{{'C', "C: System  (NTFS)", mainwindow::kImageFixedDisk},
+                                         {'D', "D:   (ext4)", mainwindow::kImageFixedDisk},
+                                         {'E', "E:", mainwindow::kImageCdRom},
+                                         {'N', "N:", mainwindow::kImageNetwork},
+                                         {'R', "R:", mainwindow::kImageFixedDisk},
+                                         {'U', "U: Stick  (vfat)", mainwindow::kImageRemovable}}) {
+    const auto node = mainwindow::DriveNodeFor(c.letter, platform::GetDriveType(c.letter));
+    ASSERT_TRUE(node) << c.letter;
+    EXPECT_EQ(node->caption, c.caption);
+    EXPECT_EQ(node->image, c.image) << c.letter;
+  }
+  EXPECT_FALSE(mainwindow::DriveNodeFor('Q', platform::GetDriveType('Q')));
+  EXPECT_FALSE(mainwindow::DriveNodeFor('Q', DriveType::Unknown));
+  platform::ClearTestDrives();
+}
+
+TEST(NodePathFromCaptions, CutsDriveCaptionAndEndsInBackslash) {
+  EXPECT_EQ(mainwindow::NodePathFromCaptions({}), "");
+  EXPECT_EQ(mainwindow::NodePathFromCaptions({"C: System  (NTFS)"}), "C:\\");
+  EXPECT_EQ(mainwindow::NodePathFromCaptions({"D:", "Music", "Take 2"}), "D:\\Music\\Take 2\\");
+}
+
+TEST(NameWithWavExtension, AppendsUnlessItAlreadyEndsInLowerCaseWav) {
+  struct Case {
+    std::string edited, expected;
+  };
+  for (const Case& c : std::vector<Case>{{"Take 2", "Take 2.wav"},
+                                         {"x.WAV", "x.WAV.wav"},
+                                         {".wav", ".wav.wav"},
+                                         {"a.wav", "a.wav"},
+                                         {"", ".wav"}})
+    EXPECT_EQ(mainwindow::NameWithWavExtension(c.edited), c.expected) << c.edited;
+}
+
+class GetFileListTest : public ::testing::Test {
+ protected:
+  void Touch(const std::string& name) { WriteNative(drive_.nativePath(name), "x"); }
+  TempDrive drive_;
+};
+
+TEST_F(GetFileListTest, ListsWaveFilesOnlySortedWithoutRegardToCase) {
+  for (const char* name : {"b.wav", "A.WAV", "c.txt", "Zebra.Wav", ".hidden.wav", "wav"})
+    Touch(name);
+  std::filesystem::create_directory(drive_.nativePath("d.wav"));
+  std::vector<std::string> list{"left over"};
+  EXPECT_EQ(GetFileList(list, "C:\\", "", "wav", true), 4);
+  EXPECT_EQ(list, (std::vector<std::string>{".hidden.wav", "A.WAV", "b.wav", "Zebra.Wav"}));
+
+  // Without a trailing backslash, with a prefix (compared exactly), keeping what was there.
+  std::vector<std::string> kept{"z.wav"};
+  EXPECT_EQ(GetFileList(kept, "C:", "b", "wav", false), 2);
+  EXPECT_EQ(kept, (std::vector<std::string>{"b.wav", "z.wav"}));
+  EXPECT_EQ(GetFileList(kept, "C:", "B", "wav", true), 0);
+}
+
+TEST_F(GetFileListTest, EmptyExtensionListsEveryFile) {
+  Touch("b.wav");
+  Touch("a.txt");
+  std::vector<std::string> list;
+  EXPECT_EQ(GetFileList(list, "C:\\", "", "", true), 2);
+  EXPECT_EQ(list, (std::vector<std::string>{"a.txt", "b.wav"}));
+}
+
+TEST_F(GetFileListTest, EmptyPathSaysSoAndListsNothing) {
+  platform::RecordingSink sink;
+  std::vector<std::string> list{"old"};
+  EXPECT_EQ(GetFileList(list, "", "", "wav", true), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{"GetFileList()   ...  Error ?\r\rPath = "});
+}
+
+TEST_F(GetFileListTest, MissingFolderListsNothingSilently) {
+  platform::RecordingSink sink;
+  std::vector<std::string> list;
+  EXPECT_EQ(GetFileList(list, "C:\\nowhere\\", "", "wav", true), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST(BextDescriptionText, StopsAtZeroAt256BytesAndAtTheContentsEnd) {
+  const std::string withZero("abc\0def", 7);
+  const std::string long300(300, 'q');
+  const auto bytes = [](const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+  };
+  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(withZero), 7), "abc");
+  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(long300), 300), std::string(256, 'q'));
+  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(long300), 5), "qqqqq");
+  EXPECT_EQ(mainwindow::BextDescriptionText(nullptr, 10), "");
+}
+
+// A Broadcast Wave file: "fmt ", an odd-length chunk with its pad byte, "bext", "data".
+std::string BwfImage(const std::string& description, std::size_t bextSize = 602) {
+  std::string bext = description;
+  bext.resize(256, '\0');
+  bext += std::string("Originator");
+  bext.resize(bextSize, '\x07');
+  return RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                    {"note", "odd"},
+                    {"bext", bext},
+                    {"data", Samples16({1, -1, 2, -2})}},
+                   true);
+}
+
+class WriteBextDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteNative(drive_.nativePath("b.wav"), BwfImage("Alte Beschreibung")); }
+  std::string OnDisk() { return ReadNative(drive_.nativePath("b.wav")); }
+  TempDrive drive_;
+};
+
+TEST_F(WriteBextDescriptionTest, RewritesOnlyTheDescriptionFieldZeroPadded) {
+  const auto outcome = mainwindow::WriteBextDescription("C:\\b.wav", "Neu: Tür");
+  EXPECT_EQ(outcome.result, mainwindow::BextWriteResult::Written);
+  EXPECT_EQ(OnDisk(), BwfImage("Neu: Tür"));
+  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\b.wav", std::string(256, 'x')).result,
+            mainwindow::BextWriteResult::Written);
+  EXPECT_EQ(OnDisk(), BwfImage(std::string(256, 'x')));
+}
+
+TEST_F(WriteBextDescriptionTest, RefusesWhatItCannotWriteAndLeavesTheFile) {
+  const std::string before = OnDisk();
+  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\b.wav", std::string(257, 'x')).result,
+            mainwindow::BextWriteResult::TooLong);
+  EXPECT_EQ(OnDisk(), before);
+
+  const auto missing = mainwindow::WriteBextDescription("C:\\gone.wav", "x");
+  EXPECT_EQ(missing.result, mainwindow::BextWriteResult::IoError);
+  EXPECT_EQ(missing.ioCode, platform::kErrFileNotFound);
+  EXPECT_EQ(platform::IOResult(), 0) << "no status may stay pending";
+
+  WriteNative(drive_.nativePath("plain.wav"), PcmFile(1, {1, 2, 3}));
+  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\plain.wav", "x").result,
+            mainwindow::BextWriteResult::NoBextChunk);
+  const std::string shortBext = BwfImage("kurz", 100);
+  WriteNative(drive_.nativePath("short.wav"), shortBext);
+  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\short.wav", "x").result,
+            mainwindow::BextWriteResult::NoBextChunk);
+  EXPECT_EQ(ReadNative(drive_.nativePath("short.wav")), shortBext);
+}
+
+}  // namespace
