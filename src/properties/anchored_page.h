@@ -1,0 +1,33 @@
+// A widget whose children keep the distances to the edges they are anchored to, as the
+// window's design places them: at the design size every child stands where it was put.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <vector>
+
+class AnchoredPage : public QWidget {
+ public:
+  AnchoredPage(QSize designSize, QWidget* parent = nullptr);
+
+  // Puts `child` at `designGeometry`. Anchored to left and right, it stretches with the
+  // width; to one of them, it keeps that distance; to neither, it keeps its relative
+  // place. Likewise top and bottom.
+  void Place(QWidget* child, QRect designGeometry, Qt::Edges anchors = Qt::LeftEdge | Qt::TopEdge);
+  QSize DesignSize() const { return designSize_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Placement {
+    QWidget* child;
+    QRect designGeometry;
+    Qt::Edges anchors;
+  };
+  QRect GeometryFor(const Placement& placement) const;
+
+  QSize designSize_;
+  std::vector<Placement> placements_;
+};

@@ -1,0 +1,212 @@
+// The properties window on screen (offscreen platform): its pages, what stands where, and
+// the single-instance opening and closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "properties/properties_win.h"
+#include "report_fixtures.h"
+#include "wavefile/reader.h"
+#include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+class PropertiesWindowTest : public WaveTest {
+ public:
+  ~PropertiesWindowTest() override {
+    delete PropertiesWin;
+    QApplication::processEvents();
+  }
+
+  void Read(const std::string& name, const std::string& image) {
+    Put(name, image);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+  }
+
+  // A Broadcast Wave file with cue points, labels, a peak envelope and a sample count.
+  void ReadFullFile() {
+    BextFields bext;
+    bext.description = "sTitle=Morning take\r\nfUBITS=A\r\n";
+    bext.originator = "Sonivue";
+    bext.timeReferenceLow = 441000;
+    bext.codingHistory = "A=PCM,F=44100,W=16,M=stereo\r\n";
+    Read("full.wav",
+         RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                    {"bext", BextContent(bext)},
+                    {"cue ", CueContent(2, {{1, 0, "data", 0, 0, 0}, {2, 4, "data", 0, 0, 4}})},
+                    {"LIST", "adtl" + SubChunk("labl", U32(1) + "Intro\0"s)},
+                    {"data", Samples16(DistinctSamples(16))},
+                    {"levl", LevlContent(120, "2026:12:15:10:39:12:000", {10, -10})},
+                    {"fact", U32(8)}}));
+  }
+
+  static QTabWidget* Pages(TPropertiesWin* win) {
+    return win->findChild<QTabWidget*>("PageControl1");
+  }
+};
+
+QStringList TabCaptions(QTabWidget* pages) {
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  return captions;
+}
+
+// Brings the page to the front, as a click on its tab does; only then does it get its size.
+QWidget* Open(QTabWidget* pages, int index) {
+  pages->setCurrentIndex(index);
+  QApplication::processEvents();
+  return pages->widget(index);
+}
+
+template <typename T>
+T* OnPageAt(QWidget* page, QPoint at) {
+  for (T* child : page->findChildren<T*>(Qt::FindDirectChildrenOnly))
+    if (child->pos() == at) return child;
+  return nullptr;
+}
+
+TEST_F(PropertiesWindowTest, ShowsOnePagePerChunkInFileOrderWithTheOverviewActive) {
+  ReadFullFile();
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_EQ(win, PropertiesWin);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+
+  QTabWidget* pages = Pages(win);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(TabCaptions(pages), (QStringList{"Overview", "bext", "cue ", "LIST", "levl", "fact"}));
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(win->windowTitle(), QString::fromStdString("Eigenschaften von  " + W.FileName));
+  EXPECT_EQ(win->findChild<QLineEdit*>("Edit1")->text(), QString::fromStdString(W.FileName));
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), "Stereo 16 Bit");
+  EXPECT_EQ(win->findChild<QLabel*>("Label2")->text(), "Sampling-Frequenz  44100 Hz");
+  EXPECT_EQ(win->findChild<QLabel*>("Label3")->text(), "default");
+  EXPECT_EQ(win->findChild<QLabel*>("Label4")->text(), "wFormatTag = 1");
+  EXPECT_TRUE(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith(
+      "Anzahl der Chunks = \t5\n\nChunk 1\tChunkType = \tbext"));
+  // The only thing the window writes into the record.
+  EXPECT_EQ(W.CuePointCount, 2u);
+}
+
+TEST_F(PropertiesWindowTest, PlacesEachChunksControlsWhereTheDesignPutsThem) {
+  ReadFullFile();
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTabWidget* pages = Pages(win);
+
+  QWidget* bext = Open(pages, 1);
+  QLineEdit* header = OnPageAt<QLineEdit>(bext, {8, 8});
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->text(), "BWF-Chunk  (bext)    Länge = 631 Bytes");
+  EXPECT_EQ(header->width(), bext->width() - 18);  // anchored to both sides
+  QLineEdit* originator = OnPageAt<QLineEdit>(bext, {108, 272});
+  ASSERT_NE(originator, nullptr);
+  EXPECT_EQ(originator->text(), "Sonivue");
+  EXPECT_EQ(originator->size(), QSize(240, 14));
+  EXPECT_EQ(OnPageAt<QLineEdit>(bext, {488, 272})->text(), "441000");
+  EXPECT_EQ(OnPageAt<QLabel>(bext, {8, 364})->text(), "Coding History");
+  QTableView* description = OnPageAt<QTableView>(bext, {8, 52});
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->model()->rowCount(), 2);
+  EXPECT_EQ(description->model()->index(1, 1).data().toString(), "65");
+  EXPECT_EQ(OnPageAt<QPlainTextEdit>(bext, {8, 382})->toPlainText(),
+            "A=PCM,F=44100,W=16,M=stereo\n");
+
+  QWidget* cuePage = Open(pages, 2);
+  QTableView* cue = OnPageAt<QTableView>(cuePage, {8, 52});
+  ASSERT_NE(cue, nullptr);
+  EXPECT_EQ(cue->model()->rowCount(), 2);
+  EXPECT_EQ(cue->model()->headerData(6, Qt::Horizontal).toString(), "dw SampleOffset");
+  EXPECT_EQ(cue->horizontalHeader()->sectionSize(1), 74);
+  // Anchored on all sides, the grid fills the page a larger window gives it.
+  EXPECT_GT(cuePage->height(), 295);
+  EXPECT_EQ(cue->geometry().bottom(), cuePage->height() - 7);
+
+  QWidget* list = Open(pages, 3);
+  QTableView* listGrid = OnPageAt<QTableView>(list, {8, 52});
+  ASSERT_NE(listGrid, nullptr);
+  EXPECT_EQ(listGrid->model()->index(1, 2).data().toString(), "Intro");
+  EXPECT_EQ(listGrid->horizontalHeader()->sectionSize(0), 100);
+  EXPECT_EQ(listGrid->horizontalHeader()->sectionSize(1), 25);
+  // The hex dump keeps its distance to the bottom, below the grid.
+  auto* dump = list->findChild<QPlainTextEdit*>();
+  ASSERT_NE(dump, nullptr);
+  EXPECT_EQ(dump->geometry().bottom(), list->height() - (295 - 291) - 1);
+  EXPECT_GT(dump->y(), listGrid->geometry().bottom());
+
+  QWidget* levl = Open(pages, 4);
+  QTableView* peaks = OnPageAt<QTableView>(levl, {8, 290});
+  ASSERT_NE(peaks, nullptr);
+  EXPECT_EQ(peaks->model()->index(2, 1).data().toString(), "-10");
+  QTableView* levlHeader = OnPageAt<QTableView>(levl, {8, 52});
+  EXPECT_EQ(levlHeader->model()->index(8, 1).data().toString(), "2026:12:15:10:39:12:000");
+  // The peak list below the header grid gets the room of the larger window.
+  EXPECT_GT(peaks->height(), 100);
+  EXPECT_LT(levlHeader->geometry().bottom(), peaks->y());
+
+  QWidget* fact = Open(pages, 5);
+  auto* line = fact->findChild<QPlainTextEdit*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_GT(line->height(), 0);  // the line under the grid is visible in the window's size
+  EXPECT_GT(line->y(), OnPageAt<QTableView>(fact, {8, 52})->geometry().bottom());
+}
+
+TEST_F(PropertiesWindowTest, ASecondOpeningBringsTheSameWindowToTheFrontUnchanged) {
+  ReadFullFile();
+  QPointer<TPropertiesWin> first = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+  const QString caption = first->windowTitle();
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(first->isActiveWindow());
+
+  Read("other.wav", PcmFile(1, {1, 2, 3}));
+  EXPECT_EQ(ShowPropertiesWin(W), first.data());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+  EXPECT_EQ(first->windowTitle(), caption);
+  EXPECT_EQ(Pages(first)->count(), 6);
+}
+
+TEST_F(PropertiesWindowTest, OkClosesTheWindowAndTheNextOpeningReportsTheCurrentFile) {
+  ReadFullFile();
+  QPointer<TPropertiesWin> first = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+
+  QTest::mouseClick(first->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+  EXPECT_EQ(PropertiesWin, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+
+  Read("mono.wav", RiffImage({{"fmt ", FmtContent(1, 8000, 8)}, {"data", "\x80\x81"s}}));
+  TPropertiesWin* second = ShowPropertiesWin(W);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(TabCaptions(Pages(second)), QStringList{"Overview"});
+  EXPECT_EQ(second->findChild<QLabel*>("Label1")->text(), "Mono 8 Bit");
+  EXPECT_EQ(second->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+            "Anzahl der Chunks = \t0\n");
+
+  second->close();  // the window's close box
+  EXPECT_EQ(PropertiesWin, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
