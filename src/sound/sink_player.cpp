@@ -26,7 +26,7 @@ constexpr int kDrainMarginMs = 30;
 }  // namespace
 
 SinkPlayer::SinkPlayer(std::function<void(std::uint64_t id)> onEnded)
-    : onEnded_(std::move(onEnded)) {
+    : onEnded_(std::move(onEnded)), drainTimer_(this) {
   drainTimer_.setSingleShot(true);
   drainTimer_.setTimerType(Qt::PreciseTimer);
   connect(&drainTimer_, &QTimer::timeout, this, &SinkPlayer::Stop);

@@ -37,6 +37,7 @@ class SinkPlayer final : public QObject {
   std::unique_ptr<QAudioSink> sink_;
   std::uint64_t id_ = 0;
   // The sink turns idle when it has taken the last bytes, not when they have sounded.
+  // A child, so that it moves to the sound thread with the player.
   QTimer drainTimer_;
 };
 

@@ -30,8 +30,9 @@ qint64 WaveStreamDevice::bytesAvailable() const {
   return qint64(framesLeft) * DecodedFrameBytes() + QIODevice::bytesAvailable();
 }
 
+// Bytes that QIODevice has read ahead into its own buffer are not handed out yet.
 bool WaveStreamDevice::atEnd() const {
-  return position_ >= source_->Layout().dataBytes;
+  return position_ >= source_->Layout().dataBytes && QIODevice::bytesAvailable() == 0;
 }
 
 qint64 WaveStreamDevice::readData(char* data, qint64 maxSize) {
@@ -39,7 +40,7 @@ qint64 WaveStreamDevice::readData(char* data, qint64 maxSize) {
   const std::size_t framesFit = std::size_t(maxSize / DecodedFrameBytes());
   const std::size_t framesInBlock = fileBlock_.size() / layout.frameBytes;
   const std::size_t frames = std::min(framesFit, std::max<std::size_t>(framesInBlock, 1));
-  if (frames == 0 || atEnd()) return 0;
+  if (frames == 0 || position_ >= layout.dataBytes) return 0;
   const std::size_t wanted = std::min(frames * layout.frameBytes, fileBlock_.size());
   const std::size_t got = source_->ReadData(position_, fileBlock_.data(), wanted);
   const std::size_t wholeFrames = got / layout.frameBytes;

@@ -2,3 +2,23 @@
 sonivue_test(sound_service_tests unit
   SOURCES wave_source_test.cpp sample_decoder_test.cpp in_memory_sound_service_test.cpp
   LIBS sound_service wave_builder)
+
+if(SONIVUE_GUI)
+  # Against the private sound server that scripts/test starts.
+  add_library(sound_test_support STATIC tone_files.cpp sink_capture.cpp)
+  target_link_libraries(sound_test_support PUBLIC wave_builder)
+  sonivue_warnings(sound_test_support)
+
+  add_executable(sound_audio_tests qt_sound_service_audio_test.cpp qt_test_main.cpp)
+  target_link_libraries(sound_audio_tests PRIVATE sound_qt sound_test_support test_support
+                        GTest::gtest)
+  sonivue_warnings(sound_audio_tests)
+  add_test(NAME sound_audio_tests COMMAND sound_audio_tests)
+  set_tests_properties(sound_audio_tests PROPERTIES LABELS audio TIMEOUT 300)
+endif()
+
+if(SONIVUE_GUI)
+  sonivue_test(sound_stream_tests unit
+    SOURCES wave_stream_device_test.cpp
+    LIBS sound_qt sound_test_support)
+endif()

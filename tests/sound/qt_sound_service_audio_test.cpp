@@ -1,0 +1,258 @@
+// The Qt sound service against the private test sound server: what arrives at the
+// output sink when files play, are replaced, refused, stopped and waited for.
+#include <gtest/gtest.h>
+
+#include <QMediaDevices>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+
+#include "sink_capture.h"
+#include "sound/qt_sound_service.h"
+#include "support/temp_drive.h"
+#include "tone_files.h"
+
+namespace sound {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::SinkCapture;
+using testing_support::Tone;
+using testing_support::ToneCoding;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kNone = std::string::npos;
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Amplitude of the `frequency` component of `samples` (a single-bin DFT).
+double AmplitudeAt(const std::vector<float>& samples, double frequency) {
+  double re = 0, im = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double phase = 2 * std::numbers::pi * frequency * double(i) / SinkCapture::kRate;
+    re += samples[i] * std::cos(phase);
+    im += samples[i] * std::sin(phase);
+  }
+  return 2 * std::hypot(re, im) / double(samples.size());
+}
+
+// Frequency from rising zero crossings.
+double ZeroCrossingFrequency(const std::vector<float>& samples) {
+  int rising = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
+  return rising * double(SinkCapture::kRate) / double(samples.size());
+}
+
+bool ServerExpected() {
+  return std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER");
+}
+
+class QtSoundServiceAudioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { capture = new SinkCapture(); }
+  static void TearDownTestSuite() {
+    delete capture;
+    capture = nullptr;
+  }
+
+  void SetUp() override {
+    if (!capture->Started()) {
+      if (ServerExpected()) FAIL() << "the test sound server does not answer";
+      GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+    }
+  }
+
+  std::string File(const std::string& name, const Tone& tone) {
+    testing_support::WriteNative(drive.nativePath(name), testing_support::ToneImage(tone));
+    return drive.path(name);
+  }
+
+  // Everything captured from `from` once the service has ended its sound.
+  std::vector<float> CapturedSound(std::size_t from) {
+    const auto deadline = Clock::now() + 10s;
+    while (service.IsPlaying() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    capture->WaitUntilCaptured(Clock::now() + 150ms);
+    const std::size_t first = capture->FirstLoud(from);
+    if (first == kNone) return {};
+    return capture->Samples(first, capture->LastLoud(first) + 1);
+  }
+
+  static SinkCapture* capture;
+  testing_support::TempDrive drive;
+  QtSoundService service;
+};
+
+SinkCapture* QtSoundServiceAudioTest::capture = nullptr;
+
+TEST_F(QtSoundServiceAudioTest, CountsTheServersDevices) {
+  EXPECT_EQ(service.OutputDeviceCount(), 2);  // sonivue-out and sonivue-feed
+  EXPECT_EQ(service.InputDeviceCount(), 1);   // sonivue-in; monitors are not listed
+}
+
+TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
+  const struct {
+    const char* name;
+    Tone tone;
+  } cases[] = {
+      {"16-bit stereo", {ToneCoding::Int16, 1000, 0.5, 400, 2}},
+      {"24-bit", {ToneCoding::Int24, 2000, 0.25, 400, 1}},
+      {"float", {ToneCoding::Float32, 3000, 0.5, 400, 1}},
+      {"mu-law", {ToneCoding::MuLaw, 500, 0.5, 400, 1}},
+      {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File("tone.wav", c.tone);
+    const std::size_t mark = capture->SampleCount();
+    const auto called = Clock::now();
+    ASSERT_TRUE(service.PlayFile(path).started());
+    const std::vector<float> sound = CapturedSound(mark);
+    ASSERT_FALSE(sound.empty()) << "nothing arrived";
+    const double delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
+    std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
+    EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.4, 0.01);
+    EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
+    EXPECT_NEAR(AmplitudeAt(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
+    EXPECT_LT(delayMs, 250);
+    while (service.IsPlaying()) std::this_thread::sleep_for(5ms);
+  }
+}
+
+TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
+  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000});
+  const std::string shortTone = File("short.wav", {ToneCoding::Int16, 3000, 0.5, 300});
+  const std::size_t mark = capture->SampleCount();
+  ASSERT_TRUE(service.PlayFile(longTone).started());
+  std::this_thread::sleep_for(400ms);
+  const auto replaced = Clock::now();
+  ASSERT_TRUE(service.PlayFile(shortTone).started());
+  while (service.IsPlaying()) std::this_thread::sleep_for(5ms);
+  const std::vector<float> sound = CapturedSound(mark);
+  // The long tone's 3 s end after about 0.4 s plus the 0.3 s of the short one.
+  EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.7, 0.1);
+  const std::size_t cut = capture->FirstLoud(mark) + std::size_t(0.55 * SinkCapture::kRate);
+  const std::vector<float> tail = capture->Samples(cut, cut + SinkCapture::kRate / 10);
+  EXPECT_NEAR(AmplitudeAt(tail, 3000), 0.5, 0.02);
+  EXPECT_LT(AmplitudeAt(tail, 1000), 0.01) << "the first sound goes on under the second";
+  EXPECT_LT(Milliseconds(Clock::now() - replaced), 1000);
+}
+
+TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
+  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 2000});
+  const std::string other = File("other.wav", {ToneCoding::Int16, 3000, 0.5, 200});
+  const std::size_t mark = capture->SampleCount();
+  ASSERT_TRUE(service.TryPlayFile(longTone).started());
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(service.TryPlayFile(other).status, PlayStatus::Busy);
+  EXPECT_TRUE(service.IsPlaying());
+  service.StopAll();
+  EXPECT_FALSE(service.IsPlaying());
+  const std::vector<float> sound = CapturedSound(mark);
+  EXPECT_LT(AmplitudeAt(sound, 3000), 0.01) << "the refused file sounded";
+  EXPECT_TRUE(service.TryPlayFile(other).started());
+}
+
+TEST_F(QtSoundServiceAudioTest, StopSilencesTheSinkWithin100Milliseconds) {
+  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000});
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::size_t mark = capture->SampleCount();
+    ASSERT_TRUE(service.PlayFile(longTone).started());
+    std::this_thread::sleep_for(500ms);
+    const auto stopped = Clock::now();
+    service.StopAll();
+    capture->WaitUntilCaptured(Clock::now() + 400ms);
+    const std::size_t last = capture->LastLoud(mark);
+    ASSERT_NE(last, kNone);
+    const double afterStopMs = Milliseconds(capture->TimeOf(last) - stopped);
+    std::cout << "last sound " << afterStopMs << " ms after StopAll\n";
+    EXPECT_LT(afterStopMs, 100);
+  }
+}
+
+TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
+  const std::string path = File("half.wav", {ToneCoding::Int16, 1000, 0.5, 500});
+  const std::string image = testing_support::ToneImage({ToneCoding::Float32, 2000, 0.5, 300, 2});
+  const struct {
+    const char* name;
+    std::function<PlayResult()> play;
+    double seconds;
+  } cases[] = {
+      {"file", [&] { return service.PlayFileAndWait(path); }, 0.5},
+      {"image",
+       [&] {
+         return service.PlayImageAndWait({image.begin(), image.end()});
+       },
+       0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t mark = capture->SampleCount();
+    const auto called = Clock::now();
+    ASSERT_TRUE(c.play().started());
+    const auto returned = Clock::now();
+    EXPECT_FALSE(service.IsPlaying());
+    const double waitedMs = Milliseconds(returned - called);
+    std::cout << c.name << ": waited " << waitedMs << " ms for " << c.seconds * 1000 << " ms\n";
+    EXPECT_GE(waitedMs, c.seconds * 1000);
+    EXPECT_LT(waitedMs, c.seconds * 1000 + 400);
+    const std::vector<float> sound = CapturedSound(mark);
+    EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, c.seconds, 0.01) << "cut short";
+    const std::size_t last = capture->LastLoud(mark);
+    EXPECT_LT(Milliseconds(capture->TimeOf(last) - returned), 30)
+        << "returned before the sound had ended";
+  }
+}
+
+TEST_F(QtSoundServiceAudioTest, UnplayableFilesFailWithATextAndEndTheSound) {
+  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 2000});
+  testing_support::WriteNative(drive.nativePath("junk.wav"), "RIFF\x04\0\0\0WAVE");
+  ASSERT_TRUE(service.PlayFile(longTone).started());
+  for (const char* name : {"junk.wav", "missing.wav"}) {
+    SCOPED_TRACE(name);
+    const PlayResult result = service.PlayFile(drive.path(name));
+    EXPECT_EQ(result.status, PlayStatus::Failed);
+    EXPECT_FALSE(result.errorText.empty());
+    EXPECT_FALSE(service.IsPlaying());
+    EXPECT_EQ(service.PlayFileAndWait(drive.path(name)).status, PlayStatus::Failed);
+  }
+}
+
+// Memory while a 1 GiB file plays must stay what it is for a small one.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+TEST_F(QtSoundServiceAudioTest, AGibibyteFilePlaysWithoutGrowingMemory) {
+  const std::string header = testing_support::ToneImage({ToneCoding::Int16, 1000, 0.5, 0, 2});
+  std::string big = header.substr(0, header.size() - 4);
+  const std::uint32_t dataBytes = 1u << 30;
+  for (int i = 0; i < 4; ++i) big += char(dataBytes >> (8 * i) & 0xFF);
+  testing_support::WriteNative(drive.nativePath("big.wav"), big);
+  ASSERT_EQ(::truncate(drive.nativePath("big.wav").c_str(), off_t(big.size()) + dataBytes), 0);
+
+  const long before = ResidentKiB();
+  ASSERT_TRUE(service.PlayFile(drive.path("big.wav")).started());
+  long peak = before;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(50ms);
+    peak = std::max(peak, ResidentKiB());
+  }
+  EXPECT_TRUE(service.IsPlaying());
+  service.StopAll();
+  std::cout << "resident memory " << before << " KiB before, at most " << peak
+            << " KiB while a 1 GiB file played\n";
+  EXPECT_LT(peak - before, 16 * 1024);
+}
+
+}  // namespace
+}  // namespace sound

@@ -1,0 +1,128 @@
+// parec as a child process, read on a thread of its own.
+#include "sink_capture.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern char** environ;
+
+namespace testing_support {
+
+SinkCapture::SinkCapture(const std::string& source) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  const std::string device = "--device=" + source;
+  const std::string rate = "--rate=" + std::to_string(kRate);
+  std::vector<std::string> args = {
+      "parec", device, "--raw", "--channels=1", rate, "--format=float32le", "--latency-msec=5"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, "parec", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    pid_ = -1;
+    ::close(pipeFds[0]);
+    return;
+  }
+  reader_ = std::thread([this, fd = pipeFds[0]] { Read(fd); });
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    if (SampleCount() >= kRate / 10) {
+      started_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+SinkCapture::~SinkCapture() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
+void SinkCapture::Read(int fd) {
+  std::vector<char> block(4096);
+  std::size_t carry = 0;  // bytes of a sample split across reads
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data() + carry, block.size() - carry);
+    if (n <= 0) break;
+    const auto now = Clock::now();
+    const std::size_t bytes = carry + std::size_t(n);
+    const std::size_t whole = bytes / sizeof(float);
+    {
+      std::lock_guard lock(mutex_);
+      const std::size_t old = samples_.size();
+      samples_.resize(old + whole);
+      std::memcpy(samples_.data() + old, block.data(), whole * sizeof(float));
+      arrivals_.emplace_back(samples_.size(), now);
+    }
+    carry = bytes - whole * sizeof(float);
+    std::memmove(block.data(), block.data() + whole * sizeof(float), carry);
+  }
+  ::close(fd);
+}
+
+std::size_t SinkCapture::SampleCount() {
+  std::lock_guard lock(mutex_);
+  return samples_.size();
+}
+
+std::vector<float> SinkCapture::Samples(std::size_t from, std::size_t to) {
+  std::lock_guard lock(mutex_);
+  to = std::min(to, samples_.size());
+  if (from >= to) return {};
+  return {samples_.begin() + std::ptrdiff_t(from), samples_.begin() + std::ptrdiff_t(to)};
+}
+
+SinkCapture::Clock::time_point SinkCapture::TimeOf(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  const auto block = std::upper_bound(arrivals_.begin(), arrivals_.end(), index,
+                                      [](std::size_t i, const auto& a) { return i < a.first; });
+  if (block == arrivals_.end()) return Clock::time_point::max();
+  const auto samplesAfter = std::chrono::duration<double>(double(block->first - index) / kRate);
+  return block->second - std::chrono::duration_cast<Clock::duration>(samplesAfter);
+}
+
+void SinkCapture::WaitUntilCaptured(Clock::time_point moment) {
+  const auto deadline = moment + std::chrono::seconds(3);
+  while (Clock::now() < deadline) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!arrivals_.empty() && arrivals_.back().second > moment) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::size_t SinkCapture::FirstLoud(std::size_t from, float threshold) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = from; i < samples_.size(); ++i) {
+    if (std::fabs(samples_[i]) > threshold) return i;
+  }
+  return std::string::npos;
+}
+
+std::size_t SinkCapture::LastLoud(std::size_t from, float threshold) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = samples_.size(); i > from; --i) {
+    if (std::fabs(samples_[i - 1]) > threshold) return i - 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace testing_support
