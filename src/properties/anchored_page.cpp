@@ -25,8 +25,13 @@ AnchoredPage::AnchoredPage(QSize designSize, QWidget* parent)
 
 void AnchoredPage::Place(QWidget* child, QRect designGeometry, Qt::Edges anchors) {
   child->setParent(this);
-  placements_.push_back({child, designGeometry, anchors});
-  child->setGeometry(GeometryFor(placements_.back()));
+  const auto placed = std::find_if(placements_.begin(), placements_.end(),
+                                   [child](const Placement& p) { return p.child == child; });
+  Placement& placement =
+      placed != placements_.end() ? *placed : placements_.emplace_back(Placement{child, {}, {}});
+  placement.designGeometry = designGeometry;
+  placement.anchors = anchors;
+  child->setGeometry(GeometryFor(placement));
 }
 
 QRect AnchoredPage::GeometryFor(const Placement& p) const {

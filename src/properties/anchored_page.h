@@ -13,7 +13,7 @@ class AnchoredPage : public QWidget {
 
   // Puts `child` at `designGeometry`. Anchored to left and right, it stretches with the
   // width; to one of them, it keeps that distance; to neither, it keeps its relative
-  // place. Likewise top and bottom.
+  // place. Likewise top and bottom. Placing a child again replaces its placement.
   void Place(QWidget* child, QRect designGeometry, Qt::Edges anchors = Qt::LeftEdge | Qt::TopEdge);
   QSize DesignSize() const { return designSize_; }
 

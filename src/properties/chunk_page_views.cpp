@@ -1,6 +1,8 @@
 // The chunk pages of the properties window: each places its part of the report at the
 // positions of its design. The report holds every text; nothing here reads chunk bytes.
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -30,6 +32,17 @@ const std::string& FieldText(const ChunkPage& chunk, std::size_t index) {
 
 properties::Grid TakeGrid(std::optional<properties::Grid>& grid) {
   return grid ? std::move(*grid) : properties::Grid(2);
+}
+
+// The design's field columns were measured for a narrower face than most desktops use:
+// a text that does not fit its room gets a smaller font, down to a size still legible.
+void FitFont(QWidget* control, const QString& text, int room) {
+  constexpr int kSmallestPixels = 9;
+  QFont font = control->font();
+  int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  while (pixels > kSmallestPixels && QFontMetrics(font).horizontalAdvance(text) > room)
+    font.setPixelSize(--pixels);
+  control->setFont(font);
 }
 
 void SetColumnWidths(QTableView* view, std::initializer_list<int> widths) {
@@ -88,9 +101,15 @@ void TPropertiesWin::ShowBextChunk(AnchoredPage* page, ChunkPage& chunk) {
   NewChunkLabel(page, 8, 34, LabelText(chunk, 0));
   std::size_t index = 0;
   for (const FieldPlace& field : kFields) {
-    NewChunkLabel(page, field.label.x(), field.label.y(), LabelText(chunk, index + 1));
-    NewChunkEdit(page, field.edit.x(), field.edit.y(), field.width, 14, false,
-                 FieldText(chunk, index));
+    QLabel* label =
+        NewChunkLabel(page, field.label.x(), field.label.y(), LabelText(chunk, index + 1));
+    QLineEdit* edit = NewChunkEdit(page, field.edit.x(), field.edit.y(), field.width, 14, false,
+                                   FieldText(chunk, index));
+    // An edit 14 high has no room for a frame around its text.
+    edit->setFrame(false);
+    FitFont(label, label->text(), field.edit.x() - field.label.x() - 4);
+    page->Place(label, QRect(field.label, label->sizeHint()));
+    FitFont(edit, edit->text(), field.width - 4);
     ++index;
   }
   NewChunkLabel(page, 8, 364, LabelText(chunk, 9));

@@ -4,10 +4,9 @@
 #include <QString>
 #include <string>
 
-// The program's texts are UTF-8; file bytes that are not become replacement characters.
-inline QString ReportText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The program's own texts are UTF-8; chunk contents are often written in an 8-bit code
+// page instead. Valid UTF-8 sequences are read as such, every other byte as Latin-1.
+QString ReportText(const std::string& text);
 
 // A memo breaks lines at CR LF, at a lone CR and at a lone LF.
 QString MemoText(const std::string& text);

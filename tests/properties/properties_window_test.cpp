@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "properties/properties_win.h"
+#include "properties/report_texts_qt.h"
 #include "report_fixtures.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_builder.h"
@@ -201,6 +202,24 @@ TEST_F(PropertiesWindowTest, OkClosesTheWindowAndTheNextOpeningReportsTheCurrent
 
   second->close();  // the window's close box
   EXPECT_EQ(PropertiesWin, nullptr);
+}
+
+TEST(ReportText, ReadsUtf8AndTakesEveryOtherByteAsLatin1) {
+  struct Case {
+    std::string bytes;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"Länge", QString::fromUtf8("Länge")},
+      {"M\xFCller \xE4", QString::fromUtf8("Müller ä")},
+      {"D\xAC  ", QString::fromUtf8("D¬  ")},
+      {"\xE2\x82\xAC\xE2\x82", QString::fromUtf8("€â") + QChar(0x82)},
+      {"\xC0\xAF", QString::fromUtf8("À¯")},  // an overlong "/" is two letters
+      {"\xEF\xBF\xBD", QString(QChar::ReplacementCharacter)},
+      {"a\0b"s, QString("a") + QChar(0) + "b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportText(c.bytes), c.shown) << c.bytes;
+  EXPECT_EQ(MemoText("a\rb\r\nc\nd"), "a\nb\nc\nd");
 }
 
 }  // namespace
