@@ -1,0 +1,92 @@
+// "Wiedergabe-Test" against the private test sound server: the 997 Hz tone reaches the
+// output sink whole, and the button returns only when it has sounded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <numbers>
+
+#include "generator/generator_form.h"
+#include "platform/recording_sink.h"
+#include "sound/qt_sound_service.h"
+#include "sound/sink_capture.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::SinkCapture;
+using Clock = std::chrono::steady_clock;
+
+// Amplitude of the `frequency` component of `samples` (a single-bin DFT).
+double AmplitudeAt(const std::vector<float>& samples, double frequency) {
+  double re = 0, im = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double phase = 2 * std::numbers::pi * frequency * double(i) / SinkCapture::kRate;
+    re += samples[i] * std::cos(phase);
+    im += samples[i] * std::sin(phase);
+  }
+  return 2 * std::hypot(re, im) / double(samples.size());
+}
+
+double RisingZeroCrossingsPerSecond(const std::vector<float>& samples) {
+  int rising = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
+  return rising * double(SinkCapture::kRate) / double(samples.size());
+}
+
+TEST(GeneratorAudioTest, PlayTestSoundsHalfASecondOf997Hz) {
+  SinkCapture capture;
+  if (!capture.Started()) {
+    if (std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER"))
+      FAIL() << "the test sound server does not answer";
+    GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+  }
+  testing_support::TempDrive drive;
+  platform::RecordingSink sink;
+  sound::QtSoundService service;
+  sound::InstallSoundService(&service);
+  TGeneratorForm2 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  const std::size_t mark = capture.SampleCount();
+  const auto clicked = Clock::now();
+  QTest::mouseClick(form.PlayButton, Qt::LeftButton);
+  const auto returned = Clock::now();
+  capture.WaitUntilCaptured(Clock::now() + 200ms);
+  sound::InstallSoundService(nullptr);
+
+  const std::size_t first = capture.FirstLoud(mark);
+  ASSERT_NE(first, std::string::npos) << "nothing arrived at the sink";
+  const std::size_t last = capture.LastLoud(first);
+  const std::vector<float> tone = capture.Samples(first, last + 1);
+  const double seconds = double(tone.size()) / SinkCapture::kRate;
+  const double waitedMs = std::chrono::duration<double, std::milli>(returned - clicked).count();
+  const double endAfterReturnMs =
+      std::chrono::duration<double, std::milli>(capture.TimeOf(last) - returned).count();
+  std::cout << "sounded " << seconds << " s at " << RisingZeroCrossingsPerSecond(tone)
+            << " Hz, amplitude " << AmplitudeAt(tone, 997) << "; the click took " << waitedMs
+            << " ms; last sample " << endAfterReturnMs << " ms after it returned\n";
+
+  EXPECT_NEAR(seconds, 0.5, 0.01);
+  EXPECT_NEAR(RisingZeroCrossingsPerSecond(tone), 997, 10);
+  EXPECT_NEAR(AmplitudeAt(tone, 997), 1.0, 0.03);  // full scale: 32767
+  EXPECT_GE(waitedMs, 500);
+  EXPECT_LT(endAfterReturnMs, 50) << "the click returned before the tone had sounded";
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_TRUE(form.isVisible());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
