@@ -3,6 +3,7 @@
 #include "app/qt_message_sink.h"
 #include "app/sonivue_application.h"
 #include "mainwindow/main_window.h"
+#include "sound/qt_sound_service.h"
 #include "wavefile/debug_mode.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
       QIcon::fromTheme(QStringLiteral("sonivue"), QIcon(QStringLiteral(":/sonivue.svg"))));
   app::QtMessageSink messageSink;
   platform::InstallMessageSink(&messageSink);
+  sound::QtSoundService soundService;
+  sound::InstallSoundService(&soundService);
 
   int exitCode = 0;
   {
@@ -25,6 +28,7 @@ int main(int argc, char* argv[]) {
     exitCode = application.exec();
     application.SetExceptionHandler(nullptr);
   }
+  sound::InstallSoundService(nullptr);
   platform::InstallMessageSink(nullptr);
   return exitCode;
 }
