@@ -10,8 +10,8 @@ namespace generator {
 
 inline constexpr std::uint32_t kToneHeaderBytes = 46;
 
-// Data bytes for a length of `units` half-seconds plus `thousandths` of one (one byte per
-// sample, as the generator counts), rounded down to whole 16-bit samples. Empty when the
+// Data bytes: `units` times the sample rate plus `thousandths` / 1000 of it (so with
+// 16-bit mono one unit is half a second), rounded down to whole samples. Empty when the
 // length or the RIFF size that follows from it does not fit in 32 bits.
 std::optional<std::uint32_t> ToneDataBytes(std::uint32_t units, std::uint32_t thousandths,
                                            std::uint32_t sampleRate);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator/test_tone_files.h"
+#include "generator/tone_image.h"
 #include "platform/recording_sink.h"
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
@@ -223,6 +224,27 @@ TEST_F(ToneFilesTest, RefusedArgumentsAreShownAndNothingIsPlayedOrWritten) {
   EXPECT_TRUE(sound.Calls().empty());
   // The widest peak that fits its period is accepted.
   EXPECT_EQ(CreateSamplePeaksFile(882, 50, 32767, 2, 0, 44100, false, true), 0);
+}
+
+TEST(ToneDataBytesTest, LengthsUpToTheLastThatFitsIn32Bits) {
+  const struct {
+    std::uint32_t units, thousandths, rate;
+    std::optional<std::uint32_t> bytes;
+  } cases[] = {
+      {1, 0, 44100, 44100},
+      {1, 500, 44100, 66150},
+      {0, 10, 44100, 440},  // 441 bytes hold 220 whole samples
+      {97391, 0, 44100, 4294943100u},
+      {97392, 0, 44100, std::nullopt},  // the product passes 2^32
+      {0, UINT32_MAX, 48000, std::nullopt},
+      {2147483628, 0, 2, 4294967256u},     // the RIFF size 2^32 - 2 still fits
+      {2147483629, 0, 2, std::nullopt},    // the RIFF size would not
+      {89478, 1000, 48000, std::nullopt},  // each part fits, their sum does not
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(generator::ToneDataBytes(c.units, c.thousandths, c.rate), c.bytes)
+        << c.units << " units, " << c.thousandths << " thousandths at " << c.rate;
+  }
 }
 
 TEST_F(ToneFilesTest, OddByteLengthsAreRoundedDownToWholeSamples) {
