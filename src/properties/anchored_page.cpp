@@ -2,6 +2,7 @@
 #include "properties/anchored_page.h"
 
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <algorithm>
 
 namespace {
@@ -49,4 +50,18 @@ QRect AnchoredPage::GeometryFor(const Placement& p) const {
 void AnchoredPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   for (const Placement& p : placements_) p.child->setGeometry(GeometryFor(p));
+}
+
+void AnchoredPage::WhenFirstShown(std::function<void()> fill) {
+  if (isVisible())
+    fill();
+  else
+    pendingFills_.push_back(std::move(fill));
+}
+
+void AnchoredPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  auto fills = std::move(pendingFills_);
+  pendingFills_.clear();
+  for (const auto& fill : fills) fill();
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class AnchoredPage : public QWidget {
@@ -16,9 +17,12 @@ class AnchoredPage : public QWidget {
   // place. Likewise top and bottom. Placing a child again replaces its placement.
   void Place(QWidget* child, QRect designGeometry, Qt::Edges anchors = Qt::LeftEdge | Qt::TopEdge);
   QSize DesignSize() const { return designSize_; }
+  // Runs `fill` when the page is first shown, or at once when it is visible already.
+  void WhenFirstShown(std::function<void()> fill);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Placement {
@@ -30,4 +34,5 @@ class AnchoredPage : public QWidget {
 
   QSize designSize_;
   std::vector<Placement> placements_;
+  std::vector<std::function<void()>> pendingFills_;
 };

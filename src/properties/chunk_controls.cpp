@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kChunkControlLeft = 8;
 constexpr int kChunkControlMargin = 18;  // page width minus control width
+constexpr std::size_t kTextShownAtOnce = 64 * 1024;
 
 // Labels, edits and memos of a chunk page stand out on the light button-highlight colour.
 void UseHighlightBackground(QWidget* control, QPalette::ColorRole role) {
@@ -49,7 +50,13 @@ QLineEdit* TPropertiesWin::NewChunkEdit(AnchoredPage* page, int left, int top, i
 
 QPlainTextEdit* TPropertiesWin::NewChunkMemo(AnchoredPage* page, int top, int height,
                                              const std::string& text, Qt::Edges anchors) {
-  auto* memo = new QPlainTextEdit(MemoText(text));
+  auto* memo = new QPlainTextEdit;
+  // Laying out a hex dump of a large chunk takes a while: it waits until its page is opened,
+  // so that the window itself opens at once.
+  if (text.size() > kTextShownAtOnce)
+    page->WhenFirstShown([memo, shown = MemoText(text)] { memo->setPlainText(shown); });
+  else
+    memo->setPlainText(MemoText(text));
   memo->setReadOnly(true);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   UseHighlightBackground(memo, QPalette::Base);

@@ -23,6 +23,14 @@ QString ReportText(const std::string& text) {
   shown.reserve(static_cast<qsizetype>(text.size()));
   std::size_t at = 0;
   while (at < text.size()) {
+    // Runs of ASCII, most of any report, are taken in one step.
+    std::size_t ascii = at;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii > at) {
+      shown += QLatin1StringView(text.data() + at, static_cast<qsizetype>(ascii - at));
+      at = ascii;
+      continue;
+    }
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = SequenceLength(lead);
     if (length > 0 && text.size() - at >= length) {

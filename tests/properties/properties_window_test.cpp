@@ -204,6 +204,20 @@ TEST_F(PropertiesWindowTest, OkClosesTheWindowAndTheNextOpeningReportsTheCurrent
   EXPECT_EQ(PropertiesWin, nullptr);
 }
 
+TEST_F(PropertiesWindowTest, ShowsTheHexDumpOfALargeChunkOnceItsPageIsOpened) {
+  Read("big.wav",
+       RiffImage(
+           {{"fmt ", FmtContent(2, 44100, 16)}, {"JUNK", std::string(100000, 'x')}, {"data", ""}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  auto* memo = Pages(win)->widget(1)->findChild<QPlainTextEdit*>();
+  ASSERT_NE(memo, nullptr);
+  Open(Pages(win), 1);
+  // 25000 lines, and the empty one after the last line break.
+  EXPECT_EQ(memo->blockCount(), 25001);
+  EXPECT_TRUE(memo->toPlainText().startsWith("78787878 xxxx\n78787878 xxxx\n"));
+}
+
 TEST(ReportText, ReadsUtf8AndTakesEveryOtherByteAsLatin1) {
   struct Case {
     std::string bytes;
