@@ -1,1 +1,10 @@
-# The wave-in / wave-out device layer: targets come with its sources.
+# The wave-in / wave-out device layer: the interface and the substitute sound card for
+# tests (no Qt), and the Qt Multimedia back end with the windows.
+add_library(wave_device STATIC
+  wave_device.cpp
+  wave_device_substitute.cpp
+)
+target_include_directories(wave_device PUBLIC ${PROJECT_SOURCE_DIR}/src)
+find_package(Threads REQUIRED)
+target_link_libraries(wave_device PUBLIC Threads::Threads)
+sonivue_warnings(wave_device)

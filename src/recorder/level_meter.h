@@ -1,0 +1,35 @@
+// The level meter: the logarithmic level of a block (peak or average of the samples'
+// levels), the peak hold, and its text on the window's "dB" button.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// True: average of the samples' levels; false: their peak. Average when the program starts.
+extern std::atomic<bool> AverageMode;
+
+namespace recorder {
+
+// Tenths of a decibel above -96 dB (0..960) of one sample magnitude 0..32768.
+int SampleLevel(int magnitude);
+
+struct BlockLevels {
+  int left = 0;
+  int right = 0;
+};
+// The levels of one 7680-byte block of 16-bit stereo frames.
+BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode);
+
+// "-21.3" for 747; "-0.5" for 955; "0.0" for 960.
+std::string PeakHoldValueText(int level);
+// "-96.0 dB  -96.0 dB" for both 0.
+std::string PeakHoldText(int maxLeft, int maxRight);
+
+// The mode button: from the caption shown, set the other mode and return its caption.
+std::string SwitchLevelMode(const std::string& caption);
+
+}  // namespace recorder
+
+// Measures a block into LevelLeft/LevelRight of RecState and raises MaxLeft/MaxRight.
+void WRmeasureLevels(const std::uint8_t* block);

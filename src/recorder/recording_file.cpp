@@ -1,0 +1,137 @@
+// The recording file. Its block writes happen on the data handler's thread with the
+// recorder lock held; creating it happens before Recording is set and closing after it
+// was cleared, so the file is never shared between two threads at once.
+#include "recorder/recording_file.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/file_ops.h"
+#include "platform/io_status.h"
+#include "platform/message_sink.h"
+#include "recorder/rec_state.h"
+#include "wavefile/io_check.h"
+#include "wavefile/writer.h"
+
+platform::BinFile RecFile;
+std::atomic<std::uint32_t> BlocksWritten{0};
+
+namespace recorder {
+
+std::atomic<std::uint32_t> BlocksNotWritten{0};
+
+std::string NextTakeName(const std::string& folder) {
+  std::string name = "New WaveFile.wav";
+  for (int n = 2; platform::FileExists(folder + name) && n < 1'000'000; ++n)
+    name = "New WaveFile " + std::to_string(n) + ".wav";
+  return folder + name;
+}
+
+RecordedTimeDisplay RecordedTimeText(double seconds) {
+  const long long t = std::llround(seconds * 10);
+  return {"Recorded time:  " + std::to_string(t / 600) + ":" + std::to_string((t % 600) / 10) +
+              "." + std::to_string(t % 10),
+          static_cast<int>(t % 60)};
+}
+
+}  // namespace recorder
+
+int WRstartRecording() {
+  if (!RecState.InputOpen) return recorder::kErrNoInputOpen;
+  // Checked before the counter is cleared: a refused start must not spoil the lengths of
+  // the recording that runs.
+  if (RecState.Recording) return recorder::kErrRecordingActive;
+  if (!WFcreateFile(RecFile)) return recorder::kErrCreateFile;
+  std::lock_guard lock(recorder::RecorderLock());
+  BlocksWritten = 0;
+  recorder::BlocksNotWritten = 0;
+  RecState.Recording = true;
+  return 0;
+}
+
+int WRstopRecording() {
+  std::uint32_t blocks = 0;
+  {
+    // Waits for a pass under way: after this, no block write touches the file.
+    std::lock_guard lock(recorder::RecorderLock());
+    if (!RecState.Recording) return recorder::kErrInputNotActive;
+    RecState.Recording = false;
+    blocks = BlocksWritten;
+  }
+  WFcloseFileOld(RecFile, recorder::kBlockBytes * blocks);
+  return 0;
+}
+
+bool WFcreateFile(platform::BinFile& f) {
+  f.Assign(RecState.FileName);
+  if (!RecState.OverwriteFile) {
+    f.Reset();
+    if (platform::IOResult() == 0) {
+      f.Close();
+      platform::IOResult();
+      const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
+                                   "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
+      if (platform::Messages().AskYesNo(question, "")) return false;
+      f.Assign(RecState.FileName);
+    }
+  }
+  f.Rewrite();
+  if (const int code = platform::IOResult()) {
+    ShowIOError("function WFcreateFile", "Rewrite", code);
+    return false;
+  }
+  WAVEFORMATEX format = WaveInDev.Format;
+  format.cbSize = 0;
+  if (WFwriteHeader(f, format) != 0) {
+    f.Close();
+    CheckIO("function WFcreateFile", "WFwriteHeaders");
+    return false;
+  }
+  if (WFwriteDataCHUNKempty(f) != 0) {
+    f.Close();
+    CheckIO("function WFcreateFile", "WFwriteDataCHUNKempty");
+    return false;
+  }
+  return true;
+}
+
+int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block) {
+  const std::uint64_t start = f.Position();
+  f.Write(block, recorder::kBlockBytes);
+  f.Seek(start + recorder::kBlockBytes);  // pushes the block out of the write buffer
+  const int code = platform::IOResult();
+  if (code != 0) {
+    f.Seek(start);
+    platform::IOResult();
+  }
+  return code;
+}
+
+bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize) {
+  const auto writeU32 = [&f](std::uint32_t value) {
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    f.Write(bytes, 4);
+  };
+  f.Seek(4);
+  CheckIO("function WFcloseFileOld", "seek");
+  writeU32(dataSize + 36);
+  CheckIO("function WFcloseFileOld", "BlockWrite");
+  f.Seek(40);
+  CheckIO("function WFcloseFileOld", "seek");
+  writeU32(dataSize);
+  CheckIO("function WFcloseFileOld", "BlockWrite");
+  f.Close();
+  CheckIO("function WFcloseFileOld", "CloseFile");
+  return true;
+}
+
+void WRrecordedTime() {
+  const double bytesPerSecond = static_cast<double>(WaveInDev.Format.nBlockAlign) *
+                                static_cast<double>(WaveInDev.Format.nSamplesPerSec);
+  RecState.RecordedSeconds =
+      bytesPerSecond > 0
+          ? recorder::kBlockBytes * static_cast<double>(BlocksWritten) / bytesPerSecond
+          : 0;
+}

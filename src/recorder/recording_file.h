@@ -1,0 +1,43 @@
+// Recording into a WAVE file: create it with its header, append blocks, write both
+// lengths and close it at the stop; the recorded time; and the names of the takes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/bin_file.h"
+
+extern platform::BinFile RecFile;
+// Blocks appended since the last start; kept after a stop until the next start.
+extern std::atomic<std::uint32_t> BlocksWritten;
+
+namespace recorder {
+
+// The largest data size that still reads as a signed 32-bit count: 279,620 blocks.
+inline constexpr std::uint32_t kMaxRecordingBlocks = 279'620;
+
+// Blocks of the current recording that did not reach the file (failed writes).
+extern std::atomic<std::uint32_t> BlocksNotWritten;
+
+// The first free name of "New WaveFile.wav", "New WaveFile 2.wav", ... in the folder (a
+// program path ending in a backslash), so that no take replaces an earlier one.
+std::string NextTakeName(const std::string& folder);
+
+// "Recorded time:  2:3.4" and the progress bar's position (tenths of seconds mod 60).
+struct RecordedTimeDisplay {
+  std::string text;
+  int progress = 0;
+};
+RecordedTimeDisplay RecordedTimeText(double seconds);
+
+}  // namespace recorder
+
+int WRstartRecording();
+int WRstopRecording();
+bool WFcreateFile(platform::BinFile& f);
+// 0 or the I/O code. Reaches the file at once, so that a failure belongs to this block;
+// a failed block leaves the position where it started, for the next block to replace it.
+int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block);
+bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize);
+void WRrecordedTime();

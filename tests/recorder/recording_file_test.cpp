@@ -1,0 +1,193 @@
+// Recording into a file: its exact bytes, start and stop codes, the overwrite question,
+// failed block writes, the size limit, the recorded time and the names of the takes.
+#include <gmock/gmock.h>
+
+#include "platform/io_status.h"
+#include "recorder_fixture.h"
+#include "support/small_tmpfs.h"
+
+using namespace recorder_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+TEST_F(RecorderTest, ARecordingOfKBlocksGivesTheExactFile) {
+  for (const std::uint32_t rate : {48000u, 44100u}) {
+    SCOPED_TRACE(rate);
+    RecState.SampleRate = rate;
+    SwitchOn();
+    Step(2);
+    ASSERT_EQ(WRstartRecording(), 0);
+    Step(4);
+    ASSERT_EQ(WRstopRecording(), 0);
+    const std::string file = File();
+    ASSERT_EQ(file.size(), 44u + 4 * 7680);
+    EXPECT_EQ(file.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32At(file, 4), 36u + 4 * 7680);
+    EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(U32At(file, 16), 16u);
+    EXPECT_EQ(U32At(file, 20), 0x00020001u);  // PCM, 2 channels
+    EXPECT_EQ(U32At(file, 24), rate);
+    EXPECT_EQ(U32At(file, 28), rate * 4);
+    EXPECT_EQ(U32At(file, 32), 0x00100004u);  // block align 4, 16 bits
+    EXPECT_EQ(file.substr(36, 4), "data");
+    EXPECT_EQ(U32At(file, 40), 4u * 7680);
+    // Started after blocks 0 and 1 came back: block 1 was held back, so it is the first.
+    const auto blocks = FileBlocks(file);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(blocks[static_cast<std::size_t>(k)], InputBlock(k + 1));
+    EXPECT_EQ(BlocksWritten, 4u);  // kept after the stop
+    WRcloseWaveIn();
+    WRcloseWaveOut();
+  }
+}
+
+TEST_F(RecorderTest, ARecordingStoppedAtOnceLeavesTheEmptyFile) {
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  ASSERT_EQ(WRstopRecording(), 0);
+  const std::string file = File();
+  ASSERT_EQ(file.size(), 44u);
+  EXPECT_EQ(U32At(file, 4), 36u);
+  EXPECT_EQ(U32At(file, 40), 0u);
+}
+
+TEST_F(RecorderTest, StartAndStopCodes) {
+  EXPECT_EQ(WRstartRecording(), 123);
+  EXPECT_FALSE(testing_support::NativeExists(drive.nativePath("take.wav")));
+  EXPECT_EQ(WRstopRecording(), 126);
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(3);
+  // A refused second start leaves the running recording's count alone.
+  EXPECT_EQ(WRstartRecording(), 127);
+  ASSERT_EQ(WRstopRecording(), 0);
+  EXPECT_EQ(U32At(File(), 40), 3u * 7680);
+  EXPECT_EQ(WRstopRecording(), 126);
+  // Closing the input while recording closes the file with its lengths.
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(2);
+  EXPECT_EQ(WRcloseWaveIn(), 0);
+  EXPECT_EQ(File().size(), 44u + 2 * 7680);
+  EXPECT_EQ(U32At(File(), 4), 36u + 2 * 7680);
+}
+
+TEST_F(RecorderTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  RecState.OverwriteFile = false;
+  testing_support::WriteNative(drive.nativePath("take.wav"), "old take");
+  SwitchOn();
+  const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
+                               "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
+  sink.QueueAnswer(true);  // Yes: cancel
+  EXPECT_EQ(WRstartRecording(), 130);
+  EXPECT_EQ(File(), "old take");
+  sink.QueueAnswer(false);  // No: replace
+  EXPECT_EQ(WRstartRecording(), 0);
+  ASSERT_EQ(WRstopRecording(), 0);
+  EXPECT_EQ(File().size(), 44u);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
+}
+
+TEST_F(RecorderTest, AFileThatCannotBeCreatedReturns130WithItsBox) {
+  RecState.FileName = drive.path("no such folder\\take.wav");
+  SwitchOn();
+  EXPECT_EQ(WRstartRecording(), 130);
+  EXPECT_FALSE(RecState.Recording);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Texts()[0].rfind("function WFcreateFile\rRewrite  (Code 3)", 0), 0u);
+}
+
+TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
+  testing_support::SmallTmpfs fs(16 * 4096);  // room for a few blocks
+  REQUIRE_TMPFS(fs);
+  RecState.FileName = fs.path("take.wav");
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(20);
+  const std::uint32_t written = BlocksWritten;
+  EXPECT_GT(written, 0u);
+  EXPECT_EQ(written + recorder::BlocksNotWritten, 20u);
+  // The report goes to the window, once, with the code; no box from the handler's thread.
+  std::vector<std::pair<int, std::uintptr_t>> reports;
+  for (const auto& m : notify.All())
+    if (m.first == recorder::kNotifyBlockWriteFailed) reports.push_back(m);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].second == platform::kErrDiskFull ||
+              reports[0].second == platform::kErrHandleDiskFull);
+  EXPECT_TRUE(sink.Texts().empty());
+  ASSERT_EQ(WRstopRecording(), 0);
+  // The lengths match the blocks that reached the file, and those are whole and in order.
+  const std::string file = testing_support::ReadNative(fs.nativePath("take.wav"));
+  EXPECT_EQ(U32At(file, 40), written * 7680);
+  const auto blocks = FileBlocks(file);
+  ASSERT_GE(blocks.size(), written);
+  EXPECT_EQ(blocks[0], InputBlock(-1));
+  for (std::size_t k = 1; k < written; ++k)
+    EXPECT_EQ(blocks[k], InputBlock(static_cast<long long>(k) - 1));
+}
+
+TEST_F(RecorderTest, ARecordingStopsByItselfAtTheLargestSize) {
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(1);
+  BlocksWritten = recorder::kMaxRecordingBlocks - 2;  // as after 3 h 6 min at 48000 Hz
+  Step(3);
+  EXPECT_FALSE(RecState.Recording);
+  EXPECT_EQ(BlocksWritten, recorder::kMaxRecordingBlocks);
+  const std::string file = File();
+  EXPECT_EQ(U32At(file, 40), 2'147'481'600u);
+  EXPECT_EQ(U32At(file, 4), 2'147'481'636u);
+  EXPECT_EQ(file.size(), 44u + 3 * 7680);  // nothing after the limit
+  EXPECT_THAT(notify.Events(), ElementsAre(958, 955, recorder::kNotifyLimitReached));
+  EXPECT_EQ(WRstopRecording(), 126);
+}
+
+TEST_F(RecorderTest, RecordedTimeCountsBlocksAndKeepsTheLastRecording) {
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(25);
+  WRrecordedTime();
+  EXPECT_DOUBLE_EQ(RecState.RecordedSeconds, 1.0);
+  ASSERT_EQ(WRstopRecording(), 0);
+  Step(5);
+  WRrecordedTime();
+  EXPECT_DOUBLE_EQ(RecState.RecordedSeconds, 1.0);
+  ASSERT_EQ(WRstartRecording(), 0);
+  WRrecordedTime();
+  EXPECT_DOUBLE_EQ(RecState.RecordedSeconds, 0.0);
+  ASSERT_EQ(WRstopRecording(), 0);
+
+  WRcloseWaveIn();
+  WRcloseWaveOut();
+  RecState.SampleRate = 44100;
+  SwitchOn();
+  BlocksWritten = 25;
+  WRrecordedTime();
+  EXPECT_NEAR(RecState.RecordedSeconds, 1.0884, 0.0001);
+}
+
+TEST(RecordedTimeTextTest, MinutesSecondsAndTenths) {
+  struct Case {
+    double seconds;
+    const char* text;
+    int progress;
+  };
+  for (const Case& c : {Case{0, "0:0.0", 0}, Case{123.4, "2:3.4", 1234 % 60},
+                        Case{59.9, "0:59.9", 599 % 60}, Case{5.96, "0:6.0", 0}}) {
+    const auto shown = recorder::RecordedTimeText(c.seconds);
+    EXPECT_EQ(shown.text, std::string("Recorded time:  ") + c.text);
+    EXPECT_EQ(shown.progress, c.progress) << c.seconds;
+  }
+}
+
+TEST(TakeNameTest, ATakeNeverReplacesAnEarlierOne) {
+  testing_support::TempDrive drive;
+  const std::string folder = "C:\\";
+  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile.wav");
+  testing_support::WriteNative(drive.nativePath("New WaveFile.wav"), "1");
+  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 2.wav");
+  testing_support::WriteNative(drive.nativePath("New WaveFile 2.wav"), "2");
+  testing_support::WriteNative(drive.nativePath("New WaveFile 4.wav"), "4");
+  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 3.wav");
+}
+
+}  // namespace
