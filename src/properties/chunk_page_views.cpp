@@ -25,7 +25,7 @@ const std::string& LabelText(const ChunkPage& chunk, std::size_t index) {
   return index < chunk.labels.size() ? chunk.labels[index] : none;
 }
 
-const std::string& FieldText(const ChunkPage& chunk, std::size_t index) {
+const std::string& FieldValue(const ChunkPage& chunk, std::size_t index) {
   static const std::string none;
   return index < chunk.fields.size() ? chunk.fields[index] : none;
 }
@@ -104,7 +104,7 @@ void TPropertiesWin::ShowBextChunk(AnchoredPage* page, ChunkPage& chunk) {
     QLabel* label =
         NewChunkLabel(page, field.label.x(), field.label.y(), LabelText(chunk, index + 1));
     QLineEdit* edit = NewChunkEdit(page, field.edit.x(), field.edit.y(), field.width, 14, false,
-                                   FieldText(chunk, index));
+                                   FieldValue(chunk, index));
     // An edit 14 high has no room for a frame around its text.
     edit->setFrame(false);
     FitFont(label, label->text(), field.edit.x() - field.label.x() - 4);

@@ -9,9 +9,9 @@
 
 namespace properties {
 
-namespace {
-
 using namespace wavefile;
+
+namespace {
 
 constexpr std::uint32_t kIdLevl = FourCC("levl");
 
