@@ -193,6 +193,9 @@ std::size_t BinFile::Read(void* buffer, std::size_t count) {
     const std::size_t wanted = count - done;
     // Large reads go straight into the caller's buffer; small ones through read-ahead.
     const bool direct = wanted >= kDirectRead;
+    // The buffer no longer lies just before the descriptor's position after a direct read,
+    // so a seek must not take it for the bytes there.
+    if (direct) bufStart_ = bufEnd_ = 0;
     const ssize_t n =
         direct ? ReadSome(fd_, to + done, wanted) : ReadSome(fd_, buffer_.get(), readAhead_);
     if (n < 0) {
@@ -323,6 +326,26 @@ void BinFile::Seek(std::uint64_t position) {
       return;
     }
     filePos_ = position;
+  }
+}
+
+void BinFile::Truncate() {
+  if (!Usable()) return;
+  if (writing_ && !FlushWrites()) return;
+  DropReadAhead();
+  if (IoStatusPending()) return;
+  if (::ftruncate(fd_, static_cast<off_t>(filePos_)) != 0) SetIoStatus(ErrorFromErrno(errno));
+}
+
+bool BinFile::Reserve(std::uint64_t bytes) {
+  if (!Usable()) return false;
+  if (bytes == 0) return true;
+  for (;;) {
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return false;
+    SetIoStatus(ErrorFromErrno(errno));
+    return false;
   }
 }
 

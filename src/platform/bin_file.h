@@ -36,6 +36,12 @@ class BinFile {
   // it can; a shorter source leaves 100 pending, like a short read.
   void CopyTo(BinFile& target, std::uint64_t count);
   void Seek(std::uint64_t position);
+  // Cuts the file off at the current position.
+  void Truncate();
+  // Sets aside room for the file to grow to `bytes` without changing its length, so that
+  // writing up to there cannot run out of space. False when the file system cannot set
+  // room aside (nothing pending then) or when there is not enough (the status is pending).
+  bool Reserve(std::uint64_t bytes);
   std::uint64_t Position();
   std::uint64_t Size();
 

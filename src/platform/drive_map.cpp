@@ -2,7 +2,6 @@
 // and the translation between program paths and native paths.
 #include "platform/drive_map.h"
 
-#include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/folder_volume.h"
 #include "platform/io_status.h"
 #include "platform/mount_table.h"
 
@@ -70,16 +70,6 @@ std::string CurrentFolder() {
 bool FolderExists(const std::string& nativePath) {
   struct stat st;
   return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The mount holding a drive's folder; symlinks are resolved first, since the mount
-// table only knows real paths.
-std::optional<MountEntry> MountOfFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  const std::string real = realpath(folder.c_str(), resolved) ? resolved : folder;
-  const std::vector<MountEntry> mounts = ReadMountTable();
-  if (const MountEntry* mount = MountHolding(mounts, real)) return *mount;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -144,9 +134,7 @@ DriveType GetDriveType(char letter) {
     return *test ? (*test)->type : DriveType::NoRootDir;
   const auto drive = FindDrive(letter);
   if (!drive || !FolderExists(drive->nativeRoot)) return DriveType::NoRootDir;
-  const auto mount = MountOfFolder(drive->nativeRoot);
-  if (!mount) return DriveType::Fixed;  // no /proc: nothing says it is anything else
-  return ClassifyMount(*mount, MountOnRemovableDevice(*mount));
+  return DescribeFolder(drive->nativeRoot, ReadMountTable()).type;
 }
 
 int GetVolumeInformation(char letter, std::string& volumeName, std::string& fileSystemName) {
@@ -162,10 +150,9 @@ int GetVolumeInformation(char letter, std::string& volumeName, std::string& file
   }
   const auto drive = FindDrive(letter);
   if (!drive || !FolderExists(drive->nativeRoot)) return kErrPathNotFound;
-  if (const auto mount = MountOfFolder(drive->nativeRoot)) {
-    volumeName = MountLabel(*mount);
-    fileSystemName = mount->fsType;
-  }
+  const FolderVolume volume = DescribeFolder(drive->nativeRoot, ReadMountTable());
+  volumeName = volume.volumeName;
+  fileSystemName = volume.fileSystemName;
   return 0;
 }
 

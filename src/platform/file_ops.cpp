@@ -118,6 +118,38 @@ int RenameFile(const std::string& from, const std::string& to) {
   }
 }
 
+namespace {
+
+std::int64_t FreeBytesOf(const std::string& native) {
+  struct statvfs info;
+  if (statvfs(native.c_str(), &info) != 0) return -1;
+  const auto blockSize = static_cast<std::uint64_t>(info.f_frsize);
+  const auto blocks = static_cast<std::uint64_t>(info.f_bavail);
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (blockSize != 0 && blocks > kMax / blockSize) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(blocks * blockSize);
+}
+
+}  // namespace
+
+std::int64_t FolderFreeBytes(const std::string& path) {
+  std::string native;
+  if (path.empty() || Resolve(path, native) != 0) return -1;
+  // The file itself need not exist yet, nor every folder above it.
+  std::string folder = native;
+  for (;;) {
+    const auto slash = folder.find_last_of('/');
+    if (slash == std::string::npos) {
+      folder = ".";
+      break;
+    }
+    folder.resize(slash == 0 ? 1 : slash);
+    struct stat st;
+    if (folder == "/" || (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) break;
+  }
+  return FreeBytesOf(folder);
+}
+
 std::int64_t DiskFree(int driveNumber) {
   char letter = 0;
   if (driveNumber == 0) {
@@ -133,13 +165,7 @@ std::int64_t DiskFree(int driveNumber) {
   if (DriveNotReady(letter)) return -1;
   const auto drive = FindDrive(letter);
   if (!drive) return -1;
-  struct statvfs info;
-  if (statvfs(drive->nativeRoot.c_str(), &info) != 0) return -1;
-  const auto blockSize = static_cast<std::uint64_t>(info.f_frsize);
-  const auto blocks = static_cast<std::uint64_t>(info.f_bavail);
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  if (blockSize != 0 && blocks > kMax / blockSize) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(blocks * blockSize);
+  return FreeBytesOf(drive->nativeRoot);
 }
 
 }  // namespace platform

@@ -19,5 +19,9 @@ int RenameFile(const std::string& from, const std::string& to);
 // Free bytes available to the user on drive `driveNumber` (1 = A:, 3 = C:, ...),
 // or -1 when that drive is not mapped or cannot be asked.
 std::int64_t DiskFree(int driveNumber);
+// Free bytes available to the user on the file system that holds the folder a file at
+// `path` goes into (the nearest folder of the path that exists), whatever drive root lies
+// above it; -1 when the path's drive is not mapped or cannot be asked.
+std::int64_t FolderFreeBytes(const std::string& path);
 
 }  // namespace platform

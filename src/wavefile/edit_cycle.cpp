@@ -2,9 +2,12 @@
 // and at the end either the fixed-up new file or the backup back at the file's path.
 #include "wavefile/edit_cycle.h"
 
+#include <algorithm>
+
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/complete_check.h"
 #include "wavefile/file_helpers.h"
 #include "wavefile/io_check.h"
 #include "wavefile/wave_text.h"
@@ -34,6 +37,12 @@ void UndoPreparation(RWave& W, const std::string& OldName, const std::string& Ne
 
 }  // namespace
 
+std::string NotEnoughRoomText(std::int64_t needed, std::int64_t available) {
+  return "Auf dem Datenträger ist nicht genug Platz frei: gebraucht werden " +
+         std::to_string(needed) + " Bytes, frei sind " +
+         std::to_string(std::max<std::int64_t>(available, 0)) + " Bytes.";
+}
+
 int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName) {
   OldName.clear();
   NewName.clear();
@@ -41,6 +50,17 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
   if (!platform::FileExists(W.FileName)) return 2;
   OldName = PathWithoutExt(W.FileName) + "_OLD.wav";
   if (platform::FileExists(OldName)) {
+    // A backup that is still there may be all that is left of the file, when an edit was
+    // cut short: it goes only while the file at the path is whole.
+    if (!ReadsAsCompleteWaveFile(W.FileName)) {
+      Messages().ShowMessage("Die Datei  \"" + W.FileName +
+                             "\"  ist nicht vollständig, und die Sicherung  \"" + OldName +
+                             "\"  einer früheren Bearbeitung ist noch da.\r\r"
+                             "Die Sicherung ist vielleicht die einzige vollständige Fassung: "
+                             "beide Dateien bleiben, wie sie sind.\r"
+                             "Bitte prüfen Sie beide, bevor Sie die Datei bearbeiten.");
+      return kStaleBackupKept;
+    }
     Messages().ShowMessage("An Error occured:\rThe file  \"" + OldName +
                            "\"  does still exist !\r\rI delete it for You now...");
     if (platform::DeleteFile(OldName) != 0) return 4;
@@ -61,8 +81,9 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
 int SaveWaveFileSUB(RWave& W, const std::string& NewName) {
   const char* const where = "function SaveWaveFileSUB";
   // Room for a whole second copy: the backup keeps its bytes while the new file grows.
-  if (DriveFreeBytes(NewName) < static_cast<std::int64_t>(W.FileSize)) {
-    ShowIOError(where, "FreeBytes < W.FileSize", -1);
+  const std::int64_t available = DriveFreeBytes(NewName);
+  if (available < static_cast<std::int64_t>(W.FileSize)) {
+    ShowIOErrorText(where, "FreeBytes < W.FileSize", -1, NotEnoughRoomText(W.FileSize, available));
     return -1;
   }
   const std::string saved = W.FileName;
@@ -102,12 +123,14 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   NewName.clear();
   int rc = CreateEmptyWaveFileSUB(W, OldName, NewName);
   if (rc != 0) {
-    ShowIOError(where, "CreateEmptyWaveFileSUB", rc);
+    // The kept backup has had its own message, which says all there is to say.
+    if (rc != kStaleBackupKept) ShowIOError(where, "CreateEmptyWaveFileSUB", rc);
     return rc;
   }
   rc = SaveWaveFileSUB(W, NewName);
   if (rc != 0) {
-    ShowIOError(where, "SaveWaveFileSUB", rc);
+    // Lack of room has been explained in words already; another box would only repeat it.
+    if (rc != -1) ShowIOError(where, "SaveWaveFileSUB", rc);
     UndoPreparation(W, OldName, NewName, rc);
     return rc;
   }

@@ -8,11 +8,17 @@
 #include "platform/bin_file.h"
 #include "wavefile/rwave.h"
 
+// CreateEmptyWaveFileSUB's code when a backup of an earlier edit is still there and the
+// file at the path is not complete: the backup may be the only whole copy, so both stay.
+inline constexpr int kStaleBackupKept = 7;
+
 // Moves the file to its backup name, writes the new file's header and chain, and opens
 // the backup at its sample data in OldF. 0 when the edit may begin.
 int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::string& NewName);
 int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName);
 int SaveWaveFileSUB(RWave& W, const std::string& NewName);
+// The text of the free-space failure: how much the copy needs and how much is free.
+std::string NotEnoughRoomText(std::int64_t needed, std::int64_t available);
 // Finishes the new file (ErrorCode 0) or undoes the edit; the result of RenameBack.
 int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
                  const std::string& NewName, std::uint32_t DataBytes, int ErrorCode);

@@ -1,8 +1,6 @@
 // Creating empty files and asking a drive for its free bytes.
 #include "wavefile/file_helpers.h"
 
-#include <cctype>
-
 #include "platform/bin_file.h"
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
@@ -18,6 +16,7 @@ int CreateEmptyFile(const std::string& name, bool overwrite) {
 
 std::int64_t DriveFreeBytes(const std::string& path) {
   if (path.empty()) return 0;
-  const int letter = std::toupper(static_cast<unsigned char>(path[0]));
-  return platform::DiskFree(letter - 'A' + 1);
+  // The folder, not the drive's root: a small volume mounted below the root fills up long
+  // before the root does, and a full root says nothing about a roomy volume below it.
+  return platform::FolderFreeBytes(path);
 }

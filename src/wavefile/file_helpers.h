@@ -7,6 +7,6 @@
 // -1 when `overwrite` is false and the file exists; 0 when an empty file now stands at
 // `name`; 2001 when it could not be created.
 int CreateEmptyFile(const std::string& name, bool overwrite);
-// Free bytes on the drive named by the path's first letter; 0 for an empty path,
-// -1 when the drive cannot be asked.
+// Free bytes on the file system that the file `path` is written to; 0 for an empty path,
+// -1 when its drive cannot be asked.
 std::int64_t DriveFreeBytes(const std::string& path);

@@ -15,6 +15,11 @@ void ShowIOError(std::string_view where, std::string_view step, int code) {
   std::string systemText = platform::SysErrorMessage(code);
   while (!systemText.empty() && (systemText.back() == '\n' || systemText.back() == '\r'))
     systemText.pop_back();
+  ShowIOErrorText(where, step, code, systemText);
+}
+
+void ShowIOErrorText(std::string_view where, std::string_view step, int code,
+                     std::string_view text) {
   platform::Messages().WarningBox(std::string(where) + "\r" + std::string(step) + "  (Code " +
-                                  std::to_string(code) + ")" + "\r\r" + systemText);
+                                  std::to_string(code) + ")" + "\r\r" + std::string(text));
 }

@@ -8,3 +8,7 @@
 int CheckIO(std::string_view where, std::string_view step);
 // The warning box: where, step and code, then the system's text for the code.
 void ShowIOError(std::string_view where, std::string_view step, int code);
+// The same box with a text of our own in place of the system's, for failures that have no
+// system number.
+void ShowIOErrorText(std::string_view where, std::string_view step, int code,
+                     std::string_view text);

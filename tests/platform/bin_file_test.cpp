@@ -78,6 +78,34 @@ TEST_F(BinFileTest, SmallReadsAndSeeksSeeTheRightBytes) {
   EXPECT_EQ(IOResult(), 0);
 }
 
+// A read large enough to bypass the buffer must not leave the buffer looking current: a
+// short seek back afterwards has to see the file, not the bytes read before.
+TEST_F(BinFileTest, SeekBackAfterALargeReadSeesTheFile) {
+  const std::string bytes = Bytes(700000);
+  WriteNative(drive_.nativePath("a.wav"), bytes);
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Reset();
+  std::string small(100, '\0');
+  std::string large(300000, '\0');
+  file.Read(small.data(), small.size());
+  file.Read(large.data(), large.size());
+  EXPECT_EQ(large, bytes.substr(100, 300000));
+  for (std::uint64_t back : {1000u, 8u, 4096u}) {
+    const std::uint64_t at = 300100 - back;
+    file.Seek(at);
+    char got[8];
+    ASSERT_EQ(file.Read(got, 8), 8u) << back;
+    EXPECT_EQ(std::string(got, 8), bytes.substr(at, 8)) << back;
+    EXPECT_EQ(file.Position(), at + 8);
+    file.Read(large.data(), large.size());  // and past the buffer once more
+    EXPECT_EQ(large, bytes.substr(at + 8, 300000)) << back;
+    file.Seek(300100);
+  }
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
 TEST_F(BinFileTest, ReadWriteChangesBytesInPlace) {
   WriteNative(drive_.nativePath("a.wav"), "RIFF----WAVEdata");
   BinFile file;

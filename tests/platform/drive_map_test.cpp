@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/folder_volume.h"
 #include "platform/io_status.h"
 #include "platform/mount_table.h"
 #include "support/temp_drive.h"
@@ -393,6 +394,38 @@ TEST(DriveTypes, TmpfsIsARamDisk) {
   std::string volume, fileSystem;
   EXPECT_EQ(GetVolumeInformation('R', volume, fileSystem), 0);
   EXPECT_EQ(fileSystem, "tmpfs");
+}
+
+// Where the mount table has no entry for a folder (a chroot, some sandboxes), the file
+// system itself names its type, and the type decides the kind of drive.
+TEST(DriveTypes, FolderWithoutMountEntryIsNamedByTheFileSystem) {
+  testing_support::TempDrive folder;
+  ClearTestDrives();
+  const std::string expected = FileSystemFromProcMounts(folder.native());
+  ASSERT_FALSE(expected.empty());
+  struct Case {
+    std::string folder;
+    std::string fileSystem;
+    std::vector<DriveType> types;  // what the folder may be: removability is the device's
+  };
+  std::vector<Case> cases = {
+      {folder.native(),
+       expected,
+       {DriveType::Fixed, DriveType::Removable, DriveType::RamDisk, DriveType::Remote}}};
+  if (FileSystemFromProcMounts("/dev/shm") == "tmpfs")
+    cases.push_back({"/dev/shm", "tmpfs", {DriveType::RamDisk}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const FolderVolume volume = DescribeFolder(c.folder, {});
+    EXPECT_EQ(volume.fileSystemName, c.fileSystem);
+    EXPECT_THAT(c.types, ::testing::Contains(volume.type));
+    EXPECT_EQ(volume.volumeName, "");
+  }
+  // A mount entry that covers the folder still decides.
+  const FolderVolume covered = DescribeFolder("/dev/shm", {{0, 0, "/", "nfs4", "server:/x"}});
+  EXPECT_EQ(covered.fileSystemName, "nfs4");
+  EXPECT_EQ(covered.type, DriveType::Remote);
+  EXPECT_EQ(FileSystemNameOfMagic(0x12345678), "0x12345678");
 }
 
 }  // namespace

@@ -20,6 +20,17 @@ SmallTmpfs::SmallTmpfs(std::size_t bytes, std::size_t inodes) {
     return;
   }
   native_ = pattern;
+  Mount(bytes, inodes);
+  if (mounted_)
+    platform::InstallTestDrives({{'C', native_, platform::DriveType::RamDisk, "", "tmpfs", false}});
+}
+
+SmallTmpfs::SmallTmpfs(std::size_t bytes, const std::string& mountPoint)
+    : native_(mountPoint), ownsFolderAndDrive_(false) {
+  Mount(bytes, 0);
+}
+
+void SmallTmpfs::Mount(std::size_t bytes, std::size_t inodes) {
   std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
   if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes);
   if (::mount("tmpfs", native_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
@@ -27,13 +38,12 @@ SmallTmpfs::SmallTmpfs(std::size_t bytes, std::size_t inodes) {
     return;
   }
   mounted_ = true;
-  platform::InstallTestDrives({{'C', native_, platform::DriveType::RamDisk, "", "tmpfs", false}});
 }
 
 SmallTmpfs::~SmallTmpfs() {
-  platform::ClearTestDrives();
+  if (ownsFolderAndDrive_) platform::ClearTestDrives();
   if (mounted_) ::umount2(native_.c_str(), MNT_DETACH);
-  if (!native_.empty()) ::rmdir(native_.c_str());
+  if (ownsFolderAndDrive_ && !native_.empty()) ::rmdir(native_.c_str());
 }
 
 }  // namespace testing_support

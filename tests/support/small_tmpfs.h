@@ -11,6 +11,9 @@ class SmallTmpfs {
   // Mounts a tmpfs of `bytes` (a multiple of the page size) and maps it as drive C:;
   // `inodes`, when not 0, also limits how many files it can hold (its root counts).
   explicit SmallTmpfs(std::size_t bytes, std::size_t inodes = 0);
+  // Mounts a tmpfs of `bytes` on the existing native folder `mountPoint`, leaving the
+  // drive map alone: a small volume below a drive's root.
+  SmallTmpfs(std::size_t bytes, const std::string& mountPoint);
   ~SmallTmpfs();
   SmallTmpfs(const SmallTmpfs&) = delete;
   SmallTmpfs& operator=(const SmallTmpfs&) = delete;
@@ -22,8 +25,11 @@ class SmallTmpfs {
   std::string nativePath(const std::string& name) const { return native_ + "/" + name; }
 
  private:
+  void Mount(std::size_t bytes, std::size_t inodes);
+
   std::string native_;
   bool mounted_ = false;
+  bool ownsFolderAndDrive_ = true;
   std::string why_;
 };
 

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/edit_cycle.h"
@@ -62,6 +64,56 @@ TEST_F(EditCycleTest, StaleBackupIsDeletedFirst) {
                               "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
                               "exist !\r\rI delete it for You now..."}));
   EXPECT_EQ(Get("take7_OLD.wav"), kTake);
+}
+
+// An edit cut short leaves a partial file at the path and the only whole copy in the
+// backup: the next edit must keep both, and say why.
+TEST_F(EditCycleTest, StaleBackupBesideAnIncompleteFileIsKept) {
+  std::string unfinished = kTake;  // as our writer leaves it before the lengths are fixed
+  unfinished.replace(4, 4, U32(36));
+  unfinished.replace(40, 4, U32(0));
+  const std::string previous = PcmFile(1, std::vector<std::int16_t>(3000, 77));
+  struct Case {
+    const char* what;
+    std::string atPath;
+  };
+  const std::vector<Case> cases = {
+      {"lengths not yet fixed", unfinished},
+      {"empty file", ""},
+      {"header only, cut", kTake.substr(0, 30)},
+      {"cut in the sample data", kTake.substr(0, kTake.size() - 100)},
+      {"no data chunk", RiffImage({{"fmt ", FmtContent(2, 44100, 16)}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    Put("take7.wav", c.atPath);
+    WriteNative(drive.nativePath("take7_OLD.wav"), previous);
+    platform::BinFile old;
+    std::string oldName, newName;
+    EXPECT_EQ(BeforeEditing(W, old, oldName, newName), kStaleBackupKept);
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{
+                  "Die Datei  \"C:\\take7.wav\"  ist nicht vollständig, und die Sicherung  "
+                  "\"C:\\take7_OLD.wav\"  einer früheren Bearbeitung ist noch da.\r\r"
+                  "Die Sicherung ist vielleicht die einzige vollständige Fassung: beide Dateien "
+                  "bleiben, wie sie sind.\rBitte prüfen Sie beide, bevor Sie die Datei "
+                  "bearbeiten."}));
+    EXPECT_EQ(Get("take7.wav"), c.atPath);
+    EXPECT_EQ(Get("take7_OLD.wav"), previous);
+    EXPECT_FALSE(W.f.IsOpen());
+    EXPECT_EQ(W.FileName, drive.path("take7.wav"));
+  }
+  // A padded file from another program with an odd chunk is whole: its stale backup goes.
+  sink.Clear();
+  Put("take7.wav",
+      RiffImage(
+          {{"fmt ", FmtContent(2, 44100, 16)}, {"note", "odd"}, {"data", Samples16({1, 2, 3, 4})}},
+          /*pad=*/true));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  WriteNative(drive.nativePath("take7_OLD.wav"), previous);
+  EXPECT_EQ(Edit(0), 0);
+  EXPECT_EQ(sink.Texts().size(), 1u) << "only the note that the stale backup goes";
 }
 
 TEST_F(EditCycleTest, FailedEditIsUndone) {
@@ -185,12 +237,60 @@ TEST_F(EditCycleDiskFullTest, TooLittleRoomForASecondCopyIsRefusedAndUndone) {
   REQUIRE_TMPFS(fs);
   const std::string take = PcmFile(1, std::vector<std::int16_t>(20000, 500));  // ~40 KB
   ASSERT_NO_FATAL_FAILURE(Load(fs, take));
+  const std::int64_t free = platform::FolderFreeBytes(fs.path("take7.wav"));
   EXPECT_EQ(BeforeEditing(W, old, oldName, newName), -1);
+  // One box, in words: the free space was measured after the file moved to its backup.
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                              IoBox("function SaveWaveFileSUB", "FreeBytes < W.FileSize", -1),
-                              IoBox("function BeforeEditing", "SaveWaveFileSUB", -1)}));
+                              "function SaveWaveFileSUB\rFreeBytes < W.FileSize  (Code -1)\r\r"
+                              "Auf dem Datenträger ist nicht genug Platz frei: gebraucht werden " +
+                              std::to_string(take.size()) + " Bytes, frei sind " +
+                              std::to_string(free) + " Bytes."}));
   ExpectRestored(fs, take);
   EXPECT_EQ(W.FileName, fs.path("take7.wav"));
+}
+
+// The free space that counts is that of the folder written to, not of the drive's root.
+TEST_F(EditCycleDiskFullTest, FreeSpaceIsMeasuredWhereTheFileIs) {
+  const std::string take = PcmFile(1, std::vector<std::int16_t>(20000, 500));  // ~40 KB
+  struct Case {
+    const char* what;
+    std::size_t rootBytes;    // 0: an ordinary folder on the disk
+    std::size_t volumeBytes;  // the volume mounted at C:\vol
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"small volume below a roomy root", 0, 64 * 1024, -1},
+      {"roomy volume below a full root", 64 * 1024, 1024 * 1024, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    TempDrive disk;
+    std::optional<SmallTmpfs> root;
+    std::string rootNative = disk.native();
+    if (c.rootBytes != 0) {
+      root.emplace(c.rootBytes);
+      REQUIRE_TMPFS(*root);
+      rootNative = root->nativePath("");
+      WriteNative(root->nativePath("filler"), std::string(60 * 1024, 'f'));
+    }
+    ASSERT_EQ(mkdir((rootNative + "/vol").c_str(), 0755), 0);
+    SmallTmpfs volume(c.volumeBytes, rootNative + "/vol");
+    REQUIRE_TMPFS(volume);
+    WriteNative(rootNative + "/vol/take7.wav", take);
+    W.FileName = "C:\\vol\\take7.wav";
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(BeforeEditing(W, old, oldName, newName), c.result);
+    if (c.result == 0) {
+      EXPECT_TRUE(sink.Texts().empty());
+      EXPECT_EQ(AfterEditing(W, old, oldName, newName, 0, -1), 3) << "put back untouched";
+    } else {
+      ASSERT_EQ(sink.Texts().size(), 1u);
+      EXPECT_NE(sink.Texts()[0].find("nicht genug Platz"), std::string::npos);
+    }
+    EXPECT_EQ(ReadNative(rootNative + "/vol/take7.wav"), take);
+    EXPECT_FALSE(NativeExists(rootNative + "/vol/take7_OLD.wav"));
+  }
 }
 
 TEST_F(EditCycleDiskFullTest, NoRoomForTheEmptyFileGives2001) {

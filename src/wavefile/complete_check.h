@@ -1,0 +1,11 @@
+// Whether a file on disk is a whole wave file, as a finished write leaves it: the test that
+// decides if a backup beside it may go.
+#pragma once
+
+#include <string>
+
+// True when the file reads as "RIFF"/"WAVE" whose RIFF length is the file's length, whose
+// chunks all lie inside the file, and which has a "fmt " and a "data" chunk. A file that an
+// interrupted edit left behind fails it: its lengths are fixed only when it is closed.
+// Shows nothing and leaves no status pending.
+bool ReadsAsCompleteWaveFile(const std::string& path);
