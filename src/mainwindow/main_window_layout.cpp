@@ -187,6 +187,9 @@ void TMainWindow::BuildRightPanel() {
   BEXTbutton->setEnabled(false);
   BEXTmemo = Named(new QPlainTextEdit(PanelBWF), "BEXTmemo");
   BEXTmemo->setPlainText(QStringLiteral("(Keine BWF-Datei)"));
+  // Narrower than a scroll bar (the panel is 10 wide for files without description), a
+  // wrapping memo whose bar comes and goes would re-layout itself for ever.
+  BEXTmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   bwfLayout->addWidget(BEXTbutton);
   bwfLayout->addWidget(BEXTmemo, 1);
   Splitter4->addWidget(subTopSpace);

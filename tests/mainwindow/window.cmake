@@ -4,3 +4,16 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 sonivue_test(main_window_logic_tests unit
   SOURCES main_window_logic_test.cpp
   LIBS mainwindow wave_builder)
+
+add_executable(main_window_tests
+  main_window_fixture.cpp
+  main_window_list_test.cpp
+  main_window_tree_test.cpp
+  main_window_view_test.cpp
+)
+target_link_libraries(main_window_tests PRIVATE mainwindow wave_builder test_support GTest::gtest
+                      Qt6::Test)
+sonivue_warnings(main_window_tests)
+add_test(NAME main_window_tests COMMAND main_window_tests)
+set_tests_properties(main_window_tests PROPERTIES LABELS gui TIMEOUT 300
+                     ENVIRONMENT QT_QPA_PLATFORM=offscreen)

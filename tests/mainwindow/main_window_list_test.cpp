@@ -1,0 +1,261 @@
+// The file list: a selection reads the file and fills status bar and description panel,
+// a left click plays it and offers to split a multichannel file; renaming, moving to the
+// trash and saving the BWF description.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "main_window_fixture.h"
+#include "mainwindow/global_wave.h"
+#include "mainwindow/wave_list_widget.h"
+#include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
+
+using namespace window_test;
+using namespace testing_support;
+
+namespace {
+
+std::string Bwf(const std::string& description) {
+  std::string bext = description;
+  bext.resize(602, '\0');
+  return RiffImage(
+      {{"fmt ", FmtContent(2, 48000, 16)}, {"bext", bext}, {"data", Samples16({1, -1, 2, -2})}});
+}
+
+std::string Quad() {
+  return PcmFile(4, DistinctSamples(4 * 100));
+}
+
+QColor MemoColour(TMainWindow& w) {
+  return w.BEXTmemo->palette().color(QPalette::Base);
+}
+
+class ListTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Put("plain.wav", PcmFile(2, DistinctSamples(2 * 50)));
+    Put("bwf.wav", Bwf("Take eins"));
+    Put("empty.wav", Bwf(""));
+    Put("quad.wav", Quad());
+    Put("mono8.wav", RiffImage({{"fmt ", FmtContent(1, 22050, 8)}, {"data", "abc"}}));
+  }
+  // Renames through the list's menu and the in-place editor, as a user does.
+  void RenameTo(const QString& caption, const QString& edited) {
+    ClickItem(caption, Qt::RightButton);
+    Window().ListViewPopupMenu->close();
+    Window().findChild<QAction*>("Rename")->trigger();
+    auto* editor = Window().ListView->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    editor->setText(edited);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ListTest, SelectionShowsFormatAndDescriptionPanel) {
+  TMainWindow& w = Open();
+  const QColor designColour = MemoColour(w);
+  ClickItem("plain.wav");
+  EXPECT_EQ(PanelTexts(),
+            (QStringList{"16 Bit", "Stereo", "44100 Hz", "C:\\plain.wav", "244 Bytes", "..."}));
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "(Keine BWF-Datei)");
+  EXPECT_EQ(MemoColour(w), QColor(238, 238, 238));
+  EXPECT_NE(designColour, QColor(238, 238, 238));
+  EXPECT_EQ(w.PanelBWF->width(), 10);
+  EXPECT_TRUE(w.SQButton->isEnabled());
+  EXPECT_TRUE(w.SpeedButton2->isEnabled());
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\plain.wav"});
+
+  ClickItem("bwf.wav");
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Take eins");
+  EXPECT_EQ(w.PanelBWF->width(), 212);
+  EXPECT_EQ(MemoColour(w), QColor(238, 238, 238)) << "the grey is never taken back";
+  EXPECT_EQ(PanelTexts()[2], "48000 Hz");
+
+  ClickItem("empty.wav");
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Keine Beschreibung vorhanden");
+  ClickItem("mono8.wav");
+  EXPECT_EQ(PanelTexts().mid(0, 3), (QStringList{"8 Bit", "Mono", "22050 Hz"}));
+  ClickItem("quad.wav");
+  EXPECT_EQ(PanelTexts()[1], "Mono") << "more than two channels count as mono";
+}
+
+TEST_F(ListTest, TheLoadedFileIsNotReadAgain) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  // Changed behind the program's back: a new selection of the same name reads nothing.
+  Put("plain.wav", PcmFile(1, {1, 2, 3}, 8000));
+  w.ListView->clearSelection();
+  ClickItem("plain.wav");
+  EXPECT_EQ(PanelTexts()[2], "44100 Hz");
+  // Another file and back: read again.
+  ClickItem("bwf.wav");
+  ClickItem("plain.wav");
+  EXPECT_EQ(PanelTexts()[2], "8000 Hz");
+}
+
+TEST_F(ListTest, FileThatVanishesEmptiesTheStatus) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  std::filesystem::remove(Native("plain.wav"));
+  w.RefreshFileState();
+  EXPECT_EQ(w.currentFile(), "");
+  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(PanelTexts(), QStringList(6, "..."));
+  EXPECT_FALSE(w.SQButton->isEnabled());
+}
+
+TEST_F(ListTest, MultichannelFileIsNotPlayedAndOffersSplittingOnce) {
+  Open();
+  ClickItem("quad.wav");
+  const std::string question =
+      "Multichannel-Wavefile:C:\\quad.wav\rMöchten Sie diese Datei in einzelne Spuren zerlegen?";
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+  EXPECT_EQ(sink.Boxes()[0].text, question);
+  EXPECT_TRUE(sound.StartedPaths().empty());
+  EXPECT_FALSE(NativeExists(Native("quad1.wav"))) << "answered No";
+
+  ClickItem("quad.wav");
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "not asked again for the same file";
+
+  ClickItem("plain.wav");
+  sink.QueueAnswer(true);
+  ClickItem("quad.wav");
+  EXPECT_EQ(sink.Boxes().size(), 2u);
+  for (const char* part : {"quad1.wav", "quad2.wav", "quad3.wav", "quad4.wav"})
+    EXPECT_TRUE(NativeExists(Native(part))) << part;
+}
+
+TEST_F(ListTest, SpaceKeyPlaysTheSelectedFileWithoutAsking) {
+  TMainWindow& w = Open();
+  w.ListView->setFocus();
+  w.ListView->setCurrentRow(int(ListCaptions().indexOf("plain.wav")));
+  sound.ClearCalls();
+  QTest::keyClick(w.ListView, Qt::Key_Space);
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\plain.wav"});
+  w.ListView->setCurrentRow(int(ListCaptions().indexOf("quad.wav")));
+  QTest::keyClick(w.ListView, Qt::Key_Space);
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(ListTest, RenameAppendsWavAsTheRuleSays) {
+  struct Case {
+    QString edited, expected;
+  };
+  TMainWindow& w = Open();
+  QString current = "plain.wav";
+  for (const Case& c : std::vector<Case>{{"Take 2", "Take 2.wav"},
+                                         {"x.WAV", "x.WAV.wav"},
+                                         {".wav", ".wav.wav"},
+                                         {"a.wav", "a.wav"}}) {
+    ClickItem(current);
+    RenameTo(current, c.edited);
+    EXPECT_TRUE(ListCaptions().contains(c.expected)) << c.expected.toStdString();
+    EXPECT_TRUE(NativeExists(Native(c.expected.toStdString())));
+    EXPECT_FALSE(NativeExists(Native(current.toStdString())));
+    EXPECT_EQ(w.currentFile(), "C:\\" + c.expected.toStdString());
+    EXPECT_EQ(PanelTexts()[3], "C:\\" + c.expected);
+    current = c.expected;
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(ListTest, RenameNeverReplacesAFileAndKeepsTheOldName) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  const std::string before = ReadNative(Native("bwf.wav"));
+  RenameTo("plain.wav", "bwf");
+  EXPECT_EQ(ReadNative(Native("bwf.wav")), before);
+  EXPECT_TRUE(NativeExists(Native("plain.wav")));
+  EXPECT_TRUE(ListCaptions().contains("plain.wav"));
+  EXPECT_EQ(ListCaptions().count("bwf.wav"), 1);
+  EXPECT_EQ(w.currentFile(), "C:\\plain.wav");
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_TRUE(sink.Texts()[0].starts_with(
+      "Die Datei \"C:\\plain.wav\" konnte nicht in \"bwf.wav\" umbenannt werden:\r"));
+
+  sink.Clear();
+  RenameTo("plain.wav", "sub/x");
+  EXPECT_TRUE(NativeExists(Native("plain.wav")));
+  EXPECT_EQ(sink.Texts().size(), 1u);
+}
+
+TEST_F(ListTest, EditingNeedsARightClickFirst) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  EXPECT_FALSE(w.renameAllowed());
+  ClickItem("plain.wav");  // a second slow click would start editing in a plain list
+  QTest::keyClick(w.ListView, Qt::Key_F2);
+  EXPECT_EQ(w.ListView->viewport()->findChild<QLineEdit*>(), nullptr);
+  ClickItem("plain.wav", Qt::RightButton);
+  EXPECT_TRUE(w.renameAllowed());
+  EXPECT_TRUE(w.ListViewPopupMenu->isVisible());
+  w.ListViewPopupMenu->close();
+}
+
+TEST_F(ListTest, DeleteMovesTheFileToTheTrashAfterAsking) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  w.ListView->setFocus();
+  QTest::keyClick(w.ListView, Qt::Key_Delete);  // answered No
+  EXPECT_TRUE(NativeExists(Native("plain.wav")));
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].text, "Die Datei \"C:\\plain.wav\" in den Papierkorb verschieben?");
+
+  sink.QueueAnswer(true);
+  QTest::keyClick(w.ListView, Qt::Key_Delete);
+  EXPECT_FALSE(NativeExists(Native("plain.wav")));
+  const std::string trash = std::string(getenv("XDG_DATA_HOME")) + "/Trash/files/";
+  EXPECT_TRUE(NativeExists(trash + "plain.wav"));
+  EXPECT_FALSE(ListCaptions().contains("plain.wav"));
+  EXPECT_EQ(w.currentFile(), "");
+  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(PanelTexts()[0], "...");
+  std::filesystem::remove(trash + "plain.wav");
+}
+
+TEST_F(ListTest, AFileThatCannotBeMovedStaysListedWithTheReason) {
+  TMainWindow& w = Open();
+  ClickItem("bwf.wav");
+  std::filesystem::remove(Native("bwf.wav"));  // gone behind the program's back
+  sink.QueueAnswer(true);
+  w.ActionDeleteFile->trigger();
+  ASSERT_EQ(sink.Texts().size(), 2u);
+  EXPECT_TRUE(sink.Texts()[1].starts_with(
+      "Die Datei \"C:\\bwf.wav\" konnte nicht in den Papierkorb verschoben werden:\r"));
+  EXPECT_TRUE(ListCaptions().contains("bwf.wav"));
+}
+
+TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  w.BEXTmemo->setPlainText("geändert");
+  EXPECT_FALSE(w.BEXTbutton->isEnabled()) << "a file without bext chunk has nothing to save";
+
+  ClickItem("bwf.wav");
+  EXPECT_FALSE(w.BEXTbutton->isEnabled());
+  w.BEXTmemo->setPlainText("Take zwei");
+  EXPECT_TRUE(w.BEXTbutton->isEnabled());
+  QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
+  EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Take zwei");
+  EXPECT_FALSE(w.BEXTbutton->isEnabled());
+  EXPECT_TRUE(sink.Boxes().empty());
+
+  w.BEXTmemo->setPlainText(QString(257, 'x'));
+  QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
+  EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_NE(sink.Texts()[0].find("höchstens 256 Bytes"), std::string::npos);
+}
+
+}  // namespace

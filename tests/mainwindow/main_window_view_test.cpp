@@ -1,0 +1,296 @@
+// The waveform view inside the window: traces and zero lines where the view's mapping
+// puts them, its messages, paging with the scroll bar, the cursor line and the split.
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "main_window_fixture.h"
+#include "mainwindow/global_wave.h"
+#include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
+
+using namespace window_test;
+using namespace testing_support;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGrey(128, 128, 128);
+const QColor kBlack(0, 0, 0);
+const QColor kLightGrey(224, 224, 224);
+
+// 20 frames at `high`, then 20 at `low`, and so on.
+std::vector<std::int16_t> Square(int frames, std::int16_t high, std::int16_t low) {
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < frames; ++i) samples.push_back(i % 40 < 20 ? high : low);
+  return samples;
+}
+
+std::vector<std::int16_t> Interleave(const std::vector<std::int16_t>& a,
+                                     const std::vector<std::int16_t>& b) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = 0; i < a.size(); ++i) samples.insert(samples.end(), {a[i], b[i]});
+  return samples;
+}
+
+std::string Wave(std::uint16_t channels, std::uint16_t bits, const std::string& data,
+                 std::uint16_t tag = 1) {
+  return RiffImage({{"fmt ", FmtContent(channels, 44100, bits, tag)}, {"data", data}});
+}
+
+// 24-bit samples whose upper two bytes are `upper` and whose low byte is noise.
+std::string Samples24(const std::vector<std::int16_t>& upper) {
+  std::string bytes;
+  for (std::int16_t v : upper) bytes += std::string(1, '\x5A') + U16(static_cast<std::uint16_t>(v));
+  return bytes;
+}
+
+struct Mark {
+  QColor colour;
+  int logicalY;
+};
+
+struct TraceCase {
+  const char* name;
+  std::string file;
+  int channels;
+  int bits;
+  bool squareRoot;
+  std::vector<Mark> column10;  // trace points in column 10 (a high plateau)
+  std::vector<Mark> column30;  // and in column 30 (a low plateau)
+  std::vector<Mark> zeroLines;
+};
+
+std::vector<TraceCase> TraceCases() {
+  const auto high = Square(200, 32767, -32768);
+  const auto low = Square(200, -32768, 32767);
+  std::string square8;
+  for (std::int16_t v : high) square8 += static_cast<char>(v > 0 ? 255 : 0);
+  return {
+      {"16-bit mono",
+       Wave(1, 16, Samples16(high)),
+       1,
+       16,
+       false,
+       {{kRed, 4095}},
+       {{kRed, -4096}},
+       {{kBlack, 0}}},
+      {"16-bit stereo",
+       Wave(2, 16, Samples16(Interleave(high, low))),
+       2,
+       16,
+       false,
+       {{kRed, 4095 - 4224}, {kBlue, -4096 + 4224}},
+       {{kRed, -4096 - 4224}, {kBlue, 4095 + 4224}},
+       {{kBlack, -4224}, {kBlack, 4224}, {kGrey, 0}}},
+      {"8-bit mono",
+       Wave(1, 8, square8),
+       1,
+       8,
+       false,
+       {{kBlue, 259}},
+       {{kBlue, 4}},
+       {{kBlack, 132}}},
+      {"24-bit mono",
+       Wave(1, 24, Samples24(high)),
+       1,
+       24,
+       false,
+       {{kRed, 4095}},
+       {{kRed, -4096}},
+       {{kBlack, 0}}},
+      {"16-bit mono, square-root scale",
+       Wave(1, 16, Samples16(Square(200, 8, -32768))),
+       1,
+       16,
+       true,
+       {{kRed, 64}},
+       {{kRed, -4096}},
+       {{kBlack, 0}}},
+  };
+}
+
+class ViewTest : public MainWindowTest {
+ protected:
+  // Lists the folder again, so that files written after the start show.
+  void Relist() { Window().TreeView1Change(Window().TreeView1->currentItem()); }
+  int Row(const TraceCase& c, int logicalY, int height) const {
+    const int top = c.bits == 8 ? 264 : 4224 * c.channels;
+    const int span = c.bits == 8 ? 264 * c.channels : 8448 * c.channels;
+    return RowOf(logicalY, top, span, height);
+  }
+  bool ColumnHas(const QImage& image, int x, QColor colour) const {
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) == colour) return true;
+    return false;
+  }
+};
+
+TEST_F(ViewTest, TracesAndZeroLinesStandWhereTheMappingPutsThem) {
+  const auto cases = TraceCases();
+  for (const TraceCase& c : cases) Put(std::string(c.name) + ".wav", c.file);
+  TMainWindow& w = Open();
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickItem(QString(c.name) + ".wav");
+    if (c.squareRoot != w.squareRootView()) QTest::mouseClick(w.SQButton, Qt::LeftButton);
+    const QImage view = GrabView();
+    const int h = view.height();
+    for (const Mark& m : c.column10)
+      EXPECT_TRUE(HasColourNear(view, 10, Row(c, m.logicalY, h), m.colour)) << m.logicalY;
+    for (const Mark& m : c.column30)
+      EXPECT_TRUE(HasColourNear(view, 30, Row(c, m.logicalY, h), m.colour)) << m.logicalY;
+    for (const Mark& m : c.zeroLines)
+      EXPECT_TRUE(HasColourNear(view, 500, Row(c, m.logicalY, h), m.colour)) << m.logicalY;
+    EXPECT_EQ(view.pixelColor(10, 0), kGrey) << "top border";
+    EXPECT_EQ(view.pixelColor(10, 1), kBlack);
+    EXPECT_EQ(view.pixelColor(600, h / 3), QColor(Qt::white)) << "background of a file";
+  }
+}
+
+TEST_F(ViewTest, WithoutFileTheViewIsGreyAndSaysSo) {
+  TMainWindow& w = Open();
+  const QImage view = GrabView();
+  EXPECT_EQ(view.pixelColor(view.width() / 2, view.height() / 4), kLightGrey);
+  EXPECT_EQ(view.pixelColor(view.width() / 2, view.height() / 2 + 1), kBlack);
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Keine Datei ausgewählt");
+}
+
+TEST_F(ViewTest, FilesThatCannotBeDrawnShowAMessageInsteadOfATrace) {
+  Put("float.wav", Wave(1, 32, std::string(400, '\x11'), 3));
+  Put("pcm32.wav", Wave(1, 32, std::string(400, '\x11')));
+  Put("empty.wav", Wave(1, 16, ""));
+  TMainWindow& w = Open();
+  for (const char* name : {"float.wav", "pcm32.wav", "empty.wav"}) {
+    SCOPED_TRACE(name);
+    ClickItem(name);
+    const QImage view = GrabView();
+    // The message is written at logical (10, 3200) of the one band: blue text, no trace.
+    const int row = RowOf(3200, 4224, 8448, view.height());
+    bool blueText = false;
+    for (int y = row; y < row + 20 && y < view.height(); ++y)
+      for (int x = 10; x < 200; ++x) blueText |= view.pixelColor(x, y) == kBlue;
+    EXPECT_TRUE(blueText);
+    EXPECT_FALSE(ColumnHas(view, 300, kRed));
+    EXPECT_EQ(w.currentFile(), "C:\\" + std::string(name));
+  }
+}
+
+TEST_F(ViewTest, TheScrollBarPagesThroughTheFile) {
+  TMainWindow& w = Open();
+  const int width = w.PaintBox->width();
+  // Page 0 high, page 1 low, page 2 high again, then 10 frames low.
+  std::vector<std::int16_t> samples;
+  for (int page = 0; page < 3; ++page)
+    samples.insert(samples.end(), width, page == 1 ? -32768 : 32767);
+  samples.insert(samples.end(), 10, -32768);
+  Put("long.wav", Wave(1, 16, Samples16(samples)));
+  Relist();
+  ClickItem("long.wav");
+  EXPECT_EQ(w.ScrollBar1->maximum(), 3);
+  EXPECT_EQ(GlobalWave().ScrollMax, 3u);
+  const TraceCase mono{"", "", 1, 16, false, {}, {}, {}};
+  const auto redAt = [&](int x, int logicalY) {
+    const QImage view = GrabView();
+    return HasColourNear(view, x, Row(mono, logicalY, view.height()), kRed);
+  };
+  EXPECT_TRUE(redAt(5, 4095));
+  w.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w.scrollPos(), 1);
+  EXPECT_TRUE(redAt(5, -4096));
+  w.ScrollBar1->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(w.scrollPos(), 3);
+  EXPECT_TRUE(redAt(5, -4096));
+  EXPECT_FALSE(ColumnHas(GrabView(), 50, kRed)) << "the trace ends with the data";
+  w.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(w.scrollPos(), 2);
+  EXPECT_TRUE(redAt(50, 4095));
+
+  // A new file starts at its first page again.
+  Put("other.wav", Wave(1, 16, Samples16(samples)));
+  Relist();
+  ClickItem("other.wav");
+  EXPECT_EQ(w.scrollPos(), 0);
+  EXPECT_EQ(w.ScrollBar1->value(), 0);
+}
+
+TEST_F(ViewTest, HeldButtonDrawsAnInvertedLineThatFollowsTheMouse) {
+  TMainWindow& w = Open();
+  const int y = w.PaintBox->height() / 4;
+  const QColor inverted(255 - 224, 255 - 224, 255 - 224);
+  QTest::mousePress(w.PaintBox, Qt::LeftButton, {}, QPoint(50, 10));
+  EXPECT_TRUE(w.mouseIsDown());
+  EXPECT_EQ(GrabView().pixelColor(50, y), inverted);
+  QTest::mouseMove(w.PaintBox, QPoint(80, 10));
+  QImage view = GrabView();
+  EXPECT_EQ(view.pixelColor(50, y), kLightGrey);
+  EXPECT_EQ(view.pixelColor(80, y), inverted);
+  EXPECT_EQ(view.pixelColor(81, y), kLightGrey) << "one pixel wide";
+  QTest::mouseRelease(w.PaintBox, Qt::LeftButton, {}, QPoint(80, 10));
+  EXPECT_FALSE(w.mouseIsDown());
+  view = GrabView();
+  EXPECT_EQ(view.pixelColor(80, y), kLightGrey);
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(ViewTest, ToggleGroupRaisesTheOtherButtonButKeepsItsFlag) {
+  Put("a.wav", PcmFile(1, {1, 2}));
+  TMainWindow& w = Open();
+  EXPECT_FALSE(w.SQButton->isEnabled()) << "nothing to show without a file";
+  ClickItem("a.wav");
+  QTest::mouseClick(w.SQButton, Qt::LeftButton);
+  EXPECT_TRUE(w.squareRootView());
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  EXPECT_FALSE(w.SQButton->isChecked());
+  EXPECT_TRUE(w.squareRootView());
+  EXPECT_TRUE(w.editMode());
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  EXPECT_FALSE(w.editMode());
+  EXPECT_FALSE(w.SpeedButton1->isChecked());
+  EXPECT_FALSE(w.SQButton->isChecked());
+}
+
+TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {
+  TMainWindow& w = Open();
+  const int width = w.PaintBox->width();
+  const int frames = 2 * width + 100;
+  Put("take.wav", PcmFile(2, DistinctSamples(2 * frames)));
+  Put("quad.wav", PcmFile(4, DistinctSamples(4 * frames)));
+  Relist();
+  ClickItem("take.wav");
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(w.editMode());
+
+  // Released at the left edge: no split.
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(0, 20));
+  EXPECT_FALSE(NativeExists(Native("take_1.wav")));
+
+  w.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  sound.ClearCalls();
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  const std::uint64_t firstFrames = width + 5;
+  EXPECT_EQ(ReadNative(Native("take_1.wav")).size(), 44 + 4 * firstFrames);
+  EXPECT_EQ(ReadNative(Native("take_2.wav")).size(), 44 + 4 * (frames - firstFrames));
+  EXPECT_EQ(ListCaptions(), (QStringList{"quad.wav", "take.wav", "take_1.wav", "take_2.wav"}));
+  ASSERT_NE(w.ListView->currentItem(), nullptr);
+  EXPECT_EQ(w.ListView->currentItem()->text(), "take.wav");
+  EXPECT_TRUE(w.ListView->currentItem()->isSelected());
+  EXPECT_EQ(w.currentFile(), "C:\\take.wav");
+  ASSERT_FALSE(sound.Calls().empty());
+  EXPECT_EQ(sound.Calls()[0].kind, sound::InMemorySoundService::CallKind::StopAll);
+  EXPECT_TRUE(w.Timer1->isActive());
+  EXPECT_TRUE(sink.Boxes().empty());
+
+  // Files of more than two channels are not split.
+  ClickItem("quad.wav");
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  EXPECT_FALSE(NativeExists(Native("quad_1.wav")));
+}
+
+}  // namespace
