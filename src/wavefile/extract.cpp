@@ -10,6 +10,7 @@
 #include "platform/message_sink.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/file_helpers.h"
+#include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/wave_text.h"
@@ -136,6 +137,7 @@ struct Extraction {
 }  // namespace
 
 int WFextractClosedMultichannelFileToMono(RWave& W) {
+  if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
   if (hdr.wBitsPerSample != 16) {
     platform::Messages().ShowMessage(

@@ -41,11 +41,22 @@ bool IsKnownChainedId(std::uint32_t id) {
 }
 
 // A header that other writers could have put at `at`: a printable ID and a length that
-// stays inside the file.
+// stays inside the file. "data" is plausible with any length: sample data cut off at the
+// end of the file is what an interrupted recording leaves.
 bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_t fileSize) {
   for (int i = 0; i < 4; ++i)
     if (header[i] < 0x20 || header[i] > 0x7E) return false;
-  return at + 8 + GetU32(header + 4) <= fileSize;
+  return GetU32(header) == kIdData || at + 8 + GetU32(header + 4) <= fileSize;
+}
+
+// Before every read, and after a header that cannot be read: nothing of a file read
+// before may pass for this file's format, samples or chunks.
+void EmptyRecord(RWave& W) {
+  W.Hdr = {};
+  W.FmtExtension.clear();
+  W.IsPCM = false;  // only a "fmt " chunk says what the samples are
+  W.DataOffset = 0;
+  W.DataBlockSize = 0;
 }
 
 // Most writers put a pad byte after odd-length content. When the header at the unpadded
@@ -125,9 +136,8 @@ void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t siz
 }  // namespace
 
 int ReadWaveChunks(RWave& W) {
-  W.DataBlockSize = 0;
+  EmptyRecord(W);
   W.ReadAborted = false;
-  W.IsPCM = true;
   W.ChunkCount = 0;
   bool afterOddContent = false;
   while (W.f.Position() + 8 <= W.FileSize) {
@@ -139,7 +149,16 @@ int ReadWaveChunks(RWave& W) {
     const std::uint32_t id = GetU32(header);
     std::uint32_t size = GetU32(header + 4);
     if (W.FileSize - pos < size) {
-      if (id != kIdData) return -1;
+      if (id != kIdData) {
+        // A chunk cut off at the end, as programs leave it when they are interrupted: the
+        // rest of the file is kept, the broken chunk is not, since every file written from
+        // this record would carry it on with lengths that do not match its content.
+        if (DebugMode)
+          Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
+                                 "\" runs past the end of the file: " + std::to_string(size) +
+                                 " > " + std::to_string(W.FileSize - pos));
+        break;
+      }
       size = W.FileSize - pos;  // sample data cut off at the end of the file
     }
     if (id == kIdFmt) {
@@ -206,6 +225,18 @@ int ReadWaveFile(RWave& W) {
   unsigned char riff[12] = {};
   W.f.Read(riff, sizeof riff);
   result = CheckIO(kReadWhere, "102 BlockRead");
+  if (result != 0) {
+    // Too short to be a wave file: the box has said so, and the record must not go on
+    // describing the file read before.
+    DestroyChunkChain(W.ChunkChain);
+    W.ChunkCount = 0;
+    if (W.ChunkLines) W.ChunkLines->clear();
+    EmptyRecord(W);
+    W.ReadAborted = false;
+    W.f.Close();
+    platform::IOResult();
+    return result;
+  }
   if (GetU32(riff) != kIdRiff)
     Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
   const std::uint64_t riffEnd = static_cast<std::uint64_t>(GetU32(riff + 4)) + 8;

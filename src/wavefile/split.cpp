@@ -8,6 +8,7 @@
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/wave_text.h"
 #include "wavefile/writer.h"
@@ -50,6 +51,7 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
 }  // namespace
 
 int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
+  if (RefuseUnknownFormat(W)) return -1;
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   // Without a frame size there are no frames, so every position is refused.
   const std::uint32_t frames = blockAlign == 0 ? 0 : W.DataBlockSize / blockAlign;

@@ -11,6 +11,7 @@
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/edit_cycle.h"
+#include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/little_endian.h"
 
@@ -147,6 +148,7 @@ bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
 }  // namespace
 
 int StripSilence(RWave& W, std::uint32_t Threshold) {
+  if (RefuseUnknownFormat(W)) return -1;
   if (W.Hdr.wBitsPerSample != 16) {
     platform::Messages().ShowMessage(
         "This function does only work with 16-Bit-Files (at the moment).");

@@ -5,7 +5,10 @@
 #include "platform/io_status.h"
 #include "platform/recording_sink.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/extract.h"
 #include "wavefile/reader.h"
+#include "wavefile/split.h"
+#include "wavefile/strip_silence.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
 #include "wavefile/wave_text.h"
@@ -92,19 +95,26 @@ TEST_F(ReaderTest, DataLongerThanFileIsCutAtTheEnd) {
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
-TEST_F(ReaderTest, OtherChunkPastTheEndEndsTheScanAsCorrupt) {
-  const std::string image =
-      RiffImage({{"fmt ", kFmt}, {"bext", Bext("x")}, {"LIST", "INFO", 0xFFFFFFF0}});
-  Put("bad.wav", image);
-  EXPECT_EQ(ReadWaveFile(W), -1);
-  EXPECT_EQ(W.ChunkCount, 1u) << "chunks before the broken one stay";
+// A chunk cut off at the end, as an interrupted program leaves it: the samples and the
+// chunks before it are read, the cut chunk is left out.
+TEST_F(ReaderTest, OtherChunkCutAtTheEndIsLeftOut) {
+  const std::string samples = Samples16({5, 6, 7, 8});
+  Put("cut.wav", RiffImage({{"fmt ", kFmt},
+                            {"bext", Bext("x")},
+                            {"data", samples},
+                            {"LIST", "INFOISFT", 0xFFFFFFF0}}));
+  EXPECT_EQ(ReadWaveFile(W), 0);
+  EXPECT_EQ(W.ChunkCount, 1u);
+  EXPECT_EQ(ChunkIdToText(W.ChunkChain->ID), "bext");
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(W.DataBlockSize, 8u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.data()), 8), samples);
   EXPECT_TRUE(sink.Boxes().empty());
 
   DebugMode = true;
-  EXPECT_EQ(ReadWaveFile(W), -1);
+  EXPECT_EQ(ReadWaveFile(W), 0);
   EXPECT_EQ(sink.Texts().back(),
-            "function ReadWaveFile\r\rSorry, this File is corrupted !\r"
-            "Please choose other files for loading !");
+            "File is possibly corrupted:\r\"LIST\" runs past the end of the file: 4294967280 > 8");
 }
 
 TEST_F(ReaderTest, FormatChunkVariants) {
@@ -210,15 +220,28 @@ TEST_F(ReaderTest, ReadsFilesWithRiffPadBytes) {
   EXPECT_EQ(W.DataBlockSize, 4u);
 }
 
+// A file too short for the RIFF header is a failure, and nothing of the file read before
+// stays in the record.
 TEST_F(ReaderTest, ShortOrForeignHeaderIsReportedAndReadOn) {
-  Put("short.wav", "RIFF\x04");
-  EXPECT_EQ(ReadWaveFile(W), 0);
-  EXPECT_EQ(sink.Boxes(),
-            (std::vector<RecordedBox>{
-                {BoxKind::Warning, IoBox("function ReadWaveFile", "102 BlockRead", 100), ""},
-                {BoxKind::Message, "File is possibly corrupted:\r\"WAVE\" missing", ""}}));
-  EXPECT_EQ(W.ChunkChain, nullptr);
-  EXPECT_EQ(W.DataBlockSize, 0u);
+  for (const std::string& image : {std::string(), std::string("RIFF\x04"), std::string(11, 'R')}) {
+    SCOPED_TRACE(image.size());
+    Put("good.wav", RiffImage({{"fmt ", kFmt}, {"LIST", "INFO"}, {"data", std::string(8, 1)}}));
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
+    Put("short.wav", image);
+    EXPECT_EQ(ReadWaveFile(W), platform::kIoShortRead);
+    EXPECT_EQ(sink.Boxes(),
+              (std::vector<RecordedBox>{
+                  {BoxKind::Warning, IoBox("function ReadWaveFile", "102 BlockRead", 100), ""}}));
+    EXPECT_EQ(W.ChunkChain, nullptr);
+    EXPECT_EQ(W.ChunkCount, 0u);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(W.DataBlockSize, 0u);
+    EXPECT_EQ(W.Hdr.nChannels, 0);
+    EXPECT_FALSE(W.IsPCM);
+    EXPECT_EQ(W.FileSize, image.size());
+    EXPECT_FALSE(W.f.IsOpen());
+  }
 
   sink.Clear();
   DebugMode = true;
@@ -234,6 +257,52 @@ TEST_F(ReaderTest, ShortOrForeignHeaderIsReportedAndReadOn) {
                 "File is possibly corrupted:\rWrong Offset to EOF: \r\r FileSize: 44\r Offset+8: 8",
                 "File is possibly corrupted:\r\"WAVE\" missing"}));
   EXPECT_EQ(W.DataOffset, 44u) << "the chunk scan still runs from offset 12";
+}
+
+// Without "fmt " a file has no format: nothing of the file read before may stand in for
+// it, and no edit writes files from it.
+TEST_F(ReaderTest, FileWithoutFormatChunkHasNoFormat) {
+  Put("ext.wav", RiffImage({{"fmt ", ExtensibleFmtContent(4, 48000, 16, 0x33)},
+                            {"data", std::string(16, '\0')}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  Put("nofmt.wav", RiffImage({{"data", Samples16(DistinctSamples(400))}}));
+  EXPECT_EQ(ReadWaveFile(W), 0);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_FALSE(W.IsPCM);
+  EXPECT_EQ(W.Hdr.wFormatTag, 0);
+  EXPECT_EQ(W.Hdr.nChannels, 0);
+  EXPECT_EQ(W.Hdr.nBlockAlign, 0);
+  EXPECT_EQ(W.Hdr.wBitsPerSample, 0);
+  EXPECT_TRUE(W.FmtExtension.empty());
+  EXPECT_EQ(W.DataBlockSize, 800u);
+
+  const std::string refusal =
+      "Das Format der Datei  \"C:\\nofmt.wav\"  ist unbekannt (kein gültiger \"fmt \"-Chunk):\r"
+      "sie wird nicht bearbeitet.";
+  const std::string source = Get("nofmt.wav");
+  EXPECT_EQ(SplitWaveFile(W, 10), -1);
+  EXPECT_EQ(StripSilence(W, 24), -1);
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), -1);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{refusal, refusal, refusal}));
+  EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"ext.wav", "nofmt.wav"}));
+  EXPECT_EQ(Get("nofmt.wav"), source);
+}
+
+// Pad bytes are guessed from the headers around them; a cut "data" chunk, whose length
+// runs past the end, must not spoil the guess either way.
+TEST_F(ReaderTest, PadByteGuessBeforeACutDataChunk) {
+  // 1,000,000 is 40 42 0F 00: a byte later, "ata@" with a short length looks like a header.
+  const std::string samples(6000, '\0');
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "padded" : "unpadded");
+    Put("cut.wav", RiffImage({{"fmt ", kFmt}, {"note", "odd"}, {"data", samples, 1000000}}, pad));
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(W.ChunkCount, 1u);
+    EXPECT_EQ(lines, (ChunkLineList{"note\todd\r"}));
+    EXPECT_EQ(W.DataOffset, 12u + 24 + 11 + (pad ? 1 : 0) + 8);
+    EXPECT_EQ(W.DataBlockSize, samples.size());
+    EXPECT_TRUE(sink.Boxes().empty());
+  }
 }
 
 TEST_F(ReaderTest, UnknownChunkDiagnosticInDebugMode) {
