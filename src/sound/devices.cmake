@@ -8,3 +8,15 @@ target_include_directories(wave_device PUBLIC ${PROJECT_SOURCE_DIR}/src)
 find_package(Threads REQUIRED)
 target_link_libraries(wave_device PUBLIC Threads::Threads)
 sonivue_warnings(wave_device)
+
+if(SONIVUE_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+  add_library(wave_device_qt STATIC
+    wave_device_qt.cpp
+    wave_device_qt_in.cpp
+    wave_device_qt_out.cpp
+    wave_device_qt_thread.cpp
+  )
+  target_link_libraries(wave_device_qt PUBLIC wave_device Qt6::Multimedia)
+  sonivue_warnings(wave_device_qt)
+endif()

@@ -1,0 +1,88 @@
+// The Qt input and output devices behind the device system.
+#pragma once
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QIODevice>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sound/wave_device.h"
+#include "sound/wave_device_qt_thread.h"
+
+class QAudioSink;
+class QAudioSource;
+
+namespace sound {
+
+// Bytes stream in through a QIODevice in pieces of any size; the queued buffers are
+// filled in order and handed back whole.
+class QtWaveIn : public WaveInDevice {
+ public:
+  QtWaveIn(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback);
+  ~QtWaveIn() override;
+  int Open();  // 0, or the code to give the caller
+
+  int Prepare(WaveHeader* header) override;
+  int Unprepare(WaveHeader* header) override;
+  int AddBuffer(WaveHeader* header) override;
+  int Start() override;
+  int Stop() override;
+  int Reset() override;
+  int Close() override;
+
+  // Captured bytes, on the worker thread.
+  void Capture(const char* data, qint64 length);
+
+ private:
+  class Sink;
+  QAudioDevice device_;
+  QAudioFormat format_;
+  WaveCallback callback_;
+  DeviceThread thread_;
+  std::unique_ptr<Sink> sink_;            // worker thread only
+  std::unique_ptr<QAudioSource> source_;  // worker thread only
+  bool closed_ = false;
+
+  std::mutex mutex_;  // guards what follows: AddBuffer runs on the recorder's thread
+  std::deque<WaveHeader*> queue_;
+  std::uint32_t filled_ = 0;  // bytes in the front buffer
+  std::uint64_t droppedBytes_ = 0;
+};
+
+// A sink pulls through a QIODevice; blocks are handed out in writing order, and silence
+// while none is queued, so that the sink never stalls.
+class QtWaveOut : public WaveOutDevice {
+ public:
+  QtWaveOut(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback);
+  ~QtWaveOut() override;
+  int Open();
+
+  int Prepare(WaveHeader* header) override;
+  int Unprepare(WaveHeader* header) override;
+  int Write(WaveHeader* header) override;
+  int Reset() override;
+  int Close() override;
+
+  // Bytes for the sink, on the worker thread.
+  qint64 Pull(char* data, qint64 length);
+
+ private:
+  class Source;
+  QAudioDevice device_;
+  QAudioFormat format_;
+  WaveCallback callback_;
+  DeviceThread thread_;
+  std::unique_ptr<Source> source_;    // worker thread only
+  std::unique_ptr<QAudioSink> sink_;  // worker thread only
+  bool closed_ = false;
+
+  std::mutex mutex_;
+  std::deque<WaveHeader*> queue_;
+  std::uint32_t played_ = 0;  // bytes of the front block already handed out
+};
+
+}  // namespace sound
