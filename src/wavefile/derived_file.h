@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
@@ -33,3 +34,7 @@ inline void DiscardDerivedFile(platform::BinFile& f, bool ours) {
   platform::IOResult();
   if (ours) platform::DeleteFile(f.Name());
 }
+
+// Before anything is written: true when none of `names` exists, or when the user, asked
+// once with every existing name listed, lets them be replaced.
+bool MayReplaceExistingFiles(const std::vector<std::string>& names);

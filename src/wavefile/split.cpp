@@ -7,6 +7,7 @@
 
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
@@ -17,24 +18,35 @@ namespace {
 
 const char* const kWhere = "function SplitWaveFile";
 
+std::string PartName(const RWave& W, int number) {
+  return PathWithoutExt(W.FileName) + "_" + std::to_string(number) + ".wav";
+}
+
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
 void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount) {
   RWave P;
   P.DataBlockSize = byteCount;
-  P.FileName = PathWithoutExt(W.FileName) + "_" + std::to_string(number) + ".wav";
+  P.FileName = PartName(W, number);
   const bool emptied = StartDerivedFile(P.FileName, W.FileName);
   P.f.Assign(P.FileName);
   CheckIO(kWhere, "AssignFile pW^.f");
   P.f.Rewrite();
-  const bool opened = CheckIO(kWhere, "Rewrite pW^.f") == 0;
+  // A part that cannot be created has had its box; writing into it would only add boxes
+  // about a file that was never opened.
+  if (CheckIO(kWhere, "Rewrite pW^.f") != 0) {
+    DiscardDerivedFile(P.f, emptied);
+    return;
+  }
 
   if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension) != 0) {
     platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
-    DiscardDerivedFile(P.f, emptied || opened);
+    DiscardDerivedFile(P.f, true);
     return;
   }
-  int rc = W.ChunkChain ? WFwriteCHUNKchain(P.f, W.ChunkChain) : 0;
+  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
+  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
+  int rc = chain.Chain() ? WFwriteCHUNKchain(P.f, chain.Chain()) : 0;
   if (rc == 0) rc = WFwriteDataCHUNKempty(P.f);
   if (rc == 0) {
     if (byteCount > 0) {
@@ -60,6 +72,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
     return -1;
   }
+  if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
   const auto firstBytes = static_cast<std::uint32_t>(std::uint64_t{SplitPos} * blockAlign);
 

@@ -32,32 +32,116 @@ class SplitTest : public WaveTest {
 };
 
 TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
-  std::string bext = "Interview";
-  bext.resize(602, '\0');
-  // A cue point and a sample count that refer to the whole source; both parts keep them.
-  const std::string cue = U32(1) + U32(1) + U32(2500) + "data" + U32(0) + U32(0) + U32(2500);
-  const std::string fact = U32(20000);
+  const std::string bext = BextContent("Interview", 0);
   const std::string list = "INFOICMT" + U32(15) + "ungerade Laenge";  // odd: padded on writing
   const std::string samples = Samples(2 * 10000);
   Put("take.wav", RiffImage({{"fmt ", kStereo},
                              {"bext", bext},
-                             {"cue ", cue},
-                             {"fact", fact},
+                             {"cue ", CueContent({CuePoint(1, 2500)})},
+                             {"fact", U32(10000)},
                              {"data", samples},
                              {"LIST", list}}));
-  WriteNative(Native("take_1.wav"), std::string(70000, 'x'));  // replaced without asking
   const std::string source = Get("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
 
   EXPECT_EQ(SplitWaveFile(W, 2500), 0);
   EXPECT_TRUE(sink.Boxes().empty());
-  const std::vector<Chunk> chain = {{"bext", bext}, {"cue ", cue}, {"fact", fact}, {"LIST", list}};
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, chain, samples.substr(0, 10000)));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, chain, samples.substr(10000)));
+  // The cue point at the split is the second part's first frame.
+  EXPECT_EQ(Get("take_1.wav"),
+            WrittenImage(kStereo, {{"bext", bext}, {"fact", U32(2500)}, {"LIST", list}},
+                         samples.substr(0, 10000)));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo,
+                                            {{"bext", BextContent("Interview", 2500)},
+                                             {"cue ", CueContent({CuePoint(1, 0)})},
+                                             {"fact", U32(7500)},
+                                             {"LIST", list}},
+                                            samples.substr(10000)));
   EXPECT_EQ(Get("take.wav"), source);
   EXPECT_FALSE(W.f.IsOpen());
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 2500});
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 7500});
+}
+
+// Every part describes itself: its sample count, its time of day and its own cue points
+// with their labels, notes and texts.
+TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
+  const std::string fmt = FmtContent(1, 48000, 16);
+  const std::string samples = Samples(10000);
+  // Seconds since midnight at 48 kHz, past 32 bits, so that adding frames must carry.
+  const std::uint64_t reference = 0x1FFFFF000ull;
+  const std::string cue = CueContent({CuePoint(1, 1000), CuePoint(2, 7000, 0), CuePoint(3, 4000)});
+  const Chunk label1{"labl", U32(1) + "Anfang"};
+  const Chunk note2{"note", U32(2) + "Mitte"};  // odd: its pad byte goes with it
+  const Chunk orphan{"labl", U32(9) + "ohne Punkt"};
+  Put("take.wav",
+      RiffImage({{"fmt ", fmt},
+                 {"bext", BextContent("Probe", reference)},
+                 {"fact", U32(10000) + U32(77)},
+                 {"cue ", cue},
+                 {"LIST",
+                  AdtlContent({label1, note2, {"ltxt", LtxtContent(3, 8000, "Refrain")}, orphan})},
+                 {"data", samples}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+
+  EXPECT_EQ(SplitWaveFile(W, 4000), 0);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt,
+                                            {{"bext", BextContent("Probe", reference)},
+                                             {"fact", U32(4000) + U32(77)},
+                                             {"cue ", CueContent({CuePoint(1, 1000)})},
+                                             {"LIST", AdtlContent({label1, orphan})}},
+                                            samples.substr(0, 8000)));
+  // Point 2's position said 0, outside this part: it takes its sample offset. The region
+  // of point 3 is cut at the end of the part.
+  EXPECT_EQ(Get("take_2.wav"),
+            WrittenImage(
+                fmt,
+                {{"bext", BextContent("Probe", reference + 4000)},
+                 {"fact", U32(6000) + U32(77)},
+                 {"cue ", CueContent({CuePoint(2, 3000), CuePoint(3, 0)})},
+                 {"LIST", AdtlContent({note2, {"ltxt", LtxtContent(3, 6000, "Refrain")}, orphan})}},
+                samples.substr(8000)));
+  ExpectPeersRead(Native("take_1.wav"), {1, 48000, 4000});
+  ExpectPeersRead(Native("take_2.wav"), {1, 48000, 6000});
+
+  // A part without any of the points loses "cue " and the "adtl" list that only served them.
+  Put("take.wav", RiffImage({{"fmt ", fmt},
+                             {"cue ", CueContent({CuePoint(1, 9000)})},
+                             {"LIST", AdtlContent({{"labl", U32(1) + "Ende"}})},
+                             {"data", samples}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  sink.QueueAnswer(true);
+  EXPECT_EQ(SplitWaveFile(W, 4000), 0);
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8000)));
+}
+
+// Parts never replace a file of the user's unasked; No writes nothing.
+TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
+  const std::string samples = Samples(2 * 10);
+  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  WriteNative(Native("Interview_1.wav"), "mine");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const std::vector<RecordedBox> question = {
+      {BoxKind::Question,
+       "Diese Datei gibt es schon:\r\rC:\\Interview_1.wav\r\rSoll sie ersetzt werden?",
+       "Dateien ersetzen"}};
+
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
+  EXPECT_EQ(sink.Boxes(), question);
+  EXPECT_EQ(FolderContent(drive.native()),
+            (std::vector<std::string>{"Interview.wav", "Interview_1.wav"}));
+  EXPECT_EQ(Get("Interview_1.wav"), "mine");
+
+  sink.Clear();
+  WriteNative(Native("Interview_2.wav"), "also mine");
+  sink.QueueAnswer(true);
+  EXPECT_EQ(SplitWaveFile(W, 4), 0);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].text,
+            "Diese Dateien gibt es schon:\r\rC:\\Interview_1.wav\rC:\\Interview_2.wav\r\r"
+            "Sollen sie ersetzt werden?");
+  EXPECT_EQ(Get("Interview_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
+  EXPECT_EQ(Get("Interview_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
 }
 
 TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
@@ -67,13 +151,14 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
   // SplitPos 0: the first part has an empty "data" chunk; Frames - 1: the second holds one frame.
   for (const std::uint32_t splitPos : {0u, 1u, 9u}) {
     SCOPED_TRACE(splitPos);
+    if (splitPos != 0) sink.QueueAnswer(true);  // the parts of the split before are there
     EXPECT_EQ(SplitWaveFile(W, splitPos), 0);
     EXPECT_EQ(Get("edge_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos)));
     EXPECT_EQ(Get("edge_2.wav"), WrittenImage(kStereo, {}, samples.substr(4 * splitPos)));
     ExpectPeersRead(Native("edge_1.wav"), {2, 44100, splitPos});
     ExpectPeersRead(Native("edge_2.wav"), {2, 44100, 10 - splitPos});
   }
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes().size(), 2u) << "the two questions";
 }
 
 TEST_F(SplitTest, PositionOutsideTheFramesIsRefused) {
@@ -126,6 +211,7 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
   ASSERT_EQ(symlink(Native("take.wav").c_str(), Native("take_2.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
+  sink.QueueAnswer(true);
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
   EXPECT_EQ(Get("take.wav"), source);
   EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
@@ -133,7 +219,7 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
   struct stat st;
   ASSERT_EQ(lstat(Native("take_2.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was replaced by a file of its own";
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
 }
 
 TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
@@ -174,13 +260,11 @@ TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   ASSERT_EQ(mkdir(Native("take_1.wav").c_str(), 0755), 0);
 
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
-  EXPECT_EQ(sink.Boxes(),
-            (std::vector<RecordedBox>{
-                {BoxKind::Warning,
-                 IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrAccessDenied), ""},
-                {BoxKind::Warning,
-                 IoBox("function WFwriteHeader", "BlockWrite", platform::kIoNotOpen), ""},
-                {BoxKind::Message, "function SplitWaveFile\rError in WFwriteHeader", ""}}));
+  EXPECT_EQ(
+      sink.Boxes(),
+      (std::vector<RecordedBox>{
+          {BoxKind::Warning,
+           IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrAccessDenied), ""}}));
   struct stat st;
   ASSERT_EQ(stat(Native("take_1.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
