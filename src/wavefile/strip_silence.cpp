@@ -10,10 +10,12 @@
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/cut_chain.h"
 #include "wavefile/edit_cycle.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/little_endian.h"
+#include "wavefile/writer.h"
 
 namespace {
 
@@ -138,6 +140,19 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
   return true;
 }
 
+// The new file got the source's chain before the scan; now that the kept frames are
+// known, its frame-counting chunks are written again to describe this file.
+bool RewriteChain(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
+  const std::uint32_t frame = s.layout.frameBytes;
+  CutChain chain(W.ChunkChain, start / frame, (end - start) / frame);
+  W.f.Seek(WFheaderBytes(W.Hdr, W.FmtExtension));
+  if (Failed("Seek")) return false;
+  if (chain.Chain() && WFwriteCHUNKchain(W.f, chain.Chain()) != 0) return false;
+  if (WFwriteDataCHUNKempty(W.f) != 0) return false;
+  W.f.Truncate();  // a chain that lost cue points is shorter than the one it replaces
+  return !Failed("Truncate");
+}
+
 bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
   s.old.Seek(static_cast<std::uint64_t>(W.DataOffset) + start);
   if (Failed("Seek")) return false;
@@ -166,7 +181,8 @@ int StripSilence(RWave& W, std::uint32_t Threshold) {
   const bool scanned = FindStart(scan, Threshold, start) &&
                        (scan.layout.multichannel ? FindEndMultichannel(scan, Threshold, end)
                                                  : FindEndMonoStereo(scan, Threshold, end));
-  if (!scanned || start >= end || !CopyRange(scan, start, end, W)) {
+  if (!scanned || start >= end || !RewriteChain(scan, start, end, W) ||
+      !CopyRange(scan, start, end, W)) {
     error = -1;
   } else {
     W.DataBlockSize = end - start;

@@ -12,16 +12,35 @@
 
 using namespace wavefile;
 
+namespace {
+
+std::size_t ExtensionBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
+  // Only an extensible format needs its extension; every other one is written in 16 bytes.
+  if (Hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return 0;
+  return std::min<std::size_t>(extension.size(), 0xFFFF);
+}
+
+std::uint32_t FmtBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
+  return Hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE
+             ? static_cast<std::uint32_t>(kWaveFormatExBytes + ExtensionBytes(Hdr, extension))
+             : 16;
+}
+
+}  // namespace
+
+std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
+  const std::uint32_t fmtSize = FmtBytes(Hdr, extension);
+  return 20 + fmtSize + (fmtSize & 1);
+}
+
 int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
                   const std::vector<unsigned char>& extension) {
   const bool extensible = Hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE;
-  const std::size_t extensionSize =
-      extensible ? std::min<std::size_t>(extension.size(), 0xFFFF) : 0;
-  const std::uint32_t fmtSize =
-      extensible ? static_cast<std::uint32_t>(kWaveFormatExBytes + extensionSize) : 16;
+  const std::size_t extensionSize = ExtensionBytes(Hdr, extension);
+  const std::uint32_t fmtSize = FmtBytes(Hdr, extension);
   const std::uint32_t fmtPad = fmtSize & 1;
 
-  std::vector<unsigned char> block(20 + fmtSize + fmtPad, 0);
+  std::vector<unsigned char> block(WFheaderBytes(Hdr, extension), 0);
   unsigned char* p = block.data();
   PutU32(p, kIdRiff);
   // As long as a file without chunks and samples, minus 8; fixed when the file is closed.

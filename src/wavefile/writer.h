@@ -11,6 +11,9 @@
 // and its extension. 0 or the write's status code.
 int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
                   const std::vector<unsigned char>& extension = {});
+// How many bytes WFwriteHeader writes: where the chain begins.
+std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr,
+                            const std::vector<unsigned char>& extension = {});
 int WFwriteDataCHUNKempty(platform::BinFile& f);
 // -1 for a nil chunk, otherwise 0 or the status code of its first failed write.
 int WFwriteCHUNK(platform::BinFile& f, pChunk chunk);

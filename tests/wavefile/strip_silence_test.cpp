@@ -53,6 +53,33 @@ TEST_F(StripSilenceTest, MonoStartsAtTheQuietSampleBeforeTheSound) {
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
+// The stripped file describes itself: its sample count, the time of its first sample and
+// the cue points it still holds, with their labels; the backup keeps the source's.
+TEST_F(StripSilenceTest, StrippedFileCarriesItsOwnFrameCountTimeAndCuePoints) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = (i % 2) ? 1000 : -1000;
+  const auto label = [](std::uint32_t id, const std::string& text) {
+    return Chunk{"labl", U32(id) + text};
+  };
+  // Kept: samples 29,999 to 59,999. Points 1 and 4 lie outside, 4 on the first cut sample.
+  const std::vector<Chunk> source = {
+      {"bext", BextContent("Strand", 5000)},
+      {"fact", U32(100000)},
+      {"cue ",
+       CueContent({CuePoint(1, 100), CuePoint(2, 40000), CuePoint(3, 59999), CuePoint(4, 60000)})},
+      {"LIST", AdtlContent({label(1, "a"), label(2, "bb"), label(3, "c"), label(4, "dd")})}};
+  EXPECT_EQ(Strip(1, samples, source), 0);
+  EXPECT_EQ(Get("take7.wav"),
+            WrittenImage(FmtContent(1, 44100, 16),
+                         {{"bext", BextContent("Strand", 5000 + 29999)},
+                          {"fact", U32(30001)},
+                          {"cue ", CueContent({CuePoint(2, 10001), CuePoint(3, 30000)})},
+                          {"LIST", AdtlContent({label(2, "bb"), label(3, "c")})}},
+                         Samples16(Slice(samples, 29999, 60000))));
+  EXPECT_EQ(Get("take7_OLD.wav"), original);
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
 TEST_F(StripSilenceTest, WalkBackFollowsEverQuieterSamples) {
   std::vector<std::int16_t> samples(3000, 0);
   const std::int16_t ramp[] = {50, 40, 30, 20, 10, 5, 8, 30, 60, 500};
