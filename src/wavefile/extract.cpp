@@ -1,13 +1,16 @@
 // WFextractClosedMultichannelFileToMono: writes each channel of a 16-bit multichannel
-// file into a mono file of its own beside the source, "<name>1.wav" to "<name>N.wav".
+// file into a mono file of its own beside the source, "<name>1.wav" to "<name>N.wav", all
+// of them in one pass over the source.
 #include "wavefile/extract.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/chunk_chain.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/file_helpers.h"
 #include "wavefile/format_check.h"
@@ -21,7 +24,13 @@ using namespace wavefile;
 namespace {
 
 const char* const kWhere = "function WFextractClosedMultichannelFileToMono";
-constexpr std::uint32_t kOutBlock = 4096;  // 2048 mono samples
+// Reads this large keep the disk streaming; the mono blocks cut from them are large
+// enough to go past the files' buffers straight to the kernel.
+constexpr std::size_t kReadBytes = 2 * 1024 * 1024;
+
+std::string ChannelName(const RWave& W, unsigned channel) {
+  return PathWithoutExt(W.FileName) + std::to_string(channel) + ".wav";
+}
 
 // The source's extension with the channel mask narrowed to channel `channel`'s speaker:
 // the channel-th lowest bit set in the source's mask, none when the mask names fewer.
@@ -38,100 +47,126 @@ std::vector<unsigned char> MonoExtension(const RWave& W, unsigned channel) {
   return extension;
 }
 
-// Takes the 16-bit sample at `offset` of each of `frames` frames of `stride` bytes.
-void PickChannel(const unsigned char* in, std::size_t frames, std::size_t stride,
-                 std::size_t offset, unsigned char* out) {
-  const unsigned char* sample = in + offset;
-  for (std::size_t i = 0; i < frames; ++i, sample += stride) {
-    out[2 * i] = sample[0];
-    out[2 * i + 1] = sample[1];
-  }
+// The bytes the writer puts into a file for the chain.
+std::uint64_t ChainBytes(pChunk chain) {
+  std::uint64_t bytes = 0;
+  for (pChunk c = FirstpChunk(chain); c; c = c->Next) bytes += 8 + c->Size + (c->Size & 1);
+  return bytes;
 }
 
-// One pass over the source per channel, through buffers kept for all of them.
-struct Extraction {
-  Extraction(RWave& source, const WAVEFORMATEX& monoHdr)
+// The mono files of one extraction, written side by side.
+class MonoFiles {
+ public:
+  MonoFiles(RWave& source, const WAVEFORMATEX& mono)
       : W(source),
-        mono(monoHdr),
-        monoBytes(source.DataBlockSize / source.Hdr.nBlockAlign * 2),
-        // Never more than the sample data needs: a header may claim thousands of channels.
-        in(std::min<std::size_t>(std::size_t{source.Hdr.nChannels} * kOutBlock,
-                                 source.DataBlockSize)),
-        out(kOutBlock) {}
+        mono_(mono),
+        frames_(source.DataBlockSize / source.Hdr.nBlockAlign),
+        fileBytes_(WFheaderBytes(mono, MonoExtension(source, 1)) + ChainBytes(source.ChunkChain) +
+                   8 + std::uint64_t{frames_} * 2) {}
+  MonoFiles(const MonoFiles&) = delete;
+  MonoFiles& operator=(const MonoFiles&) = delete;
+  // Whatever is not complete when the extraction ends is not left behind.
+  ~MonoFiles() {
+    for (std::size_t k = complete_; k < files_.size(); ++k) DiscardDerivedFile(*files_[k], true);
+  }
 
-  RWave& W;
-  const WAVEFORMATEX mono;
-  const std::uint32_t monoBytes;  // one sample of every whole frame
-  std::vector<unsigned char> in;
-  std::vector<unsigned char> out;
-  bool outOfSpace = false;
-
-  // 0 when the channel's file is complete; otherwise the code of the step that failed, with
-  // nothing of ours left under its name. A stop for lack of space gives 0 and sets outOfSpace.
-  int Channel(unsigned channel) {
-    platform::BinFile file;
-    const std::string name = PathWithoutExt(W.FileName) + std::to_string(channel) + ".wav";
-    // A file that cannot be emptied cannot be created either: the Rewrite check below
-    // then names the system's reason.
-    const bool emptied = StartDerivedFile(name, W.FileName);
-    file.Assign(name);
-    if (const int rc = CheckIO(kWhere, "WaveFile IOerror 100 AssignFile"))
-      return Fail(file, emptied, rc);
-    file.Rewrite();
-    if (const int rc = CheckIO(kWhere, "WaveFile IOerror 101 Rewrite"))
-      return Fail(file, emptied, rc);
-
-    if (const int rc = WFwriteHeader(file, mono, MonoExtension(W, channel)))
-      return Fail(file, true, rc);
-    if (W.ChunkChain) {
-      if (const int rc = WFwriteCHUNKchain(file, W.ChunkChain)) return Fail(file, true, rc);
+  // Starts the files of the channels that fit, in channel order, each with room set aside
+  // for all of it. 0, or the failing step's code with every file of this run gone again.
+  int Start() {
+    std::int64_t promised = 0;  // bytes of started files whose room could not be set aside
+    for (unsigned channel = 1; channel <= W.Hdr.nChannels; ++channel) {
+      const std::int64_t free = DriveFreeBytes(W.FileName) - promised;
+      if (free < static_cast<std::int64_t>(fileBytes_)) return NotEnoughRoom(free);
+      auto file = std::make_unique<platform::BinFile>();
+      const std::string name = ChannelName(W, channel);
+      const bool emptied = StartDerivedFile(name, W.FileName);
+      file->Assign(name);
+      int rc = CheckIO(kWhere, "WaveFile IOerror 100 AssignFile");
+      if (rc == 0) file->Rewrite();
+      if (rc == 0) rc = CheckIO(kWhere, "WaveFile IOerror 101 Rewrite");
+      if (rc != 0) {
+        DiscardDerivedFile(*file, emptied);
+        return rc;
+      }
+      if (!file->Reserve(fileBytes_)) {
+        if (platform::IoStatusPending()) {  // the room went between asking and taking it
+          DiscardDerivedFile(*file, true);
+          return NotEnoughRoom(free);
+        }
+        promised += static_cast<std::int64_t>(fileBytes_);
+      }
+      files_.push_back(std::move(file));
+      platform::BinFile& f = *files_.back();
+      if ((rc = WFwriteHeader(f, mono_, MonoExtension(W, channel))) != 0) return rc;
+      if (W.ChunkChain && (rc = WFwriteCHUNKchain(f, W.ChunkChain)) != 0) return rc;
+      if ((rc = WFwriteDataCHUNKempty(f)) != 0) return rc;
     }
-    if (const int rc = WFwriteDataCHUNKempty(file)) return Fail(file, true, rc);
-
-    const std::int64_t freeBytes = DriveFreeBytes(W.FileName);
-    if (freeBytes < std::int64_t{monoBytes}) {
-      platform::Messages().ShowMessage(
-          "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
-          std::to_string(freeBytes));
-      outOfSpace = true;
-      return Fail(file, true, 0);
-    }
-
-    W.f.Seek(W.DataOffset);
-    if (const int rc = CheckIO(kWhere, "WaveFile IOerror 103 seek")) return Fail(file, true, rc);
-    const std::size_t stride = W.Hdr.nBlockAlign;
-    const std::size_t offset = 2 * (channel - 1);
-    const std::size_t inBlock = std::size_t{W.Hdr.nChannels} * kOutBlock;
-    std::size_t remaining = W.DataBlockSize;
-    while (remaining > inBlock) {
-      W.f.Read(in.data(), inBlock);
-      if (const int rc = CheckIO(kWhere, "WaveFile IOerror 104 BlockRead"))
-        return Fail(file, true, rc);
-      PickChannel(in.data(), kOutBlock / 2, stride, offset, out.data());
-      file.Write(out.data(), kOutBlock);
-      if (const int rc = CheckIO(kWhere, "WaveFile IOerror 105 BlockWrite"))
-        return Fail(file, true, rc);
-      remaining -= inBlock;
-    }
-    if (remaining > 0) {
-      W.f.Read(in.data(), remaining);
-      if (const int rc = CheckIO(kWhere, "WaveFile IOerror 106 BlockRead\r"))
-        return Fail(file, true, rc);
-      // A partial frame at the end has no whole sample of every channel: it is left out.
-      const std::size_t frames = remaining / stride;
-      PickChannel(in.data(), frames, stride, offset, out.data());
-      file.Write(out.data(), 2 * frames);
-      if (const int rc = CheckIO(kWhere, "WaveFile IOerror 107 BlockWrite"))
-        return Fail(file, true, rc);
-    }
-    if (const int rc = WFcloseFile(file, monoBytes)) return Fail(file, true, rc);
     return 0;
   }
 
-  static int Fail(platform::BinFile& file, bool ours, int rc) {
-    DiscardDerivedFile(file, ours);
-    return rc;
+  bool Empty() const { return files_.empty(); }
+
+  // One pass over the sample data: each block read is dealt out to every file.
+  int Write() {
+    W.f.Seek(W.DataOffset);
+    if (const int rc = CheckIO(kWhere, "WaveFile IOerror 103 seek")) return rc;
+    const std::size_t channels = W.Hdr.nChannels;
+    const std::size_t frameBytes = W.Hdr.nBlockAlign;
+    const std::size_t blockFrames = std::max<std::size_t>(1, kReadBytes / frameBytes);
+    std::vector<std::int16_t> in(std::min<std::size_t>(blockFrames, frames_) * channels);
+    std::vector<std::vector<std::int16_t>> out(files_.size(),
+                                               std::vector<std::int16_t>(in.size() / channels));
+    for (std::size_t done = 0; done < frames_;) {
+      const std::size_t count = std::min<std::size_t>(blockFrames, frames_ - done);
+      const bool last = done + count == frames_;
+      W.f.Read(in.data(), count * frameBytes);
+      if (const int rc = CheckIO(
+              kWhere, last ? "WaveFile IOerror 106 BlockRead\r" : "WaveFile IOerror 104 BlockRead"))
+        return rc;
+      Deal(in.data(), count, channels, out);
+      for (std::size_t k = 0; k < files_.size(); ++k) {
+        files_[k]->Write(out[k].data(), 2 * count);
+        if (const int rc = CheckIO(kWhere, last ? "WaveFile IOerror 107 BlockWrite"
+                                                : "WaveFile IOerror 105 BlockWrite"))
+          return rc;
+      }
+      done += count;
+    }
+    return 0;
   }
+
+  // Fixes the lengths of every file and closes it; 0 or the first failure's code.
+  int Finish() {
+    for (; complete_ < files_.size(); ++complete_)
+      if (const int rc = WFcloseFile(*files_[complete_], 2 * frames_)) return rc;
+    return 0;
+  }
+
+ private:
+  int NotEnoughRoom(std::int64_t free) {
+    platform::Messages().ShowMessage(
+        "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
+        std::to_string(free));
+    return 0;
+  }
+
+  // The samples are 16-bit in the file's byte order, which the copy keeps as it is.
+  static void Deal(const std::int16_t* in, std::size_t frames, std::size_t channels,
+                   std::vector<std::vector<std::int16_t>>& out) {
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      std::int16_t* to = out[k].data();
+      const std::int16_t* from = in + k;
+      for (std::size_t i = 0; i < frames; ++i, from += channels) to[i] = *from;
+    }
+  }
+
+  RWave& W;
+  const WAVEFORMATEX mono_;
+  const std::uint32_t
+      frames_;  // whole frames: a partial one at the end has no sample of every channel
+  const std::uint64_t fileBytes_;
+  std::vector<std::unique_ptr<platform::BinFile>> files_;
+  std::size_t complete_ = 0;
 };
 
 }  // namespace
@@ -157,10 +192,14 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
                                      std::to_string(hdr.nBlockAlign));
     return -1;
   }
+  std::vector<std::string> names;
+  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel)
+    names.push_back(ChannelName(W, channel));
+  if (!MayReplaceExistingFiles(names)) return -1;
 
   WAVEFORMATEX mono = hdr;
   mono.nChannels = 1;
-  mono.nBlockAlign = static_cast<std::uint16_t>(hdr.nBlockAlign / hdr.nChannels);
+  mono.nBlockAlign = 2;
 
   W.f.Assign(W.FileName);
   W.f.Reset();
@@ -168,12 +207,12 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
   if (const int rc = CheckIO(kWhere, "WaveFile IOerror 101 Reset")) return rc;
   W.FileSize = static_cast<std::uint32_t>(fileSize);
 
-  Extraction extraction(W, mono);
-
   int result = 0;
-  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel) {
-    result = extraction.Channel(channel);
-    if (result != 0 || extraction.outOfSpace) break;
+  {
+    MonoFiles files(W, mono);
+    result = files.Start();
+    if (result == 0 && !files.Empty()) result = files.Write();
+    if (result == 0) result = files.Finish();
   }
   W.f.Close();
   platform::IOResult();  // closing a file that was only read has nothing to report

@@ -125,6 +125,36 @@ TEST_F(BinFileTest, ReadWriteChangesBytesInPlace) {
   EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "RIFF1234WAVEDATA");
 }
 
+TEST_F(BinFileTest, TruncateCutsAtThePositionAndReserveKeepsTheLength) {
+  BinFile file;
+  file.Assign(drive_.path("a.wav"));
+  file.Rewrite();
+  EXPECT_TRUE(file.Reserve(1 << 20)) << "ext4 and tmpfs set room aside";
+  EXPECT_EQ(file.Size(), 0u);
+  file.Write("0123456789", 10);
+  file.Seek(4);
+  file.Write("ab", 2);  // still buffered when the file is cut
+  file.Truncate();
+  EXPECT_EQ(file.Size(), 6u);
+  EXPECT_EQ(file.Position(), 6u);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("a.wav")), "0123ab");
+}
+
+TEST(BinFileReserveTest, NoRoomLeavesTheDiskFullStatus) {
+  testing_support::SmallTmpfs fs(64 * 1024);
+  REQUIRE_TMPFS(fs);
+  BinFile file;
+  file.Assign(fs.path("a.wav"));
+  file.Rewrite();
+  EXPECT_FALSE(file.Reserve(1 << 20));
+  EXPECT_EQ(IOResult(), kErrDiskFull);
+  EXPECT_TRUE(file.Reserve(16 * 1024));
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+}
+
 TEST_F(BinFileTest, RewriteEmptiesAnExistingFile) {
   WriteNative(drive_.nativePath("a.wav"), "old contents");
   BinFile file;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/io_status.h"
 #include "support/small_tmpfs.h"
@@ -34,6 +35,24 @@ std::string Channel(const std::vector<std::int16_t>& samples, std::size_t channe
   return Samples16(mono);
 }
 
+// What /proc says this process has read so far.
+struct IoCounters {
+  std::uint64_t bytesRead = 0;
+  std::uint64_t readCalls = 0;
+};
+
+IoCounters ReadCounters() {
+  std::ifstream io("/proc/self/io");
+  IoCounters counters;
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") counters.bytesRead = value;
+    if (key == "syscr:") counters.readCalls = value;
+  }
+  return counters;
+}
+
 class ExtractTest : public WaveTest {
  protected:
   std::string Native(const std::string& name) const { return drive.nativePath(name); }
@@ -49,13 +68,18 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
                              {"bext", bext},
                              {"data", Samples16(samples)},
                              {"LIST", list}}));
-  WriteNative(Native("take3.wav"), std::string(300000, 'x'));  // replaced without asking
+  WriteNative(Native("take3.wav"), std::string(300000, 'x'));  // replaced after a Yes
   const std::string source = Get("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
   W.FileSize = 0;
 
+  sink.QueueAnswer(true);
   EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes(),
+            (std::vector<RecordedBox>{
+                {BoxKind::Question,
+                 "Diese Datei gibt es schon:\r\rC:\\take3.wav\r\rSoll sie ersetzt werden?",
+                 "Dateien ersetzen"}}));
   EXPECT_EQ(W.FileSize, source.size());
   EXPECT_FALSE(W.f.IsOpen());
   for (std::size_t channel = 1; channel <= 6; ++channel) {
@@ -70,8 +94,8 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
   EXPECT_EQ(Get("take.wav"), source);
 }
 
-// A stereo input block is 8192 bytes (2048 frames); the last block, full or not, goes
-// through the rest step.
+// A read block is 2 MiB (524,288 stereo frames); the last block, full or not, is the
+// rest step.
 TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   struct Case {
     const char* what;
@@ -81,10 +105,10 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   const std::vector<Case> cases = {
       {"no samples", 0, 0},
       {"one frame", 1, 0},
-      {"exactly one block", 2048, 0},
-      {"exact multiple of the block", 3 * 2048, 0},
-      {"one frame past three blocks", 3 * 2048 + 1, 0},
-      {"partial frame at the end", 2048 + 5, 2},
+      {"exactly one block", 524288, 0},
+      {"exact multiple of the block", 2 * 524288, 0},
+      {"one frame past two blocks", 2 * 524288 + 1, 0},
+      {"partial frame at the end", 524288 + 5, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +116,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
     Put("st.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
                              {"data", Samples16(samples) + std::string(c.extraBytes, '\x7F')}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.QueueAnswer(true);  // the files of the case before are there
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= 2; ++channel) {
       const std::string name = "st" + std::to_string(channel) + ".wav";
@@ -100,7 +125,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
       ExpectPeersRead(Native(name), {1, 44100, static_cast<std::uint32_t>(c.frames)});
     }
   }
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes().size(), cases.size() - 1) << "only the questions";
 }
 
 TEST_F(ExtractTest, FormatsItCannotSplitAreRefused) {
@@ -149,6 +174,7 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeaker) {
     Put("ext.wav", RiffImage({{"fmt ", ExtensibleFmtContent(c.channels, 48000, 16, c.mask)},
                               {"data", Samples16(samples)}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.QueueAnswer(true);
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       const std::string name = "ext" + std::to_string(channel) + ".wav";
@@ -160,7 +186,7 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeaker) {
       ExpectPeersRead(Native(name), {1, 48000, 100, /*expectNoComplaint=*/false});
     }
   }
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question before the second case";
 }
 
 TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
@@ -170,10 +196,11 @@ TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
   ASSERT_EQ(link(Native("take.wav").c_str(), Native("take1.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
+  sink.QueueAnswer(true);
   EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
   EXPECT_EQ(Get("take.wav"), source);
   EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 2, 1)));
-  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
 }
 
 TEST_F(ExtractTest, SourceThatCannotBeOpenedIsReported) {
@@ -187,23 +214,24 @@ TEST_F(ExtractTest, SourceThatCannotBeOpenedIsReported) {
   EXPECT_TRUE(FolderContent(drive.native()).empty());
 }
 
-// Another program cut the source after it was read: the first channel's read comes up
-// short, in a full block or in the rest, and nothing half-written is left.
-TEST_F(ExtractTest, ShortenedSourceStopsAtTheFirstChannel) {
+// Another program cut the source after it was read: the pass comes up short, in a full
+// block or in the last one, and no mono file is left half-written.
+TEST_F(ExtractTest, ShortenedSourceLeavesNoMonoFiles) {
   struct Case {
     std::size_t keptSampleBytes;
     const char* step;
   };
   const std::vector<Case> cases = {
-      {4000, "WaveFile IOerror 104 BlockRead"},
-      {8192 + 2000, "WaveFile IOerror 106 BlockRead\r"},
+      {1000000, "WaveFile IOerror 104 BlockRead"},
+      {2 * 1024 * 1024 + 100000, "WaveFile IOerror 106 BlockRead\r"},
   };
+  const std::string whole = PcmFile(3, Frames(400000, 3));  // 2,400,000 bytes: two blocks
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     sink.Clear();
-    Put("take.wav", PcmFile(2, Frames(3000, 2)));  // 12,000 bytes: one full block and a rest
+    Put("take.wav", whole);
     ASSERT_EQ(ReadWaveFile(W), 0);
-    Put("take.wav", PcmFile(2, Frames(3000, 2)).substr(0, 44 + c.keptSampleBytes));
+    Put("take.wav", whole.substr(0, 44 + c.keptSampleBytes));
     const std::string source = Get("take.wav");
 
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kIoShortRead);
@@ -212,6 +240,20 @@ TEST_F(ExtractTest, ShortenedSourceStopsAtTheFirstChannel) {
     EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav"}));
     EXPECT_EQ(Get("take.wav"), source);
   }
+}
+
+// All mono files are written in one pass over the source, in reads of megabytes.
+TEST_F(ExtractTest, SourceIsReadOnceInLargeBlocks) {
+  const std::size_t frames = 6 * 1024 * 1024 / 12;  // 6 MiB of six channels
+  Put("take.wav", PcmFile(6, Frames(frames, 6)));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const IoCounters before = ReadCounters();
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  const IoCounters after = ReadCounters();
+  const std::uint64_t sampleBytes = frames * 12;
+  EXPECT_LT(after.bytesRead - before.bytesRead, sampleBytes + sampleBytes / 10);
+  EXPECT_LE(after.readCalls - before.readCalls, 40u) << "three reads of the samples, and headers";
+  EXPECT_EQ(FolderContent(drive.native()).size(), 7u);
 }
 
 TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
@@ -223,17 +265,16 @@ TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
   EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kErrAccessDenied);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox(kWhere, "WaveFile IOerror 101 Rewrite",
                                                           platform::kErrAccessDenied)}));
-  EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 3, 1)));
-  EXPECT_EQ(FolderContent(drive.native()),
-            (std::vector<std::string>{"take.wav", "take1.wav", "take2.wav"}));
+  // Nothing was written yet: the first channel's file goes as well.
+  EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav", "take2.wav"}));
   struct stat st;
   ASSERT_EQ(stat(Native("take2.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
 }
 
-// A real full disk, on the second of two channels: once the free-space test stops it,
-// once the writing fails. Either way the first channel is whole, the second gone, and the
-// source as it was.
+// A real full disk, on the second of two channels: the first channel fits and is written
+// whole, the second is not started, and the source is as it was. A channel fits when its
+// whole file does, chain included, not only its share of the samples.
 TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
   constexpr std::size_t kPage = 4096;
   const auto samples = Frames(5000, 2);  // a mono share of 10,000 bytes
@@ -251,8 +292,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
     int result;
   };
   const std::vector<Case> cases = {
-      {"free-space test", 2, 0},  // 8,192 free bytes, less than the share
-      {"write fails", 5, platform::kErrDiskFull},
+      {"less than the share of samples", 2, 0},  // 8,192 free bytes
+      {"the share but not the chain", 5, 0},     // 20,480 free, the file needs 50,052
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,10 +306,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
 
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), c.result);
     const std::string expectedBox =
-        c.result == 0 ? "Warning:\rThere's not enough FreeBytes on the actual drive!\r"
-                        "Free Bytes = " +
-                            std::to_string(c.sparePages * kPage)
-                      : IoBox("function WFcloseFile", "seek Data 1", c.result);
+        "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
+        std::to_string(c.sparePages * kPage);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{expectedBox}));
     EXPECT_EQ(FolderContent(fs.nativePath("")),
               (std::vector<std::string>{"take.wav", "take1.wav"}));
