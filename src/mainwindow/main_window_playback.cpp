@@ -1,20 +1,41 @@
 // Playback through the sound service, the play-all sequence, stop, silence stripping and
 // the two toggles of the waveform view.
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
-#include <QThread>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "sound/sound_service.h"
+#include "wavefile/reader.h"
 #include "wavefile/strip_silence.h"
 
 namespace {
+
 constexpr std::uint32_t kSilenceThreshold = 24;
+constexpr int kPlayAllPollMs = 40;
+
+// Lets the window handle everything that comes in for `ms` milliseconds, so that Stop,
+// clicks and scrolling work while the play-all sequence waits for a file to end. One
+// dispatch round per wake-up: a flood of posted events cannot hold the sequence.
+void HandleEventsFor(int ms) {
+  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+  QTimer wakeUp;
+  wakeUp.setSingleShot(true);
+  wakeUp.setTimerType(Qt::PreciseTimer);
+  wakeUp.start(ms);
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  } while (!deadline.hasExpired());
 }
+
+}  // namespace
 
 void TMainWindow::PlaySelectedFile() {
   if (GlobalWave().Hdr.nChannels >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
@@ -22,9 +43,13 @@ void TMainWindow::PlaySelectedFile() {
     return;
   const sound::PlayResult result = sound::Sound().PlayFile(CurrentFile);
   SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
+  // The panel's text stays as users know it; the reason is one hover away.
+  StatusPanels[5]->setToolTip(QString::fromStdString(result.errorText));
 }
 
 void TMainWindow::ActionPlayAllExecute() {
+  // The action may be triggered while its button is disabled; one sequence at a time.
+  if (PlayAllRunning) return;
   if (sound::Sound().OutputDeviceCount() < 1 || ListView->count() == 0) return;
   PlayAllButton->setEnabled(false);
   PlayAllRunning = true;
@@ -32,18 +57,26 @@ void TMainWindow::ActionPlayAllExecute() {
   sound::Sound().StopAll();
   ListView->setFocus();
   ListView->setCurrentRow(0);
+  // Closing the window ends the sequence: a hidden program would play on with no Stop.
+  const bool windowWasOpen = isVisible();
   const int count = ListView->count();
   for (int i = 0; i < count && i < ListView->count(); ++i) {
-    CurrentFile = CurrentFolder + ListView->item(i)->text().toStdString();
-    // Each start fails while the previous file still plays; the window stays usable
-    // between the attempts, and Stop ends the sequence through the two flags.
-    for (;;) {
-      if (!PlayAllRunning || StopRequested) return;
-      if (sound::Sound().TryPlayFile(CurrentFile).started()) break;
-      QApplication::processEvents();
-      QThread::msleep(40);
+    // Kept apart from CurrentFile, which a click on another file changes meanwhile.
+    const std::string file = CurrentFolder + ListView->item(i)->text().toStdString();
+    CurrentFile = file;
+    sound::PlayStatus status = sound::PlayStatus::Busy;
+    // Each start is refused while the previous file still plays.
+    while (status == sound::PlayStatus::Busy) {
+      if (!PlayAllRunning || StopRequested) return;  // Stop has enabled the button again
+      if (windowWasOpen && !isVisible()) {
+        PlayAllRunning = false;
+        return;
+      }
+      status = sound::Sound().TryPlayFile(file).status;
+      HandleEventsFor(kPlayAllPollMs);
     }
-    ListView->setCurrentRow(i);
+    // A file that cannot play at all is passed over instead of being polled forever.
+    if (status == sound::PlayStatus::Started && i < ListView->count()) ListView->setCurrentRow(i);
   }
   PlayAllRunning = false;
   PlayAllButton->setEnabled(true);
@@ -69,7 +102,16 @@ void TMainWindow::SpeedButton1Click() {
 }
 
 void TMainWindow::stripSilencevornehinten1Click() {
-  if (GlobalWave().FileName.empty()) return;
+  RWave& wave = GlobalWave();
+  if (wave.FileName.empty()) return;
   ActionPlayStopExecute();
-  StripSilence(GlobalWave(), kSilenceThreshold);
+  StripSilence(wave, kSilenceThreshold);
+  // Read the file again, so that the view and the status bar show it as it is now.
+  if (ReadWaveFile(wave) == 0) ShowDescriptionOf(wave);
+  UpdateScrollRange();
+  ScrollBar1->setValue(0);
+  ScrollPos = 0;
+  RefreshFileState();
+  update();
+  PaintBox->update();
 }

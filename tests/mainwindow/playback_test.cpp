@@ -1,0 +1,298 @@
+// Playback in the main window with the in-memory sound service: clicks, PlayAll, Stop,
+// silence stripping and the two view toggles, as a user drives them.
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "main_window_fixture.h"
+#include "mainwindow/global_wave.h"
+#include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
+
+namespace window_test {
+namespace {
+
+using Kind = sound::InMemorySoundService::CallKind;
+using namespace std::chrono_literals;
+
+// 16-bit PCM at 8000 Hz: 8 frames per millisecond.
+std::string Wave(std::uint16_t channels, int milliseconds, std::int16_t level = 1000) {
+  return testing_support::PcmFile(
+      channels, std::vector<std::int16_t>(std::size_t(milliseconds) * 8 * channels, level), 8000);
+}
+
+const std::string kJunk = "RIFF\x04\0\0\0WAVE";
+
+class PlaybackTest : public MainWindowTest {
+ protected:
+  std::string Path(const std::string& name) const { return "C:\\" + name; }
+
+  // Runs `step` from the event loop after `delay`, while a handler such as PlayAll runs.
+  void Later(std::chrono::milliseconds delay, std::function<void()> step) {
+    QTimer::singleShot(delay, Qt::PreciseTimer, &Window(), std::move(step));
+  }
+
+  std::vector<std::string> CallsOf(Kind kind) const {
+    std::vector<std::string> paths;
+    for (const auto& call : sound.Calls())
+      if (call.kind == kind) paths.push_back(call.path);
+    return paths;
+  }
+
+  QString Selected() {
+    QListWidgetItem* item = Window().ListView->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+  }
+};
+
+TEST_F(PlaybackTest, AClickPlaysTheFileAndTheNextClickReplacesIt) {
+  Put("a.wav", Wave(2, 3000));
+  Put("b.wav", Wave(1, 3000));
+  Open();
+  ClickItem("a.wav");
+  EXPECT_EQ(sound.PlayingPath(), Path("a.wav"));
+  EXPECT_EQ(PanelTexts()[5], "...");
+  ClickItem("b.wav");
+  EXPECT_EQ(sound.PlayingPath(), Path("b.wav"));
+  EXPECT_EQ(CallsOf(Kind::PlayFile), (std::vector<std::string>{Path("a.wav"), Path("b.wav")}));
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(PlaybackTest, AFileThatCannotPlayShowsTheFailureInPanelFive) {
+  Put("a.wav", Wave(1, 3000));
+  Put("junk.wav", kJunk);
+  Open();
+  ClickItem("a.wav");
+  ClickItem("junk.wav");
+  EXPECT_EQ(PanelTexts()[5], "\"PlaySound\" failed, oh no...");
+  EXPECT_FALSE(Window().StatusPanels[5]->toolTip().isEmpty()) << "the reason is kept";
+  EXPECT_FALSE(sound.IsPlaying()) << "the click still ends the sound it replaces";
+  ClickItem("a.wav");
+  EXPECT_EQ(PanelTexts()[5], "...");
+}
+
+TEST_F(PlaybackTest, AFourChannelFilePlaysNothingAndAsksOnce) {
+  Put("four.wav", Wave(4, 500));
+  Put("two.wav", Wave(2, 500));
+  Open();
+  const std::string question = "Multichannel-Wavefile:" + Path("four.wav") +
+                               "\rMöchten Sie diese Datei in einzelne Spuren zerlegen?";
+  ClickItem("four.wav");
+  ClickItem("four.wav");
+  EXPECT_TRUE(CallsOf(Kind::PlayFile).empty());
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{question});
+  EXPECT_EQ(PanelTexts()[5], "...") << "panel 5 unchanged";
+  ClickItem("two.wav");
+  ClickItem("four.wav");
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
+  EXPECT_EQ(CallsOf(Kind::PlayFile), std::vector<std::string>{Path("two.wav")});
+}
+
+TEST_F(PlaybackTest, SpacePlaysTheSelectedFileWithoutAsking) {
+  Put("a.wav", Wave(1, 3000));
+  Open();
+  ClickItem("a.wav");
+  sound.StopAll();
+  QTest::keyClick(Window().ListView, Qt::Key_Space);
+  EXPECT_EQ(sound.PlayingPath(), Path("a.wav"));
+}
+
+// What the window showed each time a new file began to sound.
+struct Moment {
+  std::string playing;
+  QString selected;
+  std::string read;  // the file the record holds
+  bool playAllEnabled;
+};
+
+class PlayAllTest : public PlaybackTest {
+ protected:
+  void PutThree(const std::string& second = Wave(1, 150)) {
+    Put("1.wav", Wave(1, 150));
+    Put("2.wav", second);
+    Put("3.wav", Wave(2, 150));
+  }
+
+  // Clicks PlayAll and watches the window every 5 ms until the sequence returns.
+  void RunPlayAll() {
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [this] { Watch(); });
+    watch.start(5);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(Window().PlayAllButton, Qt::LeftButton);
+    took = std::chrono::steady_clock::now() - start;
+    watch.stop();
+  }
+
+  void Watch() {
+    const std::string playing = sound.PlayingPath();
+    if (!playing.empty() && (moments.empty() || moments.back().playing != playing)) {
+      moments.push_back(
+          {playing, Selected(), GlobalWave().FileName, Window().PlayAllButton->isEnabled()});
+    }
+    // The selection follows a new file within one polling turn.
+    if (!moments.empty() && moments.back().playing == playing && ++turnsSinceStart == 12)
+      selectedAfterStart.push_back(Selected());
+    if (moments.empty() || moments.back().playing != playing) turnsSinceStart = 0;
+  }
+
+  std::vector<Moment> moments;
+  std::vector<QString> selectedAfterStart;
+  int turnsSinceStart = 0;
+  std::chrono::steady_clock::duration took{};
+};
+
+TEST_F(PlayAllTest, PlaysEveryFileInOrderShowingEachAndEnablesTheButtonAtTheLast) {
+  PutThree();
+  Open();
+  RunPlayAll();
+  EXPECT_EQ(sound.StartedPaths(),
+            (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
+  // Each start waited for the previous file: the service said Busy in between.
+  const auto calls = sound.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.front().kind, Kind::StopAll);
+  int busy = 0;
+  for (const auto& call : calls) busy += call.status == sound::PlayStatus::Busy;
+  EXPECT_GE(busy, 4) << "about 150 ms / 40 ms refusals per file";
+
+  ASSERT_EQ(moments.size(), 3u);
+  // The first file is selected and read before it sounds.
+  EXPECT_EQ(moments[0].selected, "1.wav");
+  EXPECT_EQ(moments[0].read, Path("1.wav"));
+  EXPECT_FALSE(moments[0].playAllEnabled);
+  // Within a polling turn of its start, the file that sounds is the one shown.
+  EXPECT_EQ(selectedAfterStart, (std::vector<QString>{"1.wav", "2.wav"}));
+
+  // The handler returns as the third starts: the button is enabled while it plays.
+  EXPECT_EQ(Selected(), "3.wav");
+  EXPECT_EQ(sound.PlayingPath(), Path("3.wav"));
+  EXPECT_TRUE(Window().PlayAllButton->isEnabled());
+  EXPECT_FALSE(Window().playAllRunning());
+  EXPECT_EQ(GlobalWave().FileName, Path("3.wav"));
+  EXPECT_LT(took, 1000ms);
+}
+
+TEST_F(PlayAllTest, StopInTheMiddleEndsTheSequence) {
+  PutThree();
+  Open();
+  Later(220ms, [this] { QTest::mouseClick(Window().StopButton, Qt::LeftButton); });
+  RunPlayAll();
+  EXPECT_EQ(sound.StartedPaths(), (std::vector<std::string>{Path("1.wav"), Path("2.wav")}));
+  EXPECT_FALSE(sound.IsPlaying());
+  EXPECT_TRUE(Window().PlayAllButton->isEnabled());
+  EXPECT_FALSE(Window().playAllRunning());
+  EXPECT_TRUE(Window().stopRequested());
+  QTest::qWait(400);
+  EXPECT_EQ(sound.StartedPaths().size(), 2u) << "a file started after Stop";
+}
+
+TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
+  PutThree();
+  Open();
+  std::string readAfterClick;
+  Later(60ms, [&] {
+    ClickItem("3.wav");
+    readAfterClick = GlobalWave().FileName;
+  });
+  RunPlayAll();
+  EXPECT_EQ(readAfterClick, Path("3.wav"));
+  EXPECT_TRUE(CallsOf(Kind::PlayFile).empty());
+  // The sequence goes on with its own next file, not the clicked one.
+  EXPECT_EQ(sound.StartedPaths(),
+            (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
+}
+
+TEST_F(PlayAllTest, AFileThatCannotPlayIsSkipped) {
+  PutThree(kJunk);
+  Open();
+  // Ends a sequence that would otherwise poll the unplayable file forever.
+  Later(1500ms, [this] { Window().ActionPlayStopExecute(); });
+  RunPlayAll();
+  EXPECT_EQ(sound.StartedPaths(), (std::vector<std::string>{Path("1.wav"), Path("3.wav")}));
+  EXPECT_TRUE(Window().PlayAllButton->isEnabled());
+  EXPECT_LT(took, 1000ms);
+}
+
+TEST_F(PlayAllTest, WithoutAnOutputDeviceNothingPlaysAndStopKeepsTheButtonOff) {
+  PutThree();
+  sound.SetDeviceCounts(0, 0);
+  Open();
+  EXPECT_FALSE(Window().PlayAllButton->isEnabled());
+  Window().ActionPlayAllExecute();
+  Window().ActionPlayStopExecute();
+  EXPECT_TRUE(sound.StartedPaths().empty());
+  EXPECT_FALSE(Window().PlayAllButton->isEnabled());
+}
+
+// Silence, a loud middle, silence: 16-bit mono at 8000 Hz.
+std::string QuietEnds() {
+  std::vector<std::int16_t> samples(2400, 0);
+  std::fill(samples.begin() + 800, samples.begin() + 1600, std::int16_t(8000));
+  return testing_support::PcmFile(1, samples, 8000);
+}
+
+TEST_F(PlaybackTest, CtrlMWithoutAFileDoesNothing) {
+  Put("quiet.wav", QuietEnds());
+  Open();
+  ASSERT_EQ(GlobalWave().FileName, "");
+  QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(sound.Calls().empty());
+  EXPECT_EQ(std::filesystem::file_size(Native("quiet.wav")), QuietEnds().size());
+  EXPECT_FALSE(std::filesystem::exists(Native("quiet_OLD.wav")));
+}
+
+TEST_F(PlaybackTest, CtrlMStripsTheFileAndShowsItAsItIsNow) {
+  Put("quiet.wav", QuietEnds());
+  Open();
+  ClickItem("quiet.wav");
+  ASSERT_EQ(GlobalWave().DataBlockSize, 4800u);
+  QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(sound.Calls().back().kind, Kind::StopAll);
+  EXPECT_FALSE(sound.IsPlaying());
+  const auto size = std::filesystem::file_size(Native("quiet.wav"));
+  ASSERT_LT(size, QuietEnds().size()) << "nothing was stripped";
+  EXPECT_EQ(GlobalWave().FileSize, size);
+  EXPECT_LT(GlobalWave().DataBlockSize, 4800u);
+  EXPECT_TRUE(PanelTexts().join(' ').contains(QString::number(size) + " Bytes"))
+      << PanelTexts().join('|').toStdString();
+  EXPECT_EQ(Window().scrollPos(), 0);
+}
+
+TEST_F(PlaybackTest, SquareRootAndEditFormAGroupWhoseFlagsFollowOnlyTheirOwnClicks) {
+  Put("a.wav", Wave(1, 500));
+  Open();
+  ClickItem("a.wav");
+  TMainWindow& w = Window();
+  struct Step {
+    QToolButton* button;
+    bool sqDown, editDown, squareRoot, editMode;
+  };
+  const Step steps[] = {
+      {w.SQButton, true, false, true, false},
+      // EDIT raises SQ without running SQ's handler: the square-root scale stays on.
+      {w.SpeedButton1, false, true, true, true},
+      {w.SQButton, true, false, true, true},
+      {w.SQButton, false, false, false, true},
+      {w.SpeedButton1, false, true, false, true},
+      {w.SpeedButton1, false, false, false, false},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(++n);
+    QTest::mouseClick(step.button, Qt::LeftButton);
+    EXPECT_EQ(w.SQButton->isChecked(), step.sqDown);
+    EXPECT_EQ(w.SpeedButton1->isChecked(), step.editDown);
+    EXPECT_EQ(w.squareRootView(), step.squareRoot);
+    EXPECT_EQ(w.editMode(), step.editMode);
+  }
+}
+
+}  // namespace
+}  // namespace window_test
