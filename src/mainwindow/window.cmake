@@ -23,6 +23,7 @@ add_library(mainwindow STATIC
   wave_list_widget.h
 )
 set_target_properties(mainwindow PROPERTIES AUTOMOC ON)
-target_link_libraries(mainwindow PUBLIC mainwindow_view wavefile platform sound_service Qt6::Widgets)
+target_link_libraries(mainwindow PUBLIC mainwindow_view properties_window generator_window
+                      recorder_window wavefile platform sound_service Qt6::Widgets)
 target_include_directories(mainwindow PUBLIC ${PROJECT_SOURCE_DIR}/src)
 sonivue_warnings(mainwindow)

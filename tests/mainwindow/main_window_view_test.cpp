@@ -182,6 +182,23 @@ TEST_F(ViewTest, FilesThatCannotBeDrawnShowAMessageInsteadOfATrace) {
   }
 }
 
+TEST_F(ViewTest, AFileTooWideToDrawIsReportedOnceAndTheWindowGoesOn) {
+  Put("wide.wav", Wave(256, 16, std::string(512 * 4, '\0')));
+  Put("ok.wav", PcmFile(1, {1, 2}));
+  TMainWindow& w = Open();
+  w.ListView->setCurrentRow(int(ListCaptions().indexOf("wide.wav")));  // by keyboard: no question
+  GrabView();
+  GrabView();
+  QTest::qWait(10);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Error);
+  EXPECT_EQ(sink.Boxes()[0].text,
+            "Ein Fehler ist aufgetreten.\rBitte beenden Sie diese Anwendung.");
+  EXPECT_NE(sink.Boxes()[0].caption.find("256"), std::string::npos) << sink.Boxes()[0].caption;
+  ClickItem("ok.wav");
+  EXPECT_EQ(w.currentFile(), "C:\\ok.wav");
+}
+
 TEST_F(ViewTest, TheScrollBarPagesThroughTheFile) {
   TMainWindow& w = Open();
   const int width = w.PaintBox->width();

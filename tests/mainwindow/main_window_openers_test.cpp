@@ -1,0 +1,72 @@
+// The other windows open from the main window once each: properties beside it, the text
+// window with the folder's list, the generator and the recorder modally.
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "generator/generator_form.h"
+#include "main_window_fixture.h"
+#include "mainwindow/text_info_win.h"
+#include "properties/properties_win.h"
+#include "recorder/record_form.h"
+#include "wavefile/wave_builder.h"
+
+using namespace window_test;
+
+namespace {
+
+// Closes the modal window that `open` shows, noting what it was.
+template <typename Window>
+Window* OpenModal(const std::function<void()>& open) {
+  Window* seen = nullptr;
+  QTimer::singleShot(0, [&] {
+    seen = qobject_cast<Window*>(QApplication::activeModalWidget());
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  open();
+  return seen;
+}
+
+TEST_F(MainWindowTest, PropertiesOpenOnceAndComeToTheFront) {
+  Put("a.wav", testing_support::PcmFile(2, {1, 2, 3, 4}));
+  TMainWindow& w = Open();
+  ClickItem("a.wav");
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  TPropertiesWin* first = PropertiesWin;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  w.ActionShowFileProperties->trigger();
+  EXPECT_EQ(PropertiesWin, first) << "not built a second time";
+  first->close();
+  EXPECT_EQ(PropertiesWin, nullptr);
+}
+
+TEST_F(MainWindowTest, FileListTextShowsTheFolderAndClosesWithTheNextFile) {
+  Put("b.wav", testing_support::PcmFile(1, {1}));
+  Put("a.wav", testing_support::PcmFile(1, {2}));
+  TMainWindow& w = Open();
+  w.ActionShowFileList->trigger();
+  ASSERT_NE(TextInfoWin, nullptr);
+  EXPECT_EQ(TextInfoWin->Memo->toPlainText(), "C:\\\n\na.wav\nb.wav");
+  ClickItem("a.wav");
+  EXPECT_EQ(TextInfoWin, nullptr);
+}
+
+TEST_F(MainWindowTest, GeneratorAndRecorderOpenModallyAndEmptyTheirVariables) {
+  TMainWindow& w = Open();
+  EXPECT_NE(
+      OpenModal<TGeneratorForm2>([&] { QTest::mouseClick(w.GeneratorButton, Qt::LeftButton); }),
+      nullptr);
+  EXPECT_EQ(GeneratorForm2, nullptr);
+  EXPECT_NE(OpenModal<TRecordForm2>([&] { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); }),
+            nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(RecordForm2, nullptr);
+}
+
+}  // namespace
