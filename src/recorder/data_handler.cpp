@@ -14,6 +14,8 @@
 
 namespace recorder {
 
+std::atomic<std::uint32_t> MonitorBlocksDropped{0};
+
 namespace {
 
 // The worker's queue has its own lock: the device callback only ever takes this one.
@@ -154,8 +156,10 @@ int WRmonitorBuffer(int block) {
   if (!header || !target || !WaveOutDev.Handle) return sound::kMmInvalidHandle;
   // An output running behind still owns this block: drop one monitor block rather than
   // overwrite one that is playing.
-  if (header->dwFlags.load(std::memory_order_acquire) & sound::kWhdrInQueue)
+  if (header->dwFlags.load(std::memory_order_acquire) & sound::kWhdrInQueue) {
+    ++MonitorBlocksDropped;
     return sound::kWaveStillPlaying;
+  }
   std::memcpy(target, WaveInDev.Buffers[static_cast<std::size_t>(block)].get(), kBlockBytes);
   header->dwFlags = sound::kWhdrPrepared;
   const int code = WaveOutDev.Handle->Write(header);

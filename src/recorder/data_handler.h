@@ -2,11 +2,15 @@
 // of its own that the device callback wakes, in the order the buffers came back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "sound/wave_device.h"
 
 namespace recorder {
+
+// Monitor blocks dropped because the output still held the block they would replace.
+extern std::atomic<std::uint32_t> MonitorBlocksDropped;
 
 // The worker; the input's opening starts it and its closing ends it.
 void StartDataHandler();

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -39,6 +40,16 @@ Widget* Place(QWidget* parent, const char* name, int left, int top, int width, i
   widget->setObjectName(QLatin1String(name));
   widget->setGeometry(left, top, width, height);
   return widget;
+}
+
+// The design's narrow dialog font fits the peak-hold text into its button; the desktop's
+// wider one gets a size at which the longest such text still fits.
+void FitFont(QWidget* widget, const QString& longestText) {
+  QFont font = widget->font();
+  const int room = widget->width() - 8;
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(longestText) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  widget->setFont(font);
 }
 
 QProgressBar* VolumeBar(QWidget* parent, const char* name, int left) {
@@ -127,6 +138,7 @@ void TRecordForm2::BuildLayout() {
   CharacterButton->setText("Average");
   PeakButton = Place<QToolButton>(this, "PeakButton", 336, 256, 97, 18);
   PeakButton->setText("dB");
+  FitFont(PeakButton, "-96.0 dB  -96.0 dB");
   LeftVolBar = VolumeBar(this, "LeftVolBar", 379);
   RightVolBar = VolumeBar(this, "RightVolBar", 394);
   Timer1 = new QTimer(this);

@@ -64,6 +64,10 @@ inline std::vector<std::vector<std::uint8_t>> FileBlocks(const std::string& file
   return blocks;
 }
 
+inline std::string ReadTake(const testing_support::TempDrive& drive) {
+  return testing_support::ReadNative(drive.nativePath("take.wav"));
+}
+
 class NotifyLog : public recorder::WaveNotifyTarget {
  public:
   void PostWaveNotify(int message, std::uintptr_t param) override {

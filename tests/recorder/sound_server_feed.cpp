@@ -1,0 +1,117 @@
+// pacat and parec against the test sound server.
+#include "sound_server_feed.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace recorder_test {
+
+namespace {
+
+QStringList RawArgs() {
+  return {"--format=s16le", QString("--rate=%1").arg(kFeedRate), "--channels=2", "--raw"};
+}
+
+}  // namespace
+
+int InputIndex(const QString& id) {
+  const auto inputs = QMediaDevices::audioInputs();
+  for (int i = 0; i < inputs.size(); ++i)
+    if (inputs[i].id() == id.toUtf8()) return i;
+  return -1;
+}
+
+int OutputIndex(const QString& id) {
+  const auto outputs = QMediaDevices::audioOutputs();
+  for (int i = 0; i < outputs.size(); ++i)
+    if (outputs[i].id() == id.toUtf8()) return i;
+  return -1;
+}
+
+std::vector<std::int16_t> CounterSignal(std::size_t frames) {
+  std::vector<std::int16_t> samples(2 * frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    samples[2 * f] = static_cast<std::int16_t>(static_cast<std::uint16_t>(f));
+    samples[2 * f + 1] = static_cast<std::int16_t>(
+        std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / kFeedRate)));
+  }
+  return samples;
+}
+
+Continuity CheckCounter(const std::vector<std::int16_t>& interleaved) {
+  Continuity c;
+  c.frames = interleaved.size() / 2;
+  std::size_t run = c.frames > 0 ? 1 : 0;
+  for (std::size_t f = 1; f < c.frames; ++f) {
+    const auto step =
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(interleaved[2 * f]) -
+                                   static_cast<std::uint16_t>(interleaved[2 * f - 2]));
+    if (step == 1) {
+      ++run;
+      continue;
+    }
+    c.longestRun = std::max(c.longestRun, run);
+    run = 1;
+    ++c.breaks;
+    if (step < 32768)
+      c.framesLost += step - 1u;
+    else
+      c.framesRepeated += 65536u - step + 1u;
+  }
+  c.longestRun = std::max(c.longestRun, run);
+  return c;
+}
+
+Feed::Feed(const std::vector<std::int16_t>& interleaved, const std::string& folder) {
+  const std::string raw = folder + "/feed.raw";
+  std::ofstream(raw, std::ios::binary)
+      .write(reinterpret_cast<const char*>(interleaved.data()),
+             static_cast<std::streamsize>(interleaved.size() * 2));
+  QStringList args = RawArgs();
+  args << "--playback"
+       << "--device=sonivue-feed"
+       << "--latency-msec=200" << QString::fromStdString(raw);
+  process_.start("pacat", args);
+  started_ = process_.waitForStarted(5000);
+}
+
+Feed::~Feed() {
+  if (!started_) return;
+  process_.kill();
+  process_.waitForFinished(5000);
+}
+
+OutputCapture::OutputCapture(const std::string& file) : file_(file) {
+  QStringList args = RawArgs();
+  args << "--record"
+       << "--device=sonivue-out.monitor";
+  process_.setStandardOutputFile(QString::fromStdString(file));
+  process_.start("pacat", args);
+  started_ = process_.waitForStarted(5000);
+}
+
+OutputCapture::~OutputCapture() {
+  if (!started_) return;
+  process_.kill();
+  process_.waitForFinished(5000);
+}
+
+std::vector<std::int16_t> OutputCapture::Finish() {
+  if (started_) {
+    process_.terminate();
+    process_.waitForFinished(5000);
+    started_ = false;
+  }
+  std::ifstream in(file_, std::ios::binary | std::ios::ate);
+  const auto size = static_cast<std::size_t>(in.tellg());
+  std::vector<std::int16_t> samples(size / 2);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(samples.data()),
+          static_cast<std::streamsize>(samples.size() * 2));
+  return samples;
+}
+
+}  // namespace recorder_test

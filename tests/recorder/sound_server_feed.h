@@ -1,0 +1,60 @@
+// The test sound server from the recorder's side: find its devices, play a known signal
+// into its feed sink and capture what reaches its output, with pacat and parec.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace recorder_test {
+
+inline constexpr int kFeedRate = 44100;
+
+// The index of the device with this id in Qt's list, or -1.
+int InputIndex(const QString& id);
+int OutputIndex(const QString& id);
+
+// A counter in the left channel (frame number, wrapping at 16 bits) and a 1 kHz tone in
+// the right: every lost or repeated frame shows as a break in the count.
+std::vector<std::int16_t> CounterSignal(std::size_t frames);
+
+// Counts the breaks of the left channel's counter in 16-bit stereo frames.
+struct Continuity {
+  std::size_t frames = 0;
+  std::size_t breaks = 0;
+  std::uint64_t framesLost = 0;      // jumps forward
+  std::uint64_t framesRepeated = 0;  // jumps back
+  std::size_t longestRun = 0;        // frames in the longest unbroken stretch
+};
+Continuity CheckCounter(const std::vector<std::int16_t>& interleaved);
+
+// Plays samples into sonivue-feed while it lives.
+class Feed {
+ public:
+  explicit Feed(const std::vector<std::int16_t>& interleaved, const std::string& folder);
+  ~Feed();
+  bool Started() const { return started_; }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+// Captures sonivue-out.monitor into a file while it lives.
+class OutputCapture {
+ public:
+  explicit OutputCapture(const std::string& file);
+  ~OutputCapture();
+  bool Started() const { return started_; }
+  // Stops the capture and returns its samples.
+  std::vector<std::int16_t> Finish();
+
+ private:
+  QProcess process_;
+  std::string file_;
+  bool started_ = false;
+};
+
+}  // namespace recorder_test
