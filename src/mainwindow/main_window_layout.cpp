@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/tree_icons.h"
@@ -115,6 +116,8 @@ void TMainWindow::BuildButtonPanel() {
   SpeedButton1->setCheckable(true);
   SpeedButton2 =
       SpeedButton(PanelButtons, "SpeedButton2", "Datei-Eigenschaften", {522, 1, 105, 22});
+  // The desktop's font may be wider than the designed one: the last caption must not be cut.
+  SpeedButton2->resize(std::max(105, SpeedButton2->sizeHint().width()), 22);
 }
 
 void TMainWindow::BuildLeftPanel() {
@@ -228,7 +231,6 @@ void TMainWindow::BuildStatusBar() {
     panel->setMinimumWidth(kStatusPanelWidths[i]);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
-    if (i < 5) panel->setFixedWidth(kStatusPanelWidths[i]);
     MyStatusBar->addWidget(panel, i == 5 ? 1 : 0);
     StatusPanels[i] = panel;
   }

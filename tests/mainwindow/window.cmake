@@ -18,3 +18,13 @@ sonivue_warnings(main_window_tests)
 add_test(NAME main_window_tests COMMAND main_window_tests)
 set_tests_properties(main_window_tests PROPERTIES LABELS gui TIMEOUT 300
                      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# Timings of listing and painting, run by scripts/bench; not part of the test run.
+add_executable(main_window_bench main_window_bench.cpp)
+target_link_libraries(main_window_bench PRIVATE mainwindow wave_builder Qt6::Test)
+sonivue_warnings(main_window_bench)
+
+# Not a test: takes the documentation's picture of the window under xvfb-run.
+add_executable(main_window_shot main_window_shot.cpp)
+target_link_libraries(main_window_shot PRIVATE mainwindow wave_builder)
+sonivue_warnings(main_window_shot)
