@@ -1,0 +1,148 @@
+// The Qt device layer against the test sound server: device records, buffers returned in
+// order on a device thread, reset and the open and close notifications.
+#include <gtest/gtest.h>
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "sound/wave_device_qt.h"
+
+namespace {
+
+using sound::WaveHeader;
+using sound::WaveMessage;
+
+int IndexOf(const QList<QAudioDevice>& devices, const QByteArray& id) {
+  for (int i = 0; i < devices.size(); ++i)
+    if (devices[i].id() == id) return i;
+  return -1;
+}
+
+struct Log {
+  std::mutex mutex;
+  std::vector<std::pair<WaveMessage, std::uintptr_t>> calls;
+  std::vector<std::thread::id> threads;
+  sound::WaveCallback Callback() {
+    return [this](WaveMessage m, WaveHeader* h) {
+      std::lock_guard lock(mutex);
+      calls.emplace_back(m, h ? h->dwUser : 99);
+      threads.push_back(std::this_thread::get_id());
+    };
+  }
+  std::size_t Count(WaveMessage message) {
+    std::lock_guard lock(mutex);
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.first == message; }));
+  }
+};
+
+struct Ring {
+  std::array<std::array<std::uint8_t, 7680>, 6> data{};
+  std::array<WaveHeader, 6> headers;
+  Ring() {
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      headers[i].lpData = data[i].data();
+      headers[i].dwBufferLength = 7680;
+      headers[i].dwUser = i;
+    }
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class QtWaveDeviceAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    in = IndexOf(QMediaDevices::audioInputs(), "sonivue-in");
+    out = IndexOf(QMediaDevices::audioOutputs(), "sonivue-out");
+    if (in < 0 || out < 0) {
+      if (std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER"))
+        FAIL() << "the test sound server's devices are not listed";
+      GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+    }
+  }
+  int in = -1, out = -1;
+  sound::WaveDeviceSystem& devices = sound::QtWaveDevices();
+};
+
+TEST_F(QtWaveDeviceAudioTest, DeviceRecordsComeFromTheServer) {
+  EXPECT_EQ(devices.InDeviceCount(), static_cast<unsigned>(QMediaDevices::audioInputs().size()));
+  sound::WaveCaps caps;
+  ASSERT_EQ(devices.InCaps(static_cast<unsigned>(in), caps), 0);
+  EXPECT_EQ(caps.szPname, QMediaDevices::audioInputs()[in].description().toStdString());
+  EXPECT_NE(caps.dwFormats & sound::StandardFormatBit(44100, 2, 16), 0u);
+  EXPECT_GE(caps.wChannels, 2);
+  EXPECT_EQ(devices.InCaps(devices.InDeviceCount(), caps), sound::kMmBadDeviceId);
+  std::unique_ptr<sound::WaveInDevice> none;
+  EXPECT_EQ(devices.OpenIn(devices.InDeviceCount(), {2, 44100, 16}, {}, none),
+            sound::kMmBadDeviceId);
+}
+
+TEST_F(QtWaveDeviceAudioTest, InputBuffersComeBackWholeInOrderOnTheDeviceThread) {
+  Log log;
+  std::unique_ptr<sound::WaveInDevice> input;
+  ASSERT_EQ(devices.OpenIn(static_cast<unsigned>(in), {2, 44100, 16}, log.Callback(), input), 0);
+  Ring ring;
+  for (auto& h : ring.headers) ASSERT_EQ(input->Prepare(&h), 0);
+  for (std::size_t i : {3u, 1u, 4u, 0u, 5u, 2u}) ASSERT_EQ(input->AddBuffer(&ring.headers[i]), 0);
+  ASSERT_EQ(input->Start(), 0);
+  ASSERT_TRUE(WaitFor([&] { return log.Count(WaveMessage::InData) >= 3; }));
+  EXPECT_EQ(input->Stop(), 0);
+  EXPECT_EQ(input->Close(), sound::kWaveStillPlaying);
+  EXPECT_EQ(input->Reset(), 0);  // the rest come back before Reset returns
+  EXPECT_EQ(log.Count(WaveMessage::InData), 6u);
+  EXPECT_EQ(input->Close(), 0);
+  std::lock_guard lock(log.mutex);
+  std::vector<std::uintptr_t> order;
+  for (const auto& [m, user] : log.calls)
+    if (m == WaveMessage::InData) order.push_back(user);
+  EXPECT_EQ(order, (std::vector<std::uintptr_t>{3, 1, 4, 0, 5, 2}));
+  EXPECT_EQ(log.calls.front().first, WaveMessage::InOpen);
+  EXPECT_EQ(log.calls.back().first, WaveMessage::InClose);
+  for (const auto& thread : log.threads) EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_EQ(ring.headers[3].dwBytesRecorded, 7680u);
+}
+
+TEST_F(QtWaveDeviceAudioTest, OutputBlocksAreDoneInWritingOrderAndResetReturnsTheRest) {
+  Log log;
+  std::unique_ptr<sound::WaveOutDevice> output;
+  ASSERT_EQ(devices.OpenOut(static_cast<unsigned>(out), {2, 44100, 16}, log.Callback(), output), 0);
+  Ring ring;
+  for (auto& h : ring.headers) ASSERT_EQ(output->Prepare(&h), 0);
+  for (std::size_t i : {2u, 0u, 1u}) ASSERT_EQ(output->Write(&ring.headers[i]), 0);
+  EXPECT_EQ(output->Write(&ring.headers[2]), sound::kWaveStillPlaying);
+  ASSERT_TRUE(WaitFor([&] { return log.Count(WaveMessage::OutDone) == 3; }));
+  for (std::size_t i : {3u, 4u, 5u}) ASSERT_EQ(output->Write(&ring.headers[i]), 0);
+  EXPECT_EQ(output->Reset(), 0);
+  EXPECT_EQ(log.Count(WaveMessage::OutDone), 6u);
+  EXPECT_EQ(output->Close(), 0);
+  std::lock_guard lock(log.mutex);
+  std::vector<std::uintptr_t> order;
+  for (const auto& [m, user] : log.calls)
+    if (m == WaveMessage::OutDone) order.push_back(user);
+  EXPECT_EQ(order, (std::vector<std::uintptr_t>{2, 0, 1, 3, 4, 5}));
+  EXPECT_EQ(log.calls.front().first, WaveMessage::OutOpen);
+  EXPECT_EQ(log.calls.back().first, WaveMessage::OutClose);
+  for (const auto& thread : log.threads) EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
