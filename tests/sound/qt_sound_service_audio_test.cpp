@@ -71,10 +71,14 @@ class QtSoundServiceAudioTest : public ::testing::Test {
     return drive.path(name);
   }
 
-  // Everything captured from `from` once the service has ended its sound.
-  std::vector<float> CapturedSound(std::size_t from) {
+  void WaitUntilQuiet() {
     const auto deadline = Clock::now() + 10s;
     while (service.IsPlaying() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  }
+
+  // Everything captured from `from` once the service has ended its sound.
+  std::vector<float> CapturedSound(std::size_t from) {
+    WaitUntilQuiet();
     capture->WaitUntilCaptured(Clock::now() + 150ms);
     const std::size_t first = capture->FirstLoud(from);
     if (first == kNone) return {};
@@ -118,7 +122,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
     EXPECT_NEAR(AmplitudeAt(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
     EXPECT_LT(delayMs, 250);
-    while (service.IsPlaying()) std::this_thread::sleep_for(5ms);
+    WaitUntilQuiet();
   }
 }
 
@@ -130,7 +134,7 @@ TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
   std::this_thread::sleep_for(400ms);
   const auto replaced = Clock::now();
   ASSERT_TRUE(service.PlayFile(shortTone).started());
-  while (service.IsPlaying()) std::this_thread::sleep_for(5ms);
+  WaitUntilQuiet();
   const std::vector<float> sound = CapturedSound(mark);
   // The long tone's 3 s end after about 0.4 s plus the 0.3 s of the short one.
   EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.7, 0.1);
