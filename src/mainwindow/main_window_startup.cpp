@@ -221,6 +221,7 @@ void TMainWindow::UpdateStatusBar() {
   SQButton->setEnabled(haveFile);
   SpeedButton1->setEnabled(haveFile);
   SpeedButton2->setEnabled(haveFile);
+  if (!haveFile) BEXTbutton->setEnabled(false);
 }
 
 void TMainWindow::RefreshFileState() {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 
 #include "generator/generator_form.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/text_info_win.h"
 #include "properties/properties_win.h"
 #include "recorder/record_form.h"
+#include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
 using namespace window_test;
@@ -67,6 +69,48 @@ TEST_F(MainWindowTest, GeneratorAndRecorderOpenModallyAndEmptyTheirVariables) {
             nullptr);
   QApplication::processEvents();
   EXPECT_EQ(RecordForm2, nullptr);
+}
+
+// A stand-in for the desktop's mail program that notes how it was called.
+class MailTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    bin_ = Native("bin");
+    MakeFolder("bin");
+    oldPath_ = getenv("PATH");
+    setenv("PATH", bin_.c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
+  void InstallMailProgram() {
+    Put("bin/xdg-email", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + Native("mail-args") + "\"\n");
+    std::filesystem::permissions(Native("bin/xdg-email"), std::filesystem::perms::owner_all);
+  }
+  std::string bin_;
+  std::string oldPath_;
+};
+
+TEST_F(MailTest, SendsTheSelectedFileAsAnAttachment) {
+  InstallMailProgram();
+  Put("take.wav", testing_support::PcmFile(1, {1}));
+  TMainWindow& w = Open();
+  ClickItem("take.wav");
+  w.ActionSendMail->trigger();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !testing_support::ReadNative(Native("mail-args")).empty(); }));
+  EXPECT_EQ(testing_support::ReadNative(Native("mail-args")),
+            "--attach\n" + Native("take.wav") + "\n");
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+TEST_F(MailTest, SaysSoWhenThereIsNoMailProgram) {
+  Put("take.wav", testing_support::PcmFile(1, {1}));
+  TMainWindow& w = Open();
+  w.ActionSendMail->trigger();
+  ASSERT_EQ(sink.Texts().size(), 1u) << "no file selected yet";
+  ClickItem("take.wav");
+  w.ActionSendMail->trigger();
+  ASSERT_EQ(sink.Texts().size(), 2u);
+  EXPECT_TRUE(sink.Texts()[1].starts_with("Es wurde kein E-Mail-Programm gefunden"));
 }
 
 }  // namespace

@@ -284,6 +284,8 @@ TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {
   QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
   ASSERT_TRUE(w.editMode());
 
+  QTest::mouseMove(w.PaintBox, QPoint(30, 20));
+  EXPECT_EQ(w.PaintBox->cursor().shape(), Qt::SplitHCursor);
   // Released at the left edge: no split.
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(0, 20));
   EXPECT_FALSE(NativeExists(Native("take_1.wav")));
