@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -256,6 +257,43 @@ TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {
   EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_NE(sink.Texts()[0].find("höchstens 256 Bytes"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, BrokenFilesNeitherCrashNorStopTheWindow) {
+  const std::string fmt = FmtContent(2, 44100, 16);
+  std::string zeroAlign = fmt;
+  zeroAlign[12] = zeroAlign[13] = '\0';
+  std::string noChannels = fmt;
+  noChannels[2] = noChannels[3] = '\0';
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"empty.wav", ""},
+      {"riff-only.wav", "RIFF"},
+      {"junk.wav", std::string(100, '\xA5')},
+      {"no-fmt.wav", RiffImage({{"data", Samples16({1, 2, 3, 4})}})},
+      {"zero-align.wav", RiffImage({{"fmt ", zeroAlign}, {"data", Samples16({1, 2, 3, 4})}})},
+      {"no-channels.wav", RiffImage({{"fmt ", noChannels}, {"data", Samples16({1, 2})}})},
+      {"data-past-end.wav",
+       RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2, 3, 4}), 100000000}})},
+      {"tiny-bext.wav", RiffImage({{"fmt ", fmt}, {"bext", "ab"}, {"data", Samples16({1, 2})}})},
+      {"odd-data.wav", RiffImage({{"fmt ", fmt}, {"data", "abc"}})},
+  };
+  for (const auto& [name, bytes] : files) Put(name, bytes);
+  Put("good.wav", PcmFile(1, {1, 2, 3}));
+  TMainWindow& w = Open();
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);  // EDIT mode: a release splits
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    ClickItem(QString::fromStdString(name));
+    GrabView();
+    w.ScrollBar1->triggerAction(QAbstractSlider::SliderToMaximum);
+    GrabView();
+    QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(3, 10));
+    w.BEXTmemo->setPlainText("neu");
+    QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
+  }
+  ClickItem("good.wav");
+  EXPECT_EQ(PanelTexts()[3], "C:\\good.wav");
+  EXPECT_EQ(ReadNative(Native("good.wav")), PcmFile(1, {1, 2, 3}));
 }
 
 }  // namespace
