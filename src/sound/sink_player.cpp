@@ -44,6 +44,10 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
     return {PlayStatus::Failed, "Es ist kein Ausgabegerät für Klang vorhanden."};
   }
   const WaveLayout& layout = source->Layout();
+  if (layout.dataBytes == 0) {
+    onEnded_(id);  // nothing to sound: done at once
+    return {PlayStatus::Started, {}};
+  }
   DeviceSampleFormat format = PreferredDeviceFormat(layout.coding);
   if (!device.isFormatSupported(DeviceFormat(layout, format))) {
     format = format == DeviceSampleFormat::Int16 ? DeviceSampleFormat::Float32

@@ -107,6 +107,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
       {"float", {ToneCoding::Float32, 3000, 0.5, 400, 1}},
       {"mu-law", {ToneCoding::MuLaw, 500, 0.5, 400, 1}},
       {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
+      {"8-bit at 11025 Hz", {ToneCoding::Unsigned8, 440, 0.5, 400, 1, 11025}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,6 +211,14 @@ TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
     EXPECT_LT(Milliseconds(capture->TimeOf(last) - returned), 30)
         << "returned before the sound had ended";
   }
+}
+
+TEST_F(QtSoundServiceAudioTest, ASoundWithoutSamplesEndsAtOnce) {
+  const std::string path = File("empty.wav", {ToneCoding::Int16, 1000, 0.5, 0, 2});
+  const auto called = Clock::now();
+  EXPECT_TRUE(service.PlayFileAndWait(path).started());
+  EXPECT_LT(Milliseconds(Clock::now() - called), 500);
+  EXPECT_FALSE(service.IsPlaying());
 }
 
 TEST_F(QtSoundServiceAudioTest, UnplayableFilesFailWithATextAndEndTheSound) {

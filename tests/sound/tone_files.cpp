@@ -45,6 +45,9 @@ std::string ToneImage(const Tone& tone) {
     const auto int16 = std::int16_t(std::lround(value * 32767));
     for (int c = 0; c < tone.channels; ++c) {
       switch (tone.coding) {
+        case ToneCoding::Unsigned8:
+          data += char(std::lround(value * 127) + 128);
+          break;
         case ToneCoding::Int16:
           data += U16(std::uint16_t(int16));
           break;
@@ -71,6 +74,9 @@ std::string ToneImage(const Tone& tone) {
   }
   std::string fmt;
   switch (tone.coding) {
+    case ToneCoding::Unsigned8:
+      fmt = FmtContent(tone.channels, tone.rate, 8);
+      break;
     case ToneCoding::Int16:
       fmt = FmtContent(tone.channels, tone.rate, 16);
       break;

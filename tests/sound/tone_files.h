@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-enum class ToneCoding { Int16, Int24, Float32, MuLaw, ALaw };
+enum class ToneCoding { Unsigned8, Int16, Int24, Float32, MuLaw, ALaw };
 
 struct Tone {
   ToneCoding coding = ToneCoding::Int16;
