@@ -65,9 +65,11 @@ bool QtMessageSink::AskYesNo(const std::string& text, const std::string& caption
   return yes;
 }
 
+// The program's information box has a caption and an OK button, but no icon.
 void QtMessageSink::InformationBox(const std::string& text, const std::string& caption) {
   ShowOnUiThread([t = BoxText(text), c = BoxText(caption)] {
-    QMessageBox::information(nullptr, c, t, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, c, t, QMessageBox::Ok);
+    box.exec();
   });
 }
 

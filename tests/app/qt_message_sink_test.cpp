@@ -85,7 +85,7 @@ class QtMessageSinkTest : public QObject {
     QCOMPARE(watcher.icon, QMessageBox::Critical);
     sink.InformationBox("Sonivue", "Info");
     QCOMPARE(watcher.title, QString("Info"));
-    QCOMPARE(watcher.icon, QMessageBox::Information);
+    QCOMPARE(watcher.icon, QMessageBox::NoIcon);
   }
 };
 
