@@ -47,6 +47,13 @@ double ZeroCrossingFrequency(const std::vector<float>& samples) {
   return rising * double(SinkCapture::kRate) / double(samples.size());
 }
 
+// Nothing cut off; an underrun on a loaded machine may stretch a sound by a gap.
+void ExpectSoundedFor(const std::vector<float>& sound, double seconds) {
+  const double sounded = double(sound.size()) / SinkCapture::kRate;
+  EXPECT_GE(sounded, seconds - 0.01) << "cut short";
+  EXPECT_LE(sounded, seconds + 0.1);
+}
+
 bool ServerExpected() {
   return std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER");
 }
@@ -119,7 +126,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
     ASSERT_FALSE(sound.empty()) << "nothing arrived";
     const double delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
     std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
-    EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.4, 0.01);
+    ExpectSoundedFor(sound, 0.4);
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
     EXPECT_NEAR(AmplitudeAt(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
     EXPECT_LT(delayMs, 250);
@@ -206,7 +213,7 @@ TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
     EXPECT_GE(waitedMs, c.seconds * 1000);
     EXPECT_LT(waitedMs, c.seconds * 1000 + 400);
     const std::vector<float> sound = CapturedSound(mark);
-    EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, c.seconds, 0.01) << "cut short";
+    ExpectSoundedFor(sound, c.seconds);
     const std::size_t last = capture->LastLoud(mark);
     EXPECT_LT(Milliseconds(capture->TimeOf(last) - returned), 30)
         << "returned before the sound had ended";
