@@ -209,6 +209,26 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
             (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
 }
 
+TEST_F(PlayAllTest, TheActionDuringTheSequenceStartsNoSecondOne) {
+  PutThree();
+  Open();
+  Later(60ms, [this] { Window().ActionPlayAll->trigger(); });
+  RunPlayAll();
+  EXPECT_EQ(sound.StartedPaths(),
+            (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
+  QTest::qWait(400);
+  EXPECT_EQ(sound.StartedPaths().size(), 3u);
+}
+
+TEST_F(PlayAllTest, ClosingTheWindowEndsTheSequence) {
+  PutThree();
+  Open();
+  Later(60ms, [this] { Window().close(); });
+  RunPlayAll();
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{Path("1.wav")});
+  EXPECT_FALSE(Window().playAllRunning());
+}
+
 TEST_F(PlayAllTest, AFileThatCannotPlayIsSkipped) {
   PutThree(kJunk);
   Open();
