@@ -1,6 +1,8 @@
 // The data handler and its worker thread.
 #include "recorder/data_handler.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -26,6 +28,8 @@ struct PassQueue {
   int running = 0;  // passes taken off the queue and not finished
   bool stop = false;
   std::thread thread;
+  std::uint64_t passes = 0;
+  std::chrono::nanoseconds total{0}, longest{0};
 };
 
 PassQueue& Queue() {
@@ -46,11 +50,16 @@ void WorkerLoop() {
     q.returned.pop_front();
     ++q.running;
     lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
     {
       std::lock_guard recorderLock(RecorderLock());
       WRdataHandler();
     }
+    const auto took = std::chrono::steady_clock::now() - start;
     lock.lock();
+    ++q.passes;
+    q.total += took;
+    q.longest = std::max<std::chrono::nanoseconds>(q.longest, took);
     --q.running;
     q.changed.notify_all();
   }
@@ -81,6 +90,8 @@ void StartDataHandler() {
     std::lock_guard lock(q.mutex);
     q.stop = false;
     q.returned.clear();
+    q.passes = 0;
+    q.total = q.longest = std::chrono::nanoseconds{0};
   }
   heldBlockHandled = false;
   q.thread = std::thread(WorkerLoop);
@@ -122,6 +133,18 @@ void WaitForDataHandler() {
   PassQueue& q = Queue();
   std::unique_lock lock(q.mutex);
   q.changed.wait(lock, [&] { return q.returned.empty() && q.running == 0; });
+}
+
+PassTimes DataHandlerPassTimes() {
+  PassQueue& q = Queue();
+  std::lock_guard lock(q.mutex);
+  PassTimes times;
+  times.passes = q.passes;
+  if (q.passes > 0)
+    times.averageMicroseconds =
+        std::chrono::duration<double, std::micro>(q.total).count() / double(q.passes);
+  times.longestMicroseconds = std::chrono::duration<double, std::micro>(q.longest).count();
+  return times;
 }
 
 }  // namespace recorder

@@ -23,6 +23,14 @@ void RunQueuedPassesLocked();
 // Waits until every returned buffer has had its pass.
 void WaitForDataHandler();
 
+// How long the worker's passes took since the input opened (lock waits included).
+struct PassTimes {
+  std::uint64_t passes = 0;
+  double averageMicroseconds = 0;
+  double longestMicroseconds = 0;
+};
+PassTimes DataHandlerPassTimes();
+
 }  // namespace recorder
 
 // One pass; the recorder lock is held.

@@ -1,8 +1,6 @@
 // Opening and closing the devices, the input ring, the monitor and the data handler.
 #include <gmock/gmock.h>
 
-#include <chrono>
-
 #include "recorder_fixture.h"
 
 using namespace recorder_test;
@@ -184,15 +182,14 @@ TEST_F(RecorderTest, OneDataHandlerPassTakesFarLessThanABlock) {
   SwitchOn();
   ASSERT_EQ(WRstartRecording(), 0);
   constexpr int kPasses = 500;
-  const auto start = std::chrono::steady_clock::now();
   Step(kPasses);
-  const double perPassUs =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-      kPasses;
-  // Includes filling the block in the substitute and waking the worker: an upper bound.
-  std::printf("data handler: %.1f us per pass (block: 40000 us)\n", perPassUs);
-  RecordProperty("pass_us", std::to_string(perPassUs));
-  EXPECT_LT(perPassUs, 2000.0);  // 5 % of a block
+  const recorder::PassTimes times = recorder::DataHandlerPassTimes();
+  std::printf(
+      "data handler: %llu passes, %.1f us on average, %.1f us the longest (block: 40000 us)\n",
+      static_cast<unsigned long long>(times.passes), times.averageMicroseconds,
+      times.longestMicroseconds);
+  EXPECT_EQ(times.passes, std::uint64_t{kPasses});
+  EXPECT_LT(times.averageMicroseconds, 2000.0);  // 5 % of a block
 }
 
 }  // namespace

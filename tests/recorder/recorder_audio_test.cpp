@@ -90,6 +90,7 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const double cpu = CpuSeconds() - cpu0;
   const std::uint32_t blocks = BlocksWritten;
+  const recorder::PassTimes times = recorder::DataHandlerPassTimes();
 
   // The monitor runs about 1.4 s behind: let the last recorded blocks reach the output.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -111,6 +112,9 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
       blocks, blocks * blockSeconds, wall, (blocks * blockSeconds - wall) * 1000, recorded.breaks,
       static_cast<unsigned long long>(recorded.framesLost),
       static_cast<unsigned long long>(recorded.framesRepeated), cpu, 100 * cpu / wall);
+  std::printf("data handler: %llu passes, %.1f us on average, %.1f us the longest\n",
+              static_cast<unsigned long long>(times.passes), times.averageMicroseconds,
+              times.longestMicroseconds);
   EXPECT_EQ(recorded.breaks, 0u);
   EXPECT_EQ(recorded.framesLost, 0u);
   EXPECT_EQ(recorded.framesRepeated, 0u);
