@@ -24,6 +24,9 @@ int main(int argc, char* argv[]) {
     TMainWindow window;
     application.SetExceptionHandler(
         [&window](const std::string& message) { window.GlobalExceptionHandler(message); });
+    // The properties and text windows have no owner; they must not keep the program alive.
+    QObject::connect(&window, &TMainWindow::closed, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     exitCode = application.exec();
     application.SetExceptionHandler(nullptr);

@@ -150,6 +150,10 @@ class TMainWindow : public QMainWindow {
   QRect cursorRect() const { return CursorRect; }
   bool mouseIsDown() const { return MouseIsDown; }
 
+ signals:
+  // The window has closed: the program ends, whatever other windows are still open.
+  void closed();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

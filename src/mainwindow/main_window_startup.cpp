@@ -106,6 +106,7 @@ void TMainWindow::FormShow() {
 void TMainWindow::closeEvent(QCloseEvent* event) {
   FormClose();
   QMainWindow::closeEvent(event);
+  if (event->isAccepted()) emit closed();
 }
 
 void TMainWindow::FormClose() {
