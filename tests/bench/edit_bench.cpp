@@ -1,5 +1,6 @@
 // Benchmarks of the edits on large files, each timed against `cp` of the same file in the
-// same run (warm page cache); the ratio is what matters.
+// same run (warm page cache); the ratio is what matters. All three edits work on the same
+// six-channel file, the kind that extraction is for.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -90,17 +91,19 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (state.range(0) << 20));
 }
 
+constexpr std::uint16_t kChannels = 6;
+
 void BM_StripSilence(benchmark::State& state) {
-  RunAgainstCp(state, 2, [](RWave& W) { return StripSilence(W, 24); });
+  RunAgainstCp(state, kChannels, [](RWave& W) { return StripSilence(W, 24); });
 }
 
 void BM_SplitWaveFile(benchmark::State& state) {
-  RunAgainstCp(state, 2,
+  RunAgainstCp(state, kChannels,
                [](RWave& W) { return SplitWaveFile(W, W.DataBlockSize / W.Hdr.nBlockAlign / 2); });
 }
 
 void BM_ExtractToMono(benchmark::State& state) {
-  RunAgainstCp(state, 6, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); });
+  RunAgainstCp(state, kChannels, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); });
 }
 
 BENCHMARK(BM_StripSilence)
