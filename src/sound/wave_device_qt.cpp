@@ -1,6 +1,7 @@
 // The Qt Multimedia device system: devices in the order Qt lists them, kept apart by id.
 #include "sound/wave_device_qt.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QtGlobal>
 
