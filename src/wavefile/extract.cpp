@@ -150,13 +150,20 @@ class MonoFiles {
     return 0;
   }
 
-  // The samples are 16-bit in the file's byte order, which the copy keeps as it is.
+  // The samples are 16-bit in the file's byte order, which the copy keeps as it is. The
+  // frames are taken in tiles small enough to stay in the cache while every channel is
+  // picked out of them.
   static void Deal(const std::int16_t* in, std::size_t frames, std::size_t channels,
                    std::vector<std::vector<std::int16_t>>& out) {
-    for (std::size_t k = 0; k < out.size(); ++k) {
-      std::int16_t* to = out[k].data();
-      const std::int16_t* from = in + k;
-      for (std::size_t i = 0; i < frames; ++i, from += channels) to[i] = *from;
+    constexpr std::size_t kTileFrames = 4096;
+    for (std::size_t first = 0; first < frames; first += kTileFrames) {
+      const std::size_t count = std::min(kTileFrames, frames - first);
+      const std::int16_t* tile = in + first * channels;
+      for (std::size_t k = 0; k < out.size(); ++k) {
+        std::int16_t* to = out[k].data() + first;
+        const std::int16_t* from = tile + k;
+        for (std::size_t i = 0; i < count; ++i, from += channels) to[i] = *from;
+      }
     }
   }
 

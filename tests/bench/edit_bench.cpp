@@ -52,15 +52,22 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   std::vector<double> editTimes;
   std::vector<unsigned char> buffer(4096);
   // One round: a fresh copy of the source to edit, then `cp` and the edit, each timed.
+  const std::string folder = "'" + bench::BenchFolder() + "'";
   const auto round = [&](double& cpSeconds, double& editSeconds) {
-    Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
+    Shell("rm -f " + folder + "/work.wav " + folder + "/work_OLD.wav");
     Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
     // Both timed runs start with the page cache warm and no dirty pages waiting, so
     // neither pays for the other's write-back.
     Shell("cat '" + Native(source) + "' > /dev/null && sync");
+    // Each timed run writes into the memory that its own files of the round before give
+    // back just before it: in this virtual machine, memory that was given back a while
+    // ago costs several times as much to write again, and would fall to whichever runs
+    // later.
+    Shell("rm -f '" + Native("cp-copy.wav") + "'");
     cpSeconds =
         Seconds([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
     Shell("sync");
+    Shell("rm -f " + folder + "/work[0-9].wav " + folder + "/work_[0-9].wav");
     RWave W;
     W.DataBuffer = buffer.data();
     W.DataBufferSize = 4096;
@@ -69,8 +76,7 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
     if (rc == 0) editSeconds = Seconds([&] { rc = edit(W); });
     return rc == 0;
   };
-  // An untimed first round: the first use of fresh memory in this virtual machine costs
-  // several times what any later round does, for cp and edit alike.
+  // An untimed first round, which leaves the files whose memory the timed rounds reuse.
   double cp = 0;
   double seconds = 0;
   if (!round(cp, seconds)) state.SkipWithError("edit failed");
