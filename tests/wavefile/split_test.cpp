@@ -32,12 +32,12 @@ class SplitTest : public WaveTest {
 };
 
 TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
-  const std::string bext = BextContent("Interview", 0);
+  const std::string bext = BextWithTimeReference("Interview", 0);
   const std::string list = "INFOICMT" + U32(15) + "ungerade Laenge";  // odd: padded on writing
   const std::string samples = Samples(2 * 10000);
   Put("take.wav", RiffImage({{"fmt ", kStereo},
                              {"bext", bext},
-                             {"cue ", CueContent({CuePoint(1, 2500)})},
+                             {"cue ", CueChunkContent({CueRecord(1, 2500)})},
                              {"fact", U32(10000)},
                              {"data", samples},
                              {"LIST", list}}));
@@ -51,8 +51,8 @@ TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
             WrittenImage(kStereo, {{"bext", bext}, {"fact", U32(2500)}, {"LIST", list}},
                          samples.substr(0, 10000)));
   EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo,
-                                            {{"bext", BextContent("Interview", 2500)},
-                                             {"cue ", CueContent({CuePoint(1, 0)})},
+                                            {{"bext", BextWithTimeReference("Interview", 2500)},
+                                             {"cue ", CueChunkContent({CueRecord(1, 0)})},
                                              {"fact", U32(7500)},
                                              {"LIST", list}},
                                             samples.substr(10000)));
@@ -69,45 +69,48 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
   const std::string samples = Samples(10000);
   // Seconds since midnight at 48 kHz, past 32 bits, so that adding frames must carry.
   const std::uint64_t reference = 0x1FFFFF000ull;
-  const std::string cue = CueContent({CuePoint(1, 1000), CuePoint(2, 7000, 0), CuePoint(3, 4000)});
+  const std::string cue =
+      CueChunkContent({CueRecord(1, 1000), CueRecord(2, 7000, 0), CueRecord(3, 4000)});
   const Chunk label1{"labl", U32(1) + "Anfang"};
   const Chunk note2{"note", U32(2) + "Mitte"};  // odd: its pad byte goes with it
   const Chunk orphan{"labl", U32(9) + "ohne Punkt"};
   Put("take.wav",
-      RiffImage({{"fmt ", fmt},
-                 {"bext", BextContent("Probe", reference)},
-                 {"fact", U32(10000) + U32(77)},
-                 {"cue ", cue},
-                 {"LIST",
-                  AdtlContent({label1, note2, {"ltxt", LtxtContent(3, 8000, "Refrain")}, orphan})},
-                 {"data", samples}}));
+      RiffImage(
+          {{"fmt ", fmt},
+           {"bext", BextWithTimeReference("Probe", reference)},
+           {"fact", U32(10000) + U32(77)},
+           {"cue ", cue},
+           {"LIST", AdtlListContent(
+                        {label1, note2, {"ltxt", LtxtEntryContent(3, 8000, "Refrain")}, orphan})},
+           {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
 
   EXPECT_EQ(SplitWaveFile(W, 4000), 0);
   EXPECT_TRUE(sink.Boxes().empty());
   EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt,
-                                            {{"bext", BextContent("Probe", reference)},
+                                            {{"bext", BextWithTimeReference("Probe", reference)},
                                              {"fact", U32(4000) + U32(77)},
-                                             {"cue ", CueContent({CuePoint(1, 1000)})},
-                                             {"LIST", AdtlContent({label1, orphan})}},
+                                             {"cue ", CueChunkContent({CueRecord(1, 1000)})},
+                                             {"LIST", AdtlListContent({label1, orphan})}},
                                             samples.substr(0, 8000)));
   // Point 2's position said 0, outside this part: it takes its sample offset. The region
   // of point 3 is cut at the end of the part.
-  EXPECT_EQ(Get("take_2.wav"),
-            WrittenImage(
-                fmt,
-                {{"bext", BextContent("Probe", reference + 4000)},
-                 {"fact", U32(6000) + U32(77)},
-                 {"cue ", CueContent({CuePoint(2, 3000), CuePoint(3, 0)})},
-                 {"LIST", AdtlContent({note2, {"ltxt", LtxtContent(3, 6000, "Refrain")}, orphan})}},
-                samples.substr(8000)));
+  EXPECT_EQ(
+      Get("take_2.wav"),
+      WrittenImage(fmt,
+                   {{"bext", BextWithTimeReference("Probe", reference + 4000)},
+                    {"fact", U32(6000) + U32(77)},
+                    {"cue ", CueChunkContent({CueRecord(2, 3000), CueRecord(3, 0)})},
+                    {"LIST", AdtlListContent(
+                                 {note2, {"ltxt", LtxtEntryContent(3, 6000, "Refrain")}, orphan})}},
+                   samples.substr(8000)));
   ExpectPeersRead(Native("take_1.wav"), {1, 48000, 4000});
   ExpectPeersRead(Native("take_2.wav"), {1, 48000, 6000});
 
   // A part without any of the points loses "cue " and the "adtl" list that only served them.
   Put("take.wav", RiffImage({{"fmt ", fmt},
-                             {"cue ", CueContent({CuePoint(1, 9000)})},
-                             {"LIST", AdtlContent({{"labl", U32(1) + "Ende"}})},
+                             {"cue ", CueChunkContent({CueRecord(1, 9000)})},
+                             {"LIST", AdtlListContent({{"labl", U32(1) + "Ende"}})},
                              {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);

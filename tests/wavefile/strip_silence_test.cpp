@@ -63,18 +63,18 @@ TEST_F(StripSilenceTest, StrippedFileCarriesItsOwnFrameCountTimeAndCuePoints) {
   };
   // Kept: samples 29,999 to 59,999. Points 1 and 4 lie outside, 4 on the first cut sample.
   const std::vector<Chunk> source = {
-      {"bext", BextContent("Strand", 5000)},
+      {"bext", BextWithTimeReference("Strand", 5000)},
       {"fact", U32(100000)},
-      {"cue ",
-       CueContent({CuePoint(1, 100), CuePoint(2, 40000), CuePoint(3, 59999), CuePoint(4, 60000)})},
-      {"LIST", AdtlContent({label(1, "a"), label(2, "bb"), label(3, "c"), label(4, "dd")})}};
+      {"cue ", CueChunkContent({CueRecord(1, 100), CueRecord(2, 40000), CueRecord(3, 59999),
+                                CueRecord(4, 60000)})},
+      {"LIST", AdtlListContent({label(1, "a"), label(2, "bb"), label(3, "c"), label(4, "dd")})}};
   EXPECT_EQ(Strip(1, samples, source), 0);
   EXPECT_EQ(Get("take7.wav"),
             WrittenImage(FmtContent(1, 44100, 16),
-                         {{"bext", BextContent("Strand", 5000 + 29999)},
+                         {{"bext", BextWithTimeReference("Strand", 5000 + 29999)},
                           {"fact", U32(30001)},
-                          {"cue ", CueContent({CuePoint(2, 10001), CuePoint(3, 30000)})},
-                          {"LIST", AdtlContent({label(2, "bb"), label(3, "c")})}},
+                          {"cue ", CueChunkContent({CueRecord(2, 10001), CueRecord(3, 30000)})},
+                          {"LIST", AdtlListContent({label(2, "bb"), label(3, "c")})}},
                          Samples16(Slice(samples, 29999, 60000))));
   EXPECT_EQ(Get("take7_OLD.wav"), original);
   EXPECT_TRUE(sink.Boxes().empty());

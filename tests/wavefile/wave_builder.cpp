@@ -54,18 +54,18 @@ std::vector<std::int16_t> DistinctSamples(std::size_t count) {
   return samples;
 }
 
-std::string CuePoint(std::uint32_t id, std::uint32_t frame, std::int64_t position) {
+std::string CueRecord(std::uint32_t id, std::uint32_t frame, std::int64_t position) {
   const auto play = position >= 0 ? static_cast<std::uint32_t>(position) : frame;
   return U32(id) + U32(play) + "data" + U32(0) + U32(0) + U32(frame);
 }
 
-std::string CueContent(const std::vector<std::string>& points) {
+std::string CueChunkContent(const std::vector<std::string>& points) {
   std::string content = U32(static_cast<std::uint32_t>(points.size()));
   for (const auto& point : points) content += point;
   return content;
 }
 
-std::string AdtlContent(const std::vector<Chunk>& entries) {
+std::string AdtlListContent(const std::vector<Chunk>& entries) {
   std::string content = "adtl";
   for (const auto& e : entries) {
     content += e.id + U32(static_cast<std::uint32_t>(e.content.size())) + e.content;
@@ -74,11 +74,11 @@ std::string AdtlContent(const std::vector<Chunk>& entries) {
   return content;
 }
 
-std::string LtxtContent(std::uint32_t id, std::uint32_t length, const std::string& text) {
+std::string LtxtEntryContent(std::uint32_t id, std::uint32_t length, const std::string& text) {
   return U32(id) + U32(length) + "rgn " + U16(0) + U16(0) + U16(0) + U16(0) + text;
 }
 
-std::string BextContent(const std::string& description, std::uint64_t timeReference) {
+std::string BextWithTimeReference(const std::string& description, std::uint64_t timeReference) {
   std::string content = description;
   content.resize(338, '\0');
   content += U32(static_cast<std::uint32_t>(timeReference)) +

@@ -39,15 +39,15 @@ std::vector<std::int16_t> DistinctSamples(std::size_t count);
 
 // A cue point of "data" at `frame` (play-order position and sample offset alike, unless a
 // position is given).
-std::string CuePoint(std::uint32_t id, std::uint32_t frame, std::int64_t position = -1);
+std::string CueRecord(std::uint32_t id, std::uint32_t frame, std::int64_t position = -1);
 // "cue " content: the count, then the points.
-std::string CueContent(const std::vector<std::string>& points);
+std::string CueChunkContent(const std::vector<std::string>& points);
 // "LIST" content of type "adtl": the entries ("labl", "note", "ltxt"), each padded.
-std::string AdtlContent(const std::vector<Chunk>& entries);
+std::string AdtlListContent(const std::vector<Chunk>& entries);
 // "ltxt" content: cue point, sample length, purpose "rgn ", no language fields, text.
-std::string LtxtContent(std::uint32_t id, std::uint32_t length, const std::string& text);
+std::string LtxtEntryContent(std::uint32_t id, std::uint32_t length, const std::string& text);
 // A 602-byte "bext" with the description and the 64-bit time reference.
-std::string BextContent(const std::string& description, std::uint64_t timeReference);
+std::string BextWithTimeReference(const std::string& description, std::uint64_t timeReference);
 
 // A file as our writer lays it out: "fmt ", the chain, then "data", pad bytes after odd
 // content.
