@@ -10,6 +10,7 @@
 
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/file_helpers.h"
@@ -123,7 +124,7 @@ class MonoFiles {
       if (const int rc = CheckIO(
               kWhere, last ? "WaveFile IOerror 106 BlockRead\r" : "WaveFile IOerror 104 BlockRead"))
         return rc;
-      Deal(in.data(), count, channels, out);
+      DealChannels(in.data(), count, channels, out);
       for (std::size_t k = 0; k < files_.size(); ++k) {
         files_[k]->Write(out[k].data(), 2 * count);
         if (const int rc = CheckIO(kWhere, last ? "WaveFile IOerror 107 BlockWrite"
@@ -148,23 +149,6 @@ class MonoFiles {
         "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
         std::to_string(free));
     return 0;
-  }
-
-  // The samples are 16-bit in the file's byte order, which the copy keeps as it is. The
-  // frames are taken in tiles small enough to stay in the cache while every channel is
-  // picked out of them.
-  static void Deal(const std::int16_t* in, std::size_t frames, std::size_t channels,
-                   std::vector<std::vector<std::int16_t>>& out) {
-    constexpr std::size_t kTileFrames = 4096;
-    for (std::size_t first = 0; first < frames; first += kTileFrames) {
-      const std::size_t count = std::min(kTileFrames, frames - first);
-      const std::int16_t* tile = in + first * channels;
-      for (std::size_t k = 0; k < out.size(); ++k) {
-        std::int16_t* to = out[k].data() + first;
-        const std::int16_t* from = tile + k;
-        for (std::size_t i = 0; i < count; ++i, from += channels) to[i] = *from;
-      }
-    }
   }
 
   RWave& W;
