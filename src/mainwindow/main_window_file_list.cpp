@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 
-#include "mainwindow/bext_description.h"
 #include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/rename_rules.h"
@@ -19,6 +18,7 @@
 #include "platform/file_ops.h"
 #include "platform/message_sink.h"
 #include "sound/sound_service.h"
+#include "wavefile/bext_description.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/extract.h"
 #include "wavefile/reader.h"
@@ -75,7 +75,7 @@ void TMainWindow::ShowDescriptionOf(const RWave& wave) {
     for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk; chunk = chunk->Next)
       if (chunk->Data == bext) size = chunk->Size;
     SetDescriptionPanelWidth(kPanelWidthWithBext);
-    const std::string description = mainwindow::BextDescriptionText(bext, size);
+    const std::string description = wavefile::BextDescriptionText(bext, size);
     savedDescription_ = description.empty() ? QStringLiteral("Keine Beschreibung vorhanden")
                                             : QString::fromStdString(description);
     BEXTmemo->setPlainText(savedDescription_);
@@ -210,20 +210,20 @@ void TMainWindow::ActionDeleteFileExecute() {
 void TMainWindow::BEXTbuttonClick() {
   if (CurrentFile.empty() || !fileHasBext_) return;
   const std::string text = BEXTmemo->toPlainText().toStdString();
-  if (text.size() > mainwindow::kBextDescriptionBytes) {
+  if (text.size() > wavefile::kBextDescriptionBytes) {
     platform::Messages().ShowMessage("Die Beschreibung ist " + std::to_string(text.size()) +
                                      " Bytes lang; eine BWF-Beschreibung fasst höchstens " +
-                                     std::to_string(mainwindow::kBextDescriptionBytes) + " Bytes.");
+                                     std::to_string(wavefile::kBextDescriptionBytes) + " Bytes.");
     return;
   }
   ActionPlayStopExecute();
-  const mainwindow::BextWriteOutcome outcome = mainwindow::WriteBextDescription(CurrentFile, text);
-  if (outcome.result == mainwindow::BextWriteResult::IoError) {
+  const wavefile::BextWriteOutcome outcome = wavefile::WriteBextDescription(CurrentFile, text);
+  if (outcome.result == wavefile::BextWriteResult::IoError) {
     platform::Messages().ShowMessage("Die BWF-Beschreibung konnte nicht gespeichert werden:\r" +
                                      ReasonText(outcome.ioCode));
     return;
   }
-  if (outcome.result == mainwindow::BextWriteResult::NoBextChunk) {
+  if (outcome.result == wavefile::BextWriteResult::NoBextChunk) {
     platform::Messages().ShowMessage(
         "Die BWF-Beschreibung konnte nicht gespeichert werden:\r"
         "die Datei hat keinen vollständigen \"bext\"-Chunk.");

@@ -3,7 +3,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 add_library(mainwindow STATIC
-  bext_description.cpp
   drive_captions.cpp
   file_listing.cpp
   global_wave.cpp

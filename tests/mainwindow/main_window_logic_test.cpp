@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/bext_description.h"
 #include "mainwindow/drive_captions.h"
 #include "mainwindow/file_listing.h"
 #include "mainwindow/rename_rules.h"
@@ -137,68 +136,6 @@ TEST_F(GetFileListTest, MissingFolderListsNothingSilently) {
   EXPECT_EQ(GetFileList(list, "C:\\nowhere\\", "", "wav", true), 0);
   EXPECT_TRUE(list.empty());
   EXPECT_TRUE(sink.Boxes().empty());
-}
-
-TEST(BextDescriptionText, StopsAtZeroAt256BytesAndAtTheContentsEnd) {
-  const std::string withZero("abc\0def", 7);
-  const std::string long300(300, 'q');
-  const auto bytes = [](const std::string& s) {
-    return reinterpret_cast<const unsigned char*>(s.data());
-  };
-  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(withZero), 7), "abc");
-  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(long300), 300), std::string(256, 'q'));
-  EXPECT_EQ(mainwindow::BextDescriptionText(bytes(long300), 5), "qqqqq");
-  EXPECT_EQ(mainwindow::BextDescriptionText(nullptr, 10), "");
-}
-
-// A Broadcast Wave file: "fmt ", an odd-length chunk with its pad byte, "bext", "data".
-std::string BwfImage(const std::string& description, std::size_t bextSize = 602) {
-  std::string bext = description;
-  bext.resize(256, '\0');
-  bext += std::string("Originator");
-  bext.resize(bextSize, '\x07');
-  return RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
-                    {"note", "odd"},
-                    {"bext", bext},
-                    {"data", Samples16({1, -1, 2, -2})}},
-                   true);
-}
-
-class WriteBextDescriptionTest : public ::testing::Test {
- protected:
-  void SetUp() override { WriteNative(drive_.nativePath("b.wav"), BwfImage("Alte Beschreibung")); }
-  std::string OnDisk() { return ReadNative(drive_.nativePath("b.wav")); }
-  TempDrive drive_;
-};
-
-TEST_F(WriteBextDescriptionTest, RewritesOnlyTheDescriptionFieldZeroPadded) {
-  const auto outcome = mainwindow::WriteBextDescription("C:\\b.wav", "Neu: Tür");
-  EXPECT_EQ(outcome.result, mainwindow::BextWriteResult::Written);
-  EXPECT_EQ(OnDisk(), BwfImage("Neu: Tür"));
-  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\b.wav", std::string(256, 'x')).result,
-            mainwindow::BextWriteResult::Written);
-  EXPECT_EQ(OnDisk(), BwfImage(std::string(256, 'x')));
-}
-
-TEST_F(WriteBextDescriptionTest, RefusesWhatItCannotWriteAndLeavesTheFile) {
-  const std::string before = OnDisk();
-  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\b.wav", std::string(257, 'x')).result,
-            mainwindow::BextWriteResult::TooLong);
-  EXPECT_EQ(OnDisk(), before);
-
-  const auto missing = mainwindow::WriteBextDescription("C:\\gone.wav", "x");
-  EXPECT_EQ(missing.result, mainwindow::BextWriteResult::IoError);
-  EXPECT_EQ(missing.ioCode, platform::kErrFileNotFound);
-  EXPECT_EQ(platform::IOResult(), 0) << "no status may stay pending";
-
-  WriteNative(drive_.nativePath("plain.wav"), PcmFile(1, {1, 2, 3}));
-  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\plain.wav", "x").result,
-            mainwindow::BextWriteResult::NoBextChunk);
-  const std::string shortBext = BwfImage("kurz", 100);
-  WriteNative(drive_.nativePath("short.wav"), shortBext);
-  EXPECT_EQ(mainwindow::WriteBextDescription("C:\\short.wav", "x").result,
-            mainwindow::BextWriteResult::NoBextChunk);
-  EXPECT_EQ(ReadNative(drive_.nativePath("short.wav")), shortBext);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mainwindow {
+namespace wavefile {
 
 inline constexpr std::size_t kBextDescriptionBytes = 256;
 
@@ -23,4 +23,4 @@ struct BextWriteOutcome {
 // `text`, zero-padded; nothing else in the file changes. Text over 256 bytes is refused.
 BextWriteOutcome WriteBextDescription(const std::string& programPath, const std::string& text);
 
-}  // namespace mainwindow
+}  // namespace wavefile

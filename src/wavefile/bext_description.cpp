@@ -1,6 +1,6 @@
-// Reading and writing the "bext" description. The write walks the chunk headers itself:
+// Reading and writing the "bext" description. The write walks the chunk headers again:
 // the record keeps the chunk contents but not where they stand in the file.
-#include "mainwindow/bext_description.h"
+#include "wavefile/bext_description.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 
-namespace mainwindow {
+namespace wavefile {
 
 namespace {
 
@@ -89,4 +89,4 @@ BextWriteOutcome WriteBextDescription(const std::string& programPath, const std:
   return {BextWriteResult::Written, 0};
 }
 
-}  // namespace mainwindow
+}  // namespace wavefile
