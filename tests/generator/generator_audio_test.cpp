@@ -21,30 +21,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::SinkCapture;
+using testing_support::SoundServerExpected;
+using testing_support::ToneAmplitude;
+using testing_support::ZeroCrossingFrequency;
 using Clock = std::chrono::steady_clock;
-
-// Amplitude of the `frequency` component of `samples` (a single-bin DFT).
-double AmplitudeAt(const std::vector<float>& samples, double frequency) {
-  double re = 0, im = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double phase = 2 * std::numbers::pi * frequency * double(i) / SinkCapture::kRate;
-    re += samples[i] * std::cos(phase);
-    im += samples[i] * std::sin(phase);
-  }
-  return 2 * std::hypot(re, im) / double(samples.size());
-}
-
-double RisingZeroCrossingsPerSecond(const std::vector<float>& samples) {
-  int rising = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
-  return rising * double(SinkCapture::kRate) / double(samples.size());
-}
 
 TEST(GeneratorAudioTest, PlayTestSoundsHalfASecondOf997Hz) {
   SinkCapture capture;
   if (!capture.Started()) {
-    if (std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER"))
-      FAIL() << "the test sound server does not answer";
+    if (SoundServerExpected()) FAIL() << "the test sound server does not answer";
     GTEST_SKIP() << "no test sound server (scripts/test starts one)";
   }
   testing_support::TempDrive drive;
@@ -70,13 +55,13 @@ TEST(GeneratorAudioTest, PlayTestSoundsHalfASecondOf997Hz) {
   const double waitedMs = std::chrono::duration<double, std::milli>(returned - clicked).count();
   const double endAfterReturnMs =
       std::chrono::duration<double, std::milli>(capture.TimeOf(last) - returned).count();
-  std::cout << "sounded " << seconds << " s at " << RisingZeroCrossingsPerSecond(tone)
-            << " Hz, amplitude " << AmplitudeAt(tone, 997) << "; the click took " << waitedMs
-            << " ms; last sample " << endAfterReturnMs << " ms after it returned\n";
+  std::cout << "sounded " << seconds << " s at " << ZeroCrossingFrequency(tone) << " Hz, amplitude "
+            << ToneAmplitude(tone, 997) << "; the click took " << waitedMs << " ms; last sample "
+            << endAfterReturnMs << " ms after it returned\n";
 
   EXPECT_NEAR(seconds, 0.5, 0.01);
-  EXPECT_NEAR(RisingZeroCrossingsPerSecond(tone), 997, 10);
-  EXPECT_NEAR(AmplitudeAt(tone, 997), 1.0, 0.03);  // full scale: 32767
+  EXPECT_NEAR(ZeroCrossingFrequency(tone), 997, 10);
+  EXPECT_NEAR(ToneAmplitude(tone, 997), 1.0, 0.03);  // full scale: 32767
   EXPECT_GE(waitedMs, 500);
   EXPECT_LT(endAfterReturnMs, 50) << "the click returned before the tone had sounded";
   EXPECT_TRUE(sink.Boxes().empty());

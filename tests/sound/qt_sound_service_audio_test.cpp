@@ -19,8 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::SinkCapture;
+using testing_support::SoundServerExpected;
 using testing_support::Tone;
+using testing_support::ToneAmplitude;
 using testing_support::ToneCoding;
+using testing_support::ZeroCrossingFrequency;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kNone = std::string::npos;
@@ -29,33 +32,11 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Amplitude of the `frequency` component of `samples` (a single-bin DFT).
-double AmplitudeAt(const std::vector<float>& samples, double frequency) {
-  double re = 0, im = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double phase = 2 * std::numbers::pi * frequency * double(i) / SinkCapture::kRate;
-    re += samples[i] * std::cos(phase);
-    im += samples[i] * std::sin(phase);
-  }
-  return 2 * std::hypot(re, im) / double(samples.size());
-}
-
-// Frequency from rising zero crossings.
-double ZeroCrossingFrequency(const std::vector<float>& samples) {
-  int rising = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
-  return rising * double(SinkCapture::kRate) / double(samples.size());
-}
-
 // Nothing cut off; an underrun on a loaded machine may stretch a sound by a gap.
 void ExpectSoundedFor(const std::vector<float>& sound, double seconds) {
   const double sounded = double(sound.size()) / SinkCapture::kRate;
   EXPECT_GE(sounded, seconds - 0.01) << "cut short";
   EXPECT_LE(sounded, seconds + 0.1);
-}
-
-bool ServerExpected() {
-  return std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER");
 }
 
 class QtSoundServiceAudioTest : public ::testing::Test {
@@ -68,7 +49,7 @@ class QtSoundServiceAudioTest : public ::testing::Test {
 
   void SetUp() override {
     if (!capture->Started()) {
-      if (ServerExpected()) FAIL() << "the test sound server does not answer";
+      if (SoundServerExpected()) FAIL() << "the test sound server does not answer";
       GTEST_SKIP() << "no test sound server (scripts/test starts one)";
     }
   }
@@ -128,7 +109,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
     std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
     ExpectSoundedFor(sound, 0.4);
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
-    EXPECT_NEAR(AmplitudeAt(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
+    EXPECT_NEAR(ToneAmplitude(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
     EXPECT_LT(delayMs, 250);
     WaitUntilQuiet();
   }
@@ -148,8 +129,8 @@ TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
   EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.7, 0.1);
   const std::size_t cut = capture->FirstLoud(mark) + std::size_t(0.55 * SinkCapture::kRate);
   const std::vector<float> tail = capture->Samples(cut, cut + SinkCapture::kRate / 10);
-  EXPECT_NEAR(AmplitudeAt(tail, 3000), 0.5, 0.02);
-  EXPECT_LT(AmplitudeAt(tail, 1000), 0.01) << "the first sound goes on under the second";
+  EXPECT_NEAR(ToneAmplitude(tail, 3000), 0.5, 0.02);
+  EXPECT_LT(ToneAmplitude(tail, 1000), 0.01) << "the first sound goes on under the second";
   EXPECT_LT(Milliseconds(Clock::now() - replaced), 1000);
 }
 
@@ -164,7 +145,7 @@ TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
   service.StopAll();
   EXPECT_FALSE(service.IsPlaying());
   const std::vector<float> sound = CapturedSound(mark);
-  EXPECT_LT(AmplitudeAt(sound, 3000), 0.01) << "the refused file sounded";
+  EXPECT_LT(ToneAmplitude(sound, 3000), 0.01) << "the refused file sounded";
   EXPECT_TRUE(service.TryPlayFile(other).started());
 }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 extern char** environ;
 
@@ -123,6 +125,28 @@ std::size_t SinkCapture::LastLoud(std::size_t from, float threshold) {
     if (std::fabs(samples_[i - 1]) > threshold) return i - 1;
   }
   return std::string::npos;
+}
+
+double ToneAmplitude(const std::vector<float>& samples, double frequency) {
+  if (samples.empty()) return 0;
+  double re = 0, im = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double phase = 2 * std::numbers::pi * frequency * double(i) / SinkCapture::kRate;
+    re += samples[i] * std::cos(phase);
+    im += samples[i] * std::sin(phase);
+  }
+  return 2 * std::hypot(re, im) / double(samples.size());
+}
+
+double ZeroCrossingFrequency(const std::vector<float>& samples) {
+  if (samples.empty()) return 0;
+  int rising = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
+  return rising * double(SinkCapture::kRate) / double(samples.size());
+}
+
+bool SoundServerExpected() {
+  return std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER");
 }
 
 }  // namespace testing_support

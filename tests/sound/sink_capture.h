@@ -47,4 +47,13 @@ class SinkCapture {
   std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
 };
 
+// Amplitude of the `frequency` component of captured samples (a single-bin DFT).
+double ToneAmplitude(const std::vector<float>& samples, double frequency);
+// Frequency of a captured tone, from its rising zero crossings.
+double ZeroCrossingFrequency(const std::vector<float>& samples);
+
+// Whether a missing test sound server is a failure: under CI, and wherever scripts/test
+// started one; elsewhere audio tests skip.
+bool SoundServerExpected();
+
 }  // namespace testing_support
