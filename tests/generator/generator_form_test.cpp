@@ -37,12 +37,7 @@ class GeneratorFormTest : public ::testing::Test {
   }
   ~GeneratorFormTest() override { sound::InstallSoundService(nullptr); }
 
-  std::vector<std::string> DriveContent() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
+  std::vector<std::string> DriveContent() const { return NamesIn(drive.native()); }
   std::size_t ImagePlays() const {
     std::size_t n = 0;
     for (const auto& call : sound.Calls())

@@ -77,12 +77,7 @@ class ToneFilesTest : public ::testing::Test {
   ~ToneFilesTest() override { sound::InstallSoundService(nullptr); }
 
   std::string Get(const std::string& name) const { return ReadNative(drive.nativePath(name)); }
-  std::vector<std::string> DriveContent() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
+  std::vector<std::string> DriveContent() const { return NamesIn(drive.native()); }
   std::size_t ImagePlays() const {
     std::size_t n = 0;
     for (const auto& call : sound.Calls()) n += call.kind == Kind::PlayImageAndWait;

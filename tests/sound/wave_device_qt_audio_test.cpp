@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sound/wave_device_qt.h"
+#include "wave_callback_log.h"
 
 namespace {
 
@@ -24,23 +25,7 @@ int IndexOf(const QList<QAudioDevice>& devices, const QByteArray& id) {
   return -1;
 }
 
-struct Log {
-  std::mutex mutex;
-  std::vector<std::pair<WaveMessage, std::uintptr_t>> calls;
-  std::vector<std::thread::id> threads;
-  sound::WaveCallback Callback() {
-    return [this](WaveMessage m, WaveHeader* h) {
-      std::lock_guard lock(mutex);
-      calls.emplace_back(m, h ? h->dwUser : 99);
-      threads.push_back(std::this_thread::get_id());
-    };
-  }
-  std::size_t Count(WaveMessage message) {
-    std::lock_guard lock(mutex);
-    return static_cast<std::size_t>(
-        std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.first == message; }));
-  }
-};
+using Log = testing_support::WaveCallbackLog;
 
 struct Ring {
   std::array<std::array<std::uint8_t, 7680>, 6> data{};

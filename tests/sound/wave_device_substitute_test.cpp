@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/wave_device_substitute.h"
+#include "wave_callback_log.h"
 
 namespace {
 
@@ -26,22 +27,7 @@ struct Buffers {
   }
 };
 
-struct Log {
-  std::mutex mutex;
-  std::vector<std::pair<WaveMessage, std::uintptr_t>> calls;
-  std::vector<std::thread::id> threads;
-  sound::WaveCallback Callback() {
-    return [this](WaveMessage m, WaveHeader* h) {
-      std::lock_guard lock(mutex);
-      calls.emplace_back(m, h ? h->dwUser : 99);
-      threads.push_back(std::this_thread::get_id());
-    };
-  }
-  std::vector<std::pair<WaveMessage, std::uintptr_t>> Calls() {
-    std::lock_guard lock(mutex);
-    return calls;
-  }
-};
+using Log = testing_support::WaveCallbackLog;
 
 TEST(SubstituteDeviceTest, BuffersComeBackFilledInQueueingOrderAndResetReturnsTheRest) {
   sound::SubstituteWaveDevices devices;

@@ -46,4 +46,11 @@ bool NativeExists(const std::string& nativePath) {
   return stat(nativePath.c_str(), &st) == 0;
 }
 
+std::vector<std::string> NamesIn(const std::string& nativeFolder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(nativeFolder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace testing_support

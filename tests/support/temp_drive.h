@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -27,5 +28,7 @@ class TempDrive {
 std::string ReadNative(const std::string& nativePath);
 void WriteNative(const std::string& nativePath, const std::string& bytes);
 bool NativeExists(const std::string& nativePath);
+// The names in a native folder, in no particular order.
+std::vector<std::string> NamesIn(const std::string& nativeFolder);
 
 }  // namespace testing_support
