@@ -35,6 +35,11 @@ int OpenErrorCode(int err, const std::string& native) {
     std::error_code ec;
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return kErrPathNotFound;
   }
+  // A socket, or a device without its hardware, cannot be opened at all: say what it is
+  // rather than that a drive is not ready.
+  struct stat st;
+  if (err == ENXIO && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return kErrNotRegularFile;
   return ErrorFromErrno(err);
 }
 
@@ -67,6 +72,34 @@ bool WriteAll(int fd, const unsigned char* from, std::size_t count, std::uint64_
 }
 
 }  // namespace
+
+OpenedFile OpenRegularFile(const std::string& nativePath, int flags) {
+  OpenedFile opened;
+  const int fd = ::open(nativePath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    opened.error = OpenErrorCode(errno, nativePath);
+    return opened;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    opened.error = ErrorFromErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    opened.error = kErrAccessDenied;  // a folder is not a file, as the program expects
+  } else if (!S_ISREG(st.st_mode)) {
+    opened.error = kErrNotRegularFile;
+  } else {
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+      opened.error = ErrorFromErrno(errno);
+  }
+  if (opened.error != 0) {
+    ::close(fd);
+    return opened;
+  }
+  opened.fd = fd;
+  opened.size = static_cast<std::uint64_t>(st.st_size);
+  return opened;
+}
 
 BinFile::BinFile() = default;
 
@@ -108,27 +141,19 @@ void BinFile::Open(int flags) {
     SetIoStatus(name_.empty() ? kErrFileNotFound : kErrPathNotFound);
     return;
   }
-  const int fd = ::open(native->c_str(), (flags & ~kTruncate) | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetIoStatus(OpenErrorCode(errno, *native));
-    return;
-  }
-  // A folder is not a file: refuse it at the open, as the program expects.
-  struct stat st;
-  const bool statted = ::fstat(fd, &st) == 0;
-  if (statted && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    SetIoStatus(kErrAccessDenied);
+  const OpenedFile opened = OpenRegularFile(*native, flags & ~kTruncate);
+  if (opened.fd < 0) {
+    SetIoStatus(opened.error);
     return;
   }
   // Truncating only what has content: ext4 flushes a file that was truncated to nothing
   // when it is closed, which would stall every newly written file for a while.
-  if ((flags & kTruncate) && (!statted || st.st_size > 0) && ::ftruncate(fd, 0) != 0) {
+  if ((flags & kTruncate) && opened.size > 0 && ::ftruncate(opened.fd, 0) != 0) {
     SetIoStatus(ErrorFromErrno(errno));
-    ::close(fd);
+    ::close(opened.fd);
     return;
   }
-  fd_ = fd;
+  fd_ = opened.fd;
   filePos_ = 0;
   bufStart_ = bufEnd_ = 0;
   writing_ = false;

@@ -9,6 +9,20 @@
 
 namespace platform {
 
+// A named pipe, a device or a socket where a file was expected (the Windows number for a
+// file of the wrong type).
+inline constexpr int kErrNotRegularFile = 222;
+
+// Opens a native path for `flags` (open(2) flags) without ever blocking: a named pipe
+// would hold open() until another program opens its other end. Anything but a regular
+// file is refused: a folder with 5, any other special file with kErrNotRegularFile.
+struct OpenedFile {
+  int fd = -1;  // blocking again and closed on exec; -1 when `error` is set
+  int error = 0;
+  std::uint64_t size = 0;
+};
+OpenedFile OpenRegularFile(const std::string& nativePath, int flags);
+
 // Every failing call leaves a status pending (see io_status.h); while one is pending,
 // every call does nothing. Paths are program paths ("C:\Music\take7.wav").
 class BinFile {

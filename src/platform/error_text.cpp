@@ -35,6 +35,9 @@ std::string SysErrorMessage(int code) {
       {145, "Der Ordner ist nicht leer."},
       {183, "Die Datei kann nicht angelegt werden, weil es sie schon gibt."},
       {206, "Der Name oder die Endung der Datei ist zu lang."},
+      {222,
+       "Das ist keine gewöhnliche Datei (sondern eine benannte Pipe, ein Gerät oder ein "
+       "Socket); sie wird nicht geöffnet."},
       {223, "Die Datei ist zu groß für dieses Dateisystem."},
       {1117, "Beim Zugriff auf das Gerät trat ein Ein-/Ausgabefehler auf."},
   };

@@ -2,7 +2,6 @@
 #include "sound/wave_source.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bin_file.h"
 #include "platform/drive_map.h"
 #include "platform/error_text.h"
 #include "platform/io_status.h"
@@ -206,15 +206,13 @@ std::unique_ptr<WaveSource> WaveSource::OpenFile(const std::string& programPath,
                 WithoutTrailingBreak(platform::SysErrorMessage(platform::kErrPathNotFound));
     return nullptr;
   }
-  const int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int code = fd < 0 ? platform::ErrorFromErrno(errno) : platform::kErrAccessDenied;
-    if (fd >= 0) ::close(fd);
-    errorText = programPath + ": " + WithoutTrailingBreak(platform::SysErrorMessage(code));
+  // Never blocks on a named pipe: the window's thread waits for this call.
+  const platform::OpenedFile opened = platform::OpenRegularFile(*native, O_RDONLY);
+  if (opened.fd < 0) {
+    errorText = programPath + ": " + WithoutTrailingBreak(platform::SysErrorMessage(opened.error));
     return nullptr;
   }
-  return Open(std::make_unique<FileBytes>(fd, std::uint64_t(info.st_size)), errorText);
+  return Open(std::make_unique<FileBytes>(opened.fd, opened.size), errorText);
 }
 
 std::unique_ptr<WaveSource> WaveSource::FromImage(std::vector<std::uint8_t> image,

@@ -2,6 +2,7 @@
 // for the calling thread until IOResult() reads it.
 #include "platform/bin_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +12,16 @@
 #include <vector>
 
 #include "platform/drive_map.h"
+#include "platform/error_text.h"
 #include "platform/io_status.h"
 #include "support/small_tmpfs.h"
+#include "support/special_files.h"
 #include "support/temp_drive.h"
 
 namespace platform {
 namespace {
 
+using ::testing::HasSubstr;
 using testing_support::NativeExists;
 using testing_support::ReadNative;
 using testing_support::TempDrive;
@@ -254,6 +258,58 @@ TEST_F(BinFileTest, OpenFailuresLeaveTheSystemsNumber) {
     EXPECT_FALSE(file.IsOpen()) << c.path;
     EXPECT_EQ(IOResult(), c.code) << c.path;
   }
+}
+
+// A ".wav" that is a named pipe, a socket or a device: no open waits for another program,
+// and each is refused with its own status, as a folder is with 5.
+TEST_F(BinFileTest, SpecialFilesAreRefusedWithoutWaiting) {
+  testing_support::MakeNamedPipe(drive_.nativePath("pipe.wav"));
+  testing_support::MakeSocketFile(drive_.nativePath("socket.wav"));
+  testing_support::MakeDeviceLink(drive_.nativePath("device.wav"));
+  ASSERT_EQ(::mkdir(drive_.nativePath("folder.wav").c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    int code;
+  } files[] = {{"pipe.wav", kErrNotRegularFile},
+               {"socket.wav", kErrNotRegularFile},
+               {"device.wav", kErrNotRegularFile},
+               {"folder.wav", kErrAccessDenied}};
+  const struct {
+    const char* name;
+    void (BinFile::*open)();
+  } opens[] = {{"Reset", &BinFile::Reset},
+               {"ResetReadWrite", &BinFile::ResetReadWrite},
+               {"Rewrite", &BinFile::Rewrite}};
+  for (const auto& f : files) {
+    for (const auto& o : opens) {
+      SCOPED_TRACE(std::string(f.name) + " " + o.name);
+      bool open = true;
+      int code = -1;
+      const bool prompt =
+          testing_support::ReturnsWithoutWaitingForAWriter(drive_.nativePath("pipe.wav"), [&] {
+            BinFile file;
+            file.Assign(drive_.path(f.name));
+            (file.*o.open)();
+            open = file.IsOpen();
+            code = IOResult();  // the status belongs to this thread
+          });
+      EXPECT_TRUE(prompt) << "the open waited for a writer";
+      EXPECT_FALSE(open);
+      EXPECT_EQ(code, f.code);
+    }
+  }
+  EXPECT_THAT(SysErrorMessage(kErrNotRegularFile), HasSubstr("keine gewöhnliche Datei"));
+  // A regular file still opens, reads and writes as before.
+  WriteNative(drive_.nativePath("plain.wav"), "abcd");
+  BinFile file;
+  file.Assign(drive_.path("plain.wav"));
+  file.ResetReadWrite();
+  char back[4];
+  EXPECT_EQ(file.Read(back, 4), 4u);
+  file.Write("ef", 2);
+  file.Close();
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadNative(drive_.nativePath("plain.wav")), "abcdef");
 }
 
 TEST_F(BinFileTest, DriveNotReadyLeaves21) {

@@ -19,7 +19,7 @@ using ::testing::Not;
 
 TEST(ErrorText, KnownNumbersHaveTheirOwnText) {
   const int known[] = {0,  1,  2,  3,   4,   5,   6,   8,   15,  17,  19,  21,  31,  32,
-                       39, 80, 87, 100, 101, 103, 112, 123, 145, 183, 206, 223, 1117};
+                       39, 80, 87, 100, 101, 103, 112, 123, 145, 183, 206, 222, 223, 1117};
   std::set<std::string> seen;
   for (int code : known) {
     const std::string text = SysErrorMessage(code);

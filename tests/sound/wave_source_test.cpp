@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "support/special_files.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -143,6 +144,28 @@ TEST(WaveSource, OpensFilesThroughTheDriveMap) {
     SCOPED_TRACE(path);
     EXPECT_EQ(WaveSource::OpenFile(path, error), nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+}
+
+// Space on a ".wav" that is a named pipe, a socket or a device: the play fails at once
+// with a text that says what the file is, instead of waiting for a writer.
+TEST(WaveSource, RefusesSpecialFilesWithoutWaiting) {
+  testing_support::TempDrive drive;
+  testing_support::MakeNamedPipe(drive.nativePath("pipe.wav"));
+  testing_support::MakeSocketFile(drive.nativePath("socket.wav"));
+  testing_support::MakeDeviceLink(drive.nativePath("device.wav"));
+  for (const char* name : {"pipe.wav", "socket.wav", "device.wav"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<WaveSource> source;
+    std::string error;
+    const bool prompt = testing_support::ReturnsWithoutWaitingForAWriter(
+        drive.nativePath("pipe.wav"),
+        [&] { source = WaveSource::OpenFile(drive.path(name), error); });
+    EXPECT_TRUE(prompt) << "the open waited for a writer";
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(error, drive.path(name) +
+                         ": Das ist keine gewöhnliche Datei (sondern eine benannte Pipe, ein "
+                         "Gerät oder ein Socket); sie wird nicht geöffnet.");
   }
 }
 
