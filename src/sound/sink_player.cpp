@@ -64,7 +64,9 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
   sink_ = std::make_unique<QAudioSink>(device, DeviceFormat(layout, format));
   connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkPlayer::SinkStateChanged);
   sink_->start(stream_.get());
-  if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
+  // Without a server the sink turns Stopped inside start(), and the state handler has
+  // then already ended the sound and let the sink go.
+  if (!sink_ || sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
     Stop();
     return {PlayStatus::Failed, "Das Ausgabegerät für Klang kann nicht geöffnet werden."};
   }
@@ -89,8 +91,10 @@ void SinkPlayer::Stop() {
   sink_->disconnect(this);
   sink_->reset();
   sink_->stop();
-  sink_.reset();
-  stream_.reset();
+  // This may run inside one of the sink's own signals: it goes once that has returned,
+  // and takes the stream it reads from along.
+  stream_.release()->setParent(sink_.get());
+  sink_.release()->deleteLater();
   onEnded_(id_);
 }
 
