@@ -1,13 +1,22 @@
 // Exceptions that escape a handler end here instead of ending the program.
 #include "app/sonivue_application.h"
 
+#include <QLibraryInfo>
 #include <exception>
 
 #include "platform/message_sink.h"
 
 namespace app {
 
-SonivueApplication::SonivueApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+SonivueApplication::SonivueApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // German whatever the user's locale says: every text of the program is German, and an
+  // English "Cancel" beside it would only confuse.
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (qtTexts_.load(QStringLiteral("qtbase_de"), folder))
+    installTranslator(&qtTexts_);
+  else
+    qWarning("Qt's German texts (qtbase_de) are missing in %s", qPrintable(folder));
+}
 
 void SonivueApplication::SetExceptionHandler(ExceptionHandler handler) {
   handler_ = std::move(handler);

@@ -1,8 +1,10 @@
-// The application object: it catches every exception that escapes an event handler,
-// shows it through the installed handler, and lets the program go on.
+// The application object: it speaks German in Qt's own texts too (the standard buttons
+// of every box), catches every exception that escapes an event handler, shows it
+// through the installed handler, and lets the program go on.
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <functional>
 #include <string>
 
@@ -22,6 +24,7 @@ class SonivueApplication : public QApplication {
   void Report(const std::string& message);
 
   ExceptionHandler handler_;
+  QTranslator qtTexts_;
 };
 
 // The box every escaped exception ends in: the fixed text, the exception's message as

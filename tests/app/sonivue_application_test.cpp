@@ -1,12 +1,14 @@
 // An exception that escapes a handler of the main window shows the error box with the
 // exception's message as caption, and the window goes on working.
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/qt_message_sink.h"
 #include "app/sonivue_application.h"
 #include "mainwindow/main_window.h"
 #include "platform/drive_map.h"
@@ -60,6 +62,34 @@ class SonivueApplicationTest : public QObject {
     QCOMPARE(sink.Boxes().size(), std::size_t{1});
     QCOMPARE(sink.Boxes()[0].caption, std::string("Programm-Information"));
     application->SetExceptionHandler(nullptr);
+  }
+
+  // Whatever the user's locale (the test runs in an English one), the standard buttons of
+  // the program's boxes are German.
+  void boxButtonsAreGerman() {
+    QStringList seen;
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, [&seen] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !seen.isEmpty()) return;
+      for (QAbstractButton* button : box->buttons()) seen << button->text();
+      box->button(QMessageBox::No)->click();
+    });
+    watcher.start();
+    app::QtMessageSink sink;
+    QVERIFY(!sink.AskYesNo("Datei ersetzen?", "Frage"));
+    seen.sort();
+    QCOMPARE(seen, QStringList({QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+
+    const struct {
+      QMessageBox::StandardButton button;
+      const char* text;
+    } cases[] = {
+        {QMessageBox::Cancel, "Abbrechen"}, {QMessageBox::Yes, "&Ja"}, {QMessageBox::No, "&Nein"}};
+    QMessageBox box;
+    for (const auto& c : cases) box.addButton(c.button);
+    for (const auto& c : cases) QCOMPARE(box.button(c.button)->text(), QString::fromUtf8(c.text));
   }
 
   void withoutHandlerTheBoxIsShownAllTheSame() {
