@@ -71,13 +71,11 @@ void TMainWindow::ShowDescriptionOf(const RWave& wave) {
   const unsigned char* bext = wave.ChunkChain ? GetBextChunk(wave.ChunkChain) : nullptr;
   fileHasBext_ = bext != nullptr;
   if (bext) {
-    std::uint32_t size = 0;
-    for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk; chunk = chunk->Next)
-      if (chunk->Data == bext) size = chunk->Size;
     SetDescriptionPanelWidth(kPanelWidthWithBext);
-    const std::string description = wavefile::BextDescriptionText(bext, size);
-    savedDescription_ = description.empty() ? QStringLiteral("Keine Beschreibung vorhanden")
-                                            : QString::fromStdString(description);
+    const std::string description = wavefile::ChainBextDescription(wave.ChunkChain);
+    savedDescription_ = description.empty()
+                            ? QStringLiteral("Keine Beschreibung vorhanden")
+                            : QString::fromStdString(wavefile::BextTextAsUtf8(description));
     BEXTmemo->setPlainText(savedDescription_);
     savedDescription_ = BEXTmemo->toPlainText();  // as the memo holds it: line breaks differ
   } else {
@@ -209,7 +207,11 @@ void TMainWindow::ActionDeleteFileExecute() {
 
 void TMainWindow::BEXTbuttonClick() {
   if (CurrentFile.empty() || !fileHasBext_) return;
-  const std::string text = BEXTmemo->toPlainText().toStdString();
+  // Written in the character set the field had, where the text allows it.
+  const RWave& shown = GlobalWave();
+  const std::string previous =
+      shown.FileName == CurrentFile ? wavefile::ChainBextDescription(shown.ChunkChain) : "";
+  const std::string text = wavefile::BextTextBytes(BEXTmemo->toPlainText().toStdString(), previous);
   if (text.size() > wavefile::kBextDescriptionBytes) {
     platform::Messages().ShowMessage("Die Beschreibung ist " + std::to_string(text.size()) +
                                      " Bytes lang; eine BWF-Beschreibung fasst höchstens " +

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "properties/chunk_pages.h"
+#include "wavefile/bext_description.h"
 #include "wavefile/little_endian.h"
 
 namespace properties {
 
 namespace {
+
+using wavefile::BextEncoding;
+using wavefile::BextTextAsUtf8;
 
 constexpr std::size_t kCodingHistoryOffset = 602;
 // The page shows no more of the coding history than this.
@@ -24,8 +28,13 @@ constexpr TextField kOriginationDate{320, 10};
 constexpr TextField kOriginationTime{330, 8};
 constexpr TextField kUmid{348, 64};
 
-std::string TextOf(Bytes content, TextField field) {
+// The field's bytes as they stand; the texts shown are decoded as the main window does.
+std::string RawTextOf(Bytes content, TextField field) {
   return FieldText(FieldBytes(content, field.offset, field.length));
+}
+
+std::string TextOf(Bytes content, TextField field) {
+  return BextTextAsUtf8(RawTextOf(content, field));
 }
 
 std::string NumberOf(Bytes content, std::size_t offset, std::size_t width) {
@@ -43,8 +52,9 @@ std::string UmidText(Bytes content) {
 }
 
 // Lines of "key=value" become (key with "=", value) rows; without any "=" each line fills
-// the first column. The counter field "fUBITS" holds one raw byte, shown as its code.
-Grid DescriptionGrid(std::string rest) {
+// the first column. The counter field "fUBITS" holds one raw byte, shown as its code. The
+// lines are cut on the bytes, then each cell is decoded as the whole description.
+Grid DescriptionGrid(std::string rest, BextEncoding encoding) {
   const bool hasEq = rest.find('=') != std::string::npos;
   Grid grid(2);
   while (!rest.empty()) {
@@ -61,7 +71,7 @@ Grid DescriptionGrid(std::string rest) {
         value = std::to_string(static_cast<unsigned char>(rest.front()));
       rest.erase(0, valueLength);
     }
-    grid.AddRow({std::move(key), std::move(value)});
+    grid.AddRow({BextTextAsUtf8(key, encoding), BextTextAsUtf8(value, encoding)});
   }
   return grid;
 }
@@ -80,13 +90,18 @@ ChunkPage BuildBextPage(Bytes content) {
                  NumberOf(content, 338, 4),         NumberOf(content, 342, 4),
                  NumberOf(content, 346, 2),         UmidText(content)};
 
-  std::string description = TextOf(content, kDescription);
+  std::string description = RawTextOf(content, kDescription);
+  // Decided on what the main window shows, the text up to its first NUL, so that both
+  // windows show the same characters.
+  const BextEncoding encoding = wavefile::BextTextEncoding(
+      wavefile::BextDescriptionText(content.data(), static_cast<std::uint32_t>(content.size())));
   if (description.find('\r') == std::string::npos)
-    page.memo = std::move(description);
+    page.memo = BextTextAsUtf8(description, encoding);
   else
-    page.grid = DescriptionGrid(std::move(description));
+    page.grid = DescriptionGrid(std::move(description), encoding);
 
-  page.codingHistory = TextUpToNul(FieldBytes(content, kCodingHistoryOffset, kCodingHistoryShown));
+  page.codingHistory =
+      BextTextAsUtf8(TextUpToNul(FieldBytes(content, kCodingHistoryOffset, kCodingHistoryShown)));
   return page;
 }
 

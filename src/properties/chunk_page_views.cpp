@@ -1,9 +1,13 @@
 // The chunk pages of the properties window: each places its part of the report at the
 // positions of its design. The report holds every text; nothing here reads chunk bytes.
+#include <algorithm>
+
+#include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -48,6 +52,20 @@ void FitFont(QWidget* control, const QString& text, int room) {
 void SetColumnWidths(QTableView* view, std::initializer_list<int> widths) {
   int column = 0;
   for (const int width : widths) view->horizontalHeader()->resizeSection(column++, width);
+}
+
+// The width that shows every cell of the column whole, from `firstRow` on.
+int ContentWidth(QTableView* view, int column, int firstRow) {
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.font = view->font();
+  option.fontMetrics = QFontMetrics(view->font());
+  const QAbstractItemModel* model = view->model();
+  int width = 0;
+  for (int row = firstRow; row < model->rowCount(); ++row)
+    width =
+        std::max(width, view->itemDelegate()->sizeHint(option, model->index(row, column)).width());
+  return width + (view->showGrid() ? 1 : 0);
 }
 
 }  // namespace
@@ -125,9 +143,13 @@ void TPropertiesWin::ShowListChunk(AnchoredPage* page, ChunkPage& chunk) {
   const int gridTop = 52;
   const int gridHeight = 164;
   QTableView* grid = NewChunkGrid(page, gridTop, gridHeight, TakeGrid(chunk.grid));
-  const int first = 120 - 20;
-  const int second = 25;
-  SetColumnWidths(grid, {first, second, page->DesignSize().width() - first - second - 40});
+  // The design's widths, widened where a cell would not show whole: cue point numbers and
+  // texts are what the page is for. The type row's help text may stay cut.
+  const int first = std::max(120 - 20, ContentWidth(grid, 0, 0));
+  const int second = std::max(25, ContentWidth(grid, 1, 0));
+  const int third =
+      std::max(page->DesignSize().width() - first - second - 40, ContentWidth(grid, 2, 1));
+  SetColumnWidths(grid, {first, second, third});
   NewChunkMemo(page, gridTop + gridHeight + 5, 70, chunk.memo.value_or(""),
                Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
 }

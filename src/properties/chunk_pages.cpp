@@ -75,37 +75,38 @@ ChunkPage BuildCuePage(Bytes content) {
   return page;
 }
 
-// The list is read in one fixed way, without regard for pad bytes: the list type, then a
-// first sub-chunk shown as ID and text, then sub-chunks of the associated-data form (ID,
-// length, cue point identifier, text). A sub-chunk that runs past the content ends the walk.
+// The list type, then its sub-chunks one after the other, each followed by a pad byte when
+// its content has odd length, as RIFF lays them out. In an "adtl" list each content begins
+// with the identifier of its cue point; the other lists ("INFO" above all) hold plain texts.
+// A sub-chunk that runs past the content ends the walk.
 ChunkPage BuildListPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::List;
   page.labels = {"List  (beta - not complete !!!)"};
   Grid grid(3);
-  std::vector<std::string> typeRow(3), firstRow(3);
+  std::vector<std::string> typeRow(3);
   typeRow[2] =
       "adtl = associated data list,  info = text information about copyright, authorship, etc.";
   ByteCursor cursor(content);
-  bool whole = cursor.Remaining() >= 4;
-  if (whole) typeRow[0] = RawText(cursor.Take(4));
-  whole = whole && cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4);
-  if (whole) {
-    firstRow[0] = RawText(cursor.Take(4)) + "  (sub-chunk ID)";
-    firstRow[2] = TextWithoutControls(cursor.Take(cursor.TakeU32()));
-  }
+  if (cursor.Remaining() >= 4) typeRow[0] = RawText(cursor.Take(4));
+  const bool labelled = typeRow[0] == "adtl";
   grid.AddRow(std::move(typeRow));
-  grid.AddRow(std::move(firstRow));
-  while (whole && cursor.Remaining() >= 12) {
-    const std::uint32_t length = cursor.PeekU32(4);
-    const std::uint32_t textLength = length >= 4 ? length - 4 : 0;
-    if (cursor.Remaining() - 12 < textLength) break;
+  bool first = true;
+  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
     std::string id = RawText(cursor.Take(4));
-    cursor.TakeU32();
-    std::string identifier = std::to_string(cursor.TakeU32());
-    grid.AddRow(
-        {std::move(id), std::move(identifier), TextWithoutControls(cursor.Take(textLength))});
+    const std::uint32_t length = cursor.TakeU32();
+    Bytes text = cursor.Take(length);
+    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
+    std::string identifier;
+    if (labelled && text.size() >= 4) {
+      identifier = std::to_string(GetU32(text.data()));
+      text = text.subspan(4);
+    }
+    if (first) id += "  (sub-chunk ID)";
+    grid.AddRow({std::move(id), std::move(identifier), TextWithoutControls(text)});
+    first = false;
   }
+  if (first) grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty
   page.grid = std::move(grid);
   page.memo = ChunkHexDump(content);
   return page;

@@ -31,7 +31,6 @@ OverviewTexts Overview(const RWave& wave) {
   texts.extension =
       hdr.cbSize != 0 ? std::to_string(hdr.cbSize) + " Bit erweiterter Header" : "default";
   texts.formatTag = "wFormatTag = " + std::to_string(hdr.wFormatTag);
-  texts.summary = "Anzahl der Chunks = \t" + std::to_string(wave.ChunkCount) + "\r\n";
   return texts;
 }
 
@@ -44,6 +43,25 @@ std::string HeaderText(std::uint32_t id, std::uint32_t size) {
   const std::string length = "    Länge = " + std::to_string(size) + " Bytes";
   if (id == kIdBext) return "BWF-Chunk  (" + ChunkIdToText(id) + ")" + length;
   return ChunkIdToText(id) + "-Chunk" + length;
+}
+
+std::string CountLine(std::size_t count) {
+  return "Anzahl der Chunks = \t" + std::to_string(count) + "\r\n";
+}
+
+std::string CutHint(std::size_t present, std::uint32_t announced) {
+  return "  (abgeschnitten: " + std::to_string(present) + " von " + std::to_string(announced) +
+         " Bytes vorhanden)";
+}
+
+// The chunk that runs past the end of the file gets a page of what is there, marked as cut.
+ChunkPage CutChunkPage(const RCutChunk& cut) {
+  const Bytes present(cut.Present.data(), cut.Present.size());
+  const std::string line =
+      ChunkIdToText(cut.ID) + "\t" + PrintableText(cut.Present.data(), cut.Present.size()) + "\r";
+  ChunkPage page = BuildChunkPage(cut.ID, present, line);
+  page.header = HeaderText(cut.ID, cut.Size) + CutHint(present.size(), cut.Size);
+  return page;
 }
 
 }  // namespace
@@ -71,6 +89,7 @@ ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunk
 PropertiesReport BuildPropertiesReport(const RWave& wave) {
   PropertiesReport report;
   report.overview = Overview(wave);
+  std::string chunkLines;
   std::size_t index = 0;
   // ChunkCount and the chain agree after every read; should they not, the shorter wins.
   for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk && index < wave.ChunkCount;
@@ -80,8 +99,16 @@ PropertiesReport BuildPropertiesReport(const RWave& wave) {
     const std::string_view line = hasLine ? std::string_view((*wave.ChunkLines)[index]) : "";
     report.pages.push_back(BuildChunkPage(chunk->ID, content, line));
     if (chunk->ID == kIdCue) report.cuePointCount = CompleteCuePoints(content);
-    report.overview.summary += SummaryLine(index + 1, report.pages.back(), content.size());
+    chunkLines += SummaryLine(index + 1, report.pages.back(), content.size());
   }
+  std::size_t count = wave.ChunkCount;
+  if (wave.CutChunk) {
+    report.pages.push_back(CutChunkPage(*wave.CutChunk));
+    chunkLines += SummaryLine(index + 1, report.pages.back(), wave.CutChunk->Size) +
+                  CutHint(wave.CutChunk->Present.size(), wave.CutChunk->Size);
+    ++count;
+  }
+  report.overview.summary = CountLine(count) + chunkLines;
   return report;
 }
 

@@ -51,12 +51,14 @@ struct OverviewTexts {
 
 struct PropertiesReport {
   OverviewTexts overview;
-  std::vector<ChunkPage> pages;  // in file order
+  // In file order; a chunk cut off at the end of the file comes last, its header and its
+  // summary line marked as cut.
+  std::vector<ChunkPage> pages;
   // The number of cue points of the last "cue " chunk; empty when the file has none.
   std::optional<std::uint32_t> cuePointCount;
 };
 
-// Reads only the record: its format, chunk count, chunk chain and chunk lines.
+// Reads only the record: its format, chunk count, chunk chain, chunk lines and cut chunk.
 PropertiesReport BuildPropertiesReport(const RWave& wave);
 
 // The page of one chunk; `chunkLine` is its line of ChunkLines ("fact" shows it).

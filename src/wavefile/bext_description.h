@@ -1,9 +1,13 @@
 // The description field of a Broadcast Wave "bext" chunk: reading it from the chunk's
-// content and writing an edited one back into the file in place.
+// content, the character set of bext texts, and writing an edited description back into
+// the file in place.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "wavefile/rwave.h"
 
 namespace wavefile {
 
@@ -12,6 +16,24 @@ inline constexpr std::size_t kBextDescriptionBytes = 256;
 // The content's first bytes up to the first zero byte, at most 256 and never beyond `size`.
 std::string BextDescriptionText(const unsigned char* content, std::uint32_t size);
 
+// The description of the chain's first "bext" chunk, as BextDescriptionText gives it;
+// empty when the chain has none.
+std::string ChainBextDescription(pChunk chain);
+
+// A bext text names no character set: older Windows tools wrote Latin-1, newer ones write
+// UTF-8. Every window reads them by one rule: a text that is valid UTF-8 is UTF-8, any
+// other is Latin-1.
+enum class BextEncoding { Utf8, Latin1 };
+BextEncoding BextTextEncoding(std::string_view bytes);
+// The text in UTF-8, decoded by that rule or by the given encoding.
+std::string BextTextAsUtf8(std::string_view bytes);
+std::string BextTextAsUtf8(std::string_view bytes, BextEncoding encoding);
+
+// The bytes that read back as `text` (UTF-8) by that rule. A field that held Latin-1
+// (`previousBytes`) stays Latin-1 where the text allows it, so that the tools that wrote it
+// still read it; every other text is written as UTF-8.
+std::string BextTextBytes(std::string_view text, std::string_view previousBytes);
+
 enum class BextWriteResult { Written, TooLong, NoBextChunk, IoError };
 
 struct BextWriteOutcome {
@@ -19,8 +41,8 @@ struct BextWriteOutcome {
   int ioCode = 0;  // the system's error number for IoError
 };
 
-// Overwrites the 256-byte description field of the file's first "bext" chunk with
-// `text`, zero-padded; nothing else in the file changes. Text over 256 bytes is refused.
+// Overwrites the 256-byte description field of the file's first "bext" chunk with the
+// bytes `text`, zero-padded; nothing else in the file changes. Over 256 bytes is refused.
 BextWriteOutcome WriteBextDescription(const std::string& programPath, const std::string& text);
 
 }  // namespace wavefile

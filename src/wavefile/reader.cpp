@@ -57,6 +57,7 @@ void EmptyRecord(RWave& W) {
   W.IsPCM = false;  // only a "fmt " chunk says what the samples are
   W.DataOffset = 0;
   W.DataBlockSize = 0;
+  W.CutChunk.reset();
 }
 
 // Most writers put a pad byte after odd-length content. When the header at the unpadded
@@ -157,6 +158,9 @@ int ReadWaveChunks(RWave& W) {
           Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
                                  "\" runs past the end of the file: " + std::to_string(size) +
                                  " > " + std::to_string(W.FileSize - pos));
+        W.CutChunk = RCutChunk{id, size, std::vector<unsigned char>(W.FileSize - pos)};
+        W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
+        if (platform::IOResult() != 0) W.CutChunk.reset();
         break;
       }
       size = W.FileSize - pos;  // sample data cut off at the end of the file

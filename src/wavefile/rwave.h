@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ struct RChunk {
 
 using ChunkLineList = std::vector<std::string>;
 
+// A chunk whose stated length runs past the end of the file. It stays out of the chain, so
+// that no file written from the record carries it on; the properties report shows it.
+struct RCutChunk {
+  std::uint32_t ID = 0;
+  std::uint32_t Size = 0;              // as its header states it
+  std::vector<unsigned char> Present;  // its content up to the end of the file
+};
+
 struct RWave {
   RWave() = default;
   ~RWave();  // frees the chunk chain
@@ -64,4 +73,5 @@ struct RWave {
   std::uint32_t ScrollMax = 0;
   bool ReadAborted = false;
   bool IsPCM = true;
+  std::optional<RCutChunk> CutChunk;
 };

@@ -7,6 +7,7 @@ sonivue_test(main_window_logic_tests unit
 
 add_executable(main_window_tests
   main_window_fixture.cpp
+  main_window_bext_text_test.cpp
   main_window_list_test.cpp
   main_window_openers_test.cpp
   main_window_tree_test.cpp

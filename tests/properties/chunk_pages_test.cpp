@@ -150,6 +150,40 @@ TEST(BextPage, ShowsAOneLineDescriptionInAMemoAndLinesOfKeysInAGrid) {
   }
 }
 
+// Latin-1 and UTF-8 texts, as the main window's description panel decodes them.
+TEST(BextPage, ReadsUtf8TextsAsUtf8AndAllOthersAsLatin1) {
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::string shown;  // UTF-8
+  };
+  const Case cases[] = {
+      {"Latin-1", "K\xF6nig", "König"},
+      {"UTF-8", "K\xC3\xB6nig", "König"},
+      {"ASCII", "King", "King"},
+      // One byte that is not UTF-8 makes the whole text Latin-1.
+      {"mixed", "\xC3\xA4 und \xE4", "Ã¤ und ä"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BextFields f;
+    f.description = c.bytes;
+    f.originator = c.bytes;
+    f.originatorReference = c.bytes;
+    f.codingHistory = "T=" + c.bytes + "\r\n";
+    ChunkPage page = Page("bext", BextContent(f));
+    EXPECT_EQ(page.memo, c.shown);
+    EXPECT_EQ(page.fields.at(0), c.shown);
+    EXPECT_EQ(page.fields.at(1), c.shown);
+    EXPECT_EQ(page.codingHistory, "T=" + c.shown + "\r\n");
+
+    f.description = "Titel=" + c.bytes + "\r\nOrt=Halle 2\r\n";
+    page = Page("bext", BextContent(f));
+    ASSERT_TRUE(page.grid);
+    EXPECT_EQ(Cells(*page.grid), (Rows{{"Titel=", c.shown}, {"Ort=", "Halle 2"}}));
+  }
+}
+
 TEST(BextPage, ShowsTheCodingHistoryUpToItsNulWithinItsLimitAndTheContent) {
   struct Case {
     std::string what;
@@ -202,21 +236,41 @@ TEST(BextPage, ShowsTheFieldsThatTheContentHoldsWhenItIsShort) {
 const std::string kListHelp =
     "adtl = associated data list,  info = text information about copyright, authorship, etc.";
 
-TEST(ListPage, ShowsTheTypeTheFirstSubChunkAndTheLabelledSubChunksAfterIt) {
-  const std::string content = "adtl" + SubChunk("labl", U32(1) + "Intro\0"s) +
-                              SubChunk("labl", U32(2) + "End\0"s) +
-                              SubChunk("note", U32(4294967295u) + "a\tb\x01\r\n"s);
+// A sub-chunk as RIFF lays it out: ID, length, content and a pad byte after odd content.
+std::string PaddedSubChunk(const std::string& id, const std::string& content) {
+  return SubChunk(id, content) + (content.size() % 2 == 1 ? "\0"s : "");
+}
+
+TEST(ListPage, ShowsEveryEntryOfAnInfoListWholeAcrossPadBytes) {
+  // Odd lengths as libsndfile and Broadcast Wave tools write them: text with its NUL.
+  const std::string content = "INFO" + PaddedSubChunk("INAM", "My Take\0"s) +
+                              PaddedSubChunk("ICOP", "(C) nobody\0"s) +
+                              PaddedSubChunk("ICRD", "2024-05-06\0"s) +
+                              PaddedSubChunk("ISFT", "Lavf60\0"s) + PaddedSubChunk("IART", "Ann");
   const ChunkPage page = Page("LIST", content);
-  EXPECT_EQ(Cells(*page.grid), (Rows{{"adtl", "", kListHelp},
-                                     {"labl  (sub-chunk ID)", "", "Intro"},
-                                     {"labl", "2", "End"},
-                                     {"note", "4294967295", "a\tb\r\n"}}));
+  EXPECT_EQ(Cells(*page.grid), (Rows{{"INFO", "", kListHelp},
+                                     {"INAM  (sub-chunk ID)", "", "My Take"},
+                                     {"ICOP", "", "(C) nobody"},
+                                     {"ICRD", "", "2024-05-06"},
+                                     {"ISFT", "", "Lavf60"},
+                                     {"IART", "", "Ann"}}));
   EXPECT_EQ(page.memo, properties::ChunkHexDump(AsBytes(content)));
+}
+
+TEST(ListPage, ShowsTheCuePointOfEachLabelOfAnAssociatedDataList) {
+  const std::string content = "adtl" + PaddedSubChunk("labl", U32(1) + "Intro\0"s) +
+                              PaddedSubChunk("labl", U32(2) + "End\0"s) +
+                              PaddedSubChunk("note", U32(4294967295u) + "a\tb\x01\r\n"s);
+  EXPECT_EQ(Cells(*Page("LIST", content).grid), (Rows{{"adtl", "", kListHelp},
+                                                      {"labl  (sub-chunk ID)", "1", "Intro"},
+                                                      {"labl", "2", "End"},
+                                                      {"note", "4294967295", "a\tb\r\n"}}));
 }
 
 TEST(ListPage, StopsAtTheFirstSubChunkThatRunsPastTheContent) {
   const std::string first = SubChunk("INAM", "My Take\0"s);
-  const std::string second = SubChunk("labl", U32(5) + "Five"s);
+  const std::string second = SubChunk("IART", "Five"s);
+  const Rows firstOnly = {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}};
   struct Case {
     std::string what;
     std::string content;
@@ -228,18 +282,16 @@ TEST(ListPage, StopsAtTheFirstSubChunkThatRunsPastTheContent) {
       {"first sub-chunk longer than the rest",
        "INFO" + first.substr(0, first.size() - 1),
        {{"INFO", "", kListHelp}, {"", "", ""}}},
-      {"second sub-chunk cut off",
-       "INFO" + first + second.substr(0, second.size() - 1),
-       {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}}},
-      {"second sub-chunk header cut off",
-       "INFO" + first + "labl\x08\0\0"s,
-       {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}}},
-      {"length larger than anything",
-       "INFO" + first + "labl" + U32(0xFFFFFFFF) + U32(1),
-       {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}}},
-      {"length below the identifier",
-       "INFO" + first + "labl" + U32(2) + U32(9) + "rest",
-       {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}, {"labl", "9", ""}}},
+      {"second sub-chunk cut off", "INFO" + first + second.substr(0, second.size() - 1), firstOnly},
+      {"second sub-chunk header cut off", "INFO" + first + "IART\x08\0\0"s, firstOnly},
+      {"length larger than anything", "INFO" + first + "IART" + U32(0xFFFFFFFF) + U32(1),
+       firstOnly},
+      {"odd last sub-chunk without its pad byte",
+       "INFO" + first + SubChunk("IART", "Ann"),
+       {{"INFO", "", kListHelp}, {"INAM  (sub-chunk ID)", "", "My Take"}, {"IART", "", "Ann"}}},
+      {"label shorter than its cue point",
+       "adtl" + SubChunk("labl", "\x09\0"s) + SubChunk("labl", U32(3) + "x\0"s),
+       {{"adtl", "", kListHelp}, {"labl  (sub-chunk ID)", "", "\t"}, {"labl", "3", "x"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,22 +57,25 @@ TEST_F(PeerBextTest, ShowsTheFieldsTheDescriptionAndTheCodingHistory) {
   EXPECT_EQ(page.codingHistory.back(), '\n');
 }
 
-TEST_F(PeerBextTest, ShowsAOneLineDescriptionAndTheInfoListAfterTheSamples) {
-  const PropertiesReport report =
-      PeerFile("--bext-description 'Morning take' --str-title 'My Take' --str-artist Mia");
+TEST_F(PeerBextTest, ShowsAOneLineDescriptionAndEveryInfoEntryWhole) {
+  const PropertiesReport report = PeerFile(
+      "--bext-description 'Morning take' --str-title 'My Take' --str-artist Mia "
+      "--str-copyright '(C) nobody' --str-date 2024-05-06");
   ASSERT_EQ(report.pages.size(), 2u);
   EXPECT_EQ(report.pages[0].memo, "Morning take");
   EXPECT_FALSE(report.pages[0].grid);
   const ChunkPage& list = report.pages[1];
   EXPECT_EQ(list.kind, PageKind::List);
   ASSERT_TRUE(list.grid);
-  EXPECT_EQ(list.grid->Cell(0, 0), "INFO");
-  EXPECT_EQ(list.grid->Cell(0, 1), "INAM  (sub-chunk ID)");
-  EXPECT_EQ(list.grid->Cell(2, 1), "My Take");
-  // Later sub-chunks are read as associated data: the first four text bytes as a number.
-  ASSERT_EQ(list.grid->RowCount(), 3u);
-  EXPECT_EQ(list.grid->Cell(0, 2), "IART");
-  EXPECT_EQ(list.grid->Cell(1, 2), std::to_string('M' | 'i' << 8 | 'a' << 16));
+  // As sndfile-info lists them.
+  EXPECT_EQ(Cells(*list.grid),
+            (Rows{{"INFO", "",
+                   "adtl = associated data list,  info = text information about copyright, "
+                   "authorship, etc."},
+                  {"INAM  (sub-chunk ID)", "", "My Take"},
+                  {"ICOP", "", "(C) nobody"},
+                  {"IART", "", "Mia"},
+                  {"ICRD", "", "2024-05-06"}}));
 }
 
 }  // namespace

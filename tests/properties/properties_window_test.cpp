@@ -139,7 +139,9 @@ TEST_F(PropertiesWindowTest, PlacesEachChunksControlsWhereTheDesignPutsThem) {
   QTableView* listGrid = OnPageAt<QTableView>(list, {8, 52});
   ASSERT_NE(listGrid, nullptr);
   EXPECT_EQ(listGrid->model()->index(1, 2).data().toString(), "Intro");
-  EXPECT_EQ(listGrid->horizontalHeader()->sectionSize(0), 100);
+  EXPECT_EQ(listGrid->model()->index(1, 1).data().toString(), "1");
+  // The design's widths, where they show the cells whole.
+  EXPECT_GE(listGrid->horizontalHeader()->sectionSize(0), 100);
   EXPECT_EQ(listGrid->horizontalHeader()->sectionSize(1), 25);
   // The hex dump keeps its distance to the bottom, below the grid.
   auto* dump = list->findChild<QPlainTextEdit*>();
@@ -216,6 +218,120 @@ TEST_F(PropertiesWindowTest, ShowsTheHexDumpOfALargeChunkOnceItsPageIsOpened) {
   // 25000 lines, and the empty one after the last line break.
   EXPECT_EQ(memo->blockCount(), 25001);
   EXPECT_TRUE(memo->toPlainText().startsWith("78787878 xxxx\n78787878 xxxx\n"));
+}
+
+// Every cell of a grid on the screen, row by row.
+QList<QStringList> ShownCells(QTableView* view) {
+  QList<QStringList> rows;
+  for (int r = 0; r < view->model()->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+      row << view->model()->index(r, c).data().toString();
+    rows << row;
+  }
+  return rows;
+}
+
+// An "INFO" list of odd-length texts with their pad bytes, and labels of cue points with
+// large identifiers, as other programs write them.
+std::string ListFile(std::uint32_t listSizeStated = 0) {
+  std::string info = "INFO";
+  for (const auto& [id, text] : std::vector<std::pair<std::string, std::string>>{
+           {"INAM", "Take 7\0"s},
+           {"ICOP", "(C) nobody\0"s},
+           {"ICRD", "2024-05-06\0"s},
+           {"ICMT",
+            "Aufnahme im großen Saal der Musikhochschule, zweiter Durchgang mit "
+            "Publikum, Mikrofone AB in 4 m Höhe\0"s},
+           {"ISFT", "Lavf60.3.100\0"s},
+           {"IART", "Ann\0"s}}) {
+    info += SubChunk(id, text);
+    if (text.size() % 2 == 1) info += '\0';
+  }
+  std::string adtl = "adtl";
+  for (const auto& [id, text] : std::vector<std::pair<std::uint32_t, std::string>>{
+           {4000000000u, "Refrain\0"s}, {17, "Ende\0"s}}) {
+    adtl += SubChunk("labl", U32(id) + text);
+    if (text.size() % 2 == 1) adtl += '\0';
+  }
+  if (listSizeStated != 0)
+    return RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                      {"data", Samples16({1, 2})},
+                      {"LIST", info, listSizeStated}});
+  return RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                    {"LIST", info},
+                    {"data", Samples16({1, 2})},
+                    {"LIST", adtl}});
+}
+
+const QString kListHelp =
+    "adtl = associated data list,  info = text information about copyright, authorship, etc.";
+
+const QList<QStringList> kInfoCells = {
+    {"INFO", "", kListHelp},
+    {"INAM  (sub-chunk ID)", "", "Take 7"},
+    {"ICOP", "", "(C) nobody"},
+    {"ICRD", "", "2024-05-06"},
+    {"ICMT", "",
+     QString::fromUtf8("Aufnahme im großen Saal der Musikhochschule, zweiter Durchgang mit "
+                       "Publikum, Mikrofone AB in 4 m Höhe")},
+    {"ISFT", "", "Lavf60.3.100"},
+    {"IART", "", "Ann"}};
+
+TEST_F(PropertiesWindowTest, ListPagesShowEveryEntryWholeInColumnsWideEnough) {
+  Read("lists.wav", ListFile());
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTabWidget* pages = Pages(win);
+  ASSERT_EQ(TabCaptions(pages), (QStringList{"Overview", "LIST", "LIST"}));
+
+  struct Case {
+    int page;
+    QList<QStringList> cells;
+  };
+  const Case cases[] = {
+      {1, kInfoCells},
+      {2,
+       {{"adtl", "", kListHelp},
+        {"labl  (sub-chunk ID)", "4000000000", "Refrain"},
+        {"labl", "17", "Ende"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    QTableView* grid = OnPageAt<QTableView>(Open(pages, c.page), {8, 52});
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(ShownCells(grid), c.cells);
+    // Every cell but the type row's help fits its column: nothing is cut to "…".
+    for (int column = 0; column < 3; ++column) {
+      const QFontMetrics metrics(grid->font());
+      for (int row = column == 2 ? 1 : 0; row < grid->model()->rowCount(); ++row) {
+        const QString text = grid->model()->index(row, column).data().toString();
+        EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(text)) << text.toStdString();
+      }
+      if (column < 2) {
+        const QAbstractItemView* view = grid;  // its size hint is public there
+        EXPECT_GE(grid->columnWidth(column), view->sizeHintForColumn(column));
+      }
+    }
+  }
+}
+
+TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
+  const std::string file = ListFile(1000);
+  Read("cut.wav", file);
+  const std::size_t present = file.size() - 12 - 24 - 12 - 8;
+  const QString hint = QString("  (abgeschnitten: %1 von 1000 Bytes vorhanden)").arg(present);
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTabWidget* pages = Pages(win);
+  ASSERT_EQ(TabCaptions(pages), (QStringList{"Overview", "LIST"}));
+  EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+            "Anzahl der Chunks = \t1\n\nChunk 1\tChunkType = \tLIST\t\tSize\t1000" + hint);
+
+  QWidget* page = Open(pages, 1);
+  EXPECT_EQ(OnPageAt<QLineEdit>(page, {8, 8})->text(),
+            QString::fromUtf8("LIST-Chunk    Länge = 1000 Bytes") + hint);
+  EXPECT_EQ(ShownCells(OnPageAt<QTableView>(page, {8, 52})), kInfoCells);
 }
 
 TEST(ReportText, ReadsUtf8AndTakesEveryOtherByteAsLatin1) {

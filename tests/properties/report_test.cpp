@@ -95,6 +95,84 @@ TEST_F(ReportTest, GivesEveryChainedChunkAPageInFileOrder) {
   EXPECT_EQ(report.pages[1].memo, "fact\t    \r"s);
 }
 
+// Six INFO entries of odd and even length, each with its pad byte.
+std::string SixInfoEntries() {
+  std::string list = "INFO";
+  for (const auto& [id, text] :
+       std::vector<std::pair<std::string, std::string>>{{"INAM", "Take 7\0"s},
+                                                        {"IART", "Ann\0"s},
+                                                        {"ICOP", "(C) nobody\0"s},
+                                                        {"ICRD", "2024-05-06\0"s},
+                                                        {"ISFT", "Lavf60.3.100\0"s},
+                                                        {"ICMT", "Probe\0"s}}) {
+    list += SubChunk(id, text);
+    if (text.size() % 2 == 1) list += '\0';
+  }
+  return list;
+}
+
+TEST_F(ReportTest, ShowsAChunkCutOffAtTheEndWithWhatIsThereAndSaysItIsCut) {
+  const std::string list = SixInfoEntries();
+  const auto announced = static_cast<std::uint32_t>(list.size() + 40);
+  const std::string hint = "  (abgeschnitten: " + std::to_string(list.size()) + " von " +
+                           std::to_string(announced) + " Bytes vorhanden)";
+  struct Case {
+    std::string what;
+    std::vector<Chunk> chunks;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"only the cut chunk",
+       {{"fmt ", FmtContent(2, 44100, 16)},
+        {"data", Samples16({1, 2, 3, 4})},
+        {"LIST", list, announced}},
+       "Anzahl der Chunks = \t1\r\n\r\nChunk 1\tChunkType = \tLIST\t\tSize\t" +
+           std::to_string(announced) + hint},
+      {"after a chained chunk",
+       {{"fmt ", FmtContent(2, 44100, 16)},
+        {"fact", U32(2)},
+        {"data", Samples16({1, 2, 3, 4})},
+        {"LIST", list, announced}},
+       "Anzahl der Chunks = \t2\r\n\r\nChunk 1\tChunkType = \tfact\t\tSize\t4"
+       "\r\nChunk 2\tChunkType = \tLIST\t\tSize\t" +
+           std::to_string(announced) + hint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PropertiesReport report = ReadAndReport(RiffImage(c.chunks));
+    // Edits write the chain: the cut chunk stays out of it.
+    EXPECT_EQ(W.ChunkCount, c.chunks.size() - 3);
+    EXPECT_EQ(report.overview.summary, c.summary);
+    ASSERT_EQ(report.pages.size(), c.chunks.size() - 2);
+    const properties::ChunkPage& cut = report.pages.back();
+    EXPECT_EQ(cut.caption, "LIST");
+    EXPECT_EQ(cut.header, "LIST-Chunk    Länge = " + std::to_string(announced) + " Bytes" + hint);
+    EXPECT_EQ(Cells(*cut.grid), (Rows{{"INFO", "",
+                                       "adtl = associated data list,  info = text "
+                                       "information about copyright, authorship, etc."},
+                                      {"INAM  (sub-chunk ID)", "", "Take 7"},
+                                      {"IART", "", "Ann"},
+                                      {"ICOP", "", "(C) nobody"},
+                                      {"ICRD", "", "2024-05-06"},
+                                      {"ISFT", "", "Lavf60.3.100"},
+                                      {"ICMT", "", "Probe"}}));
+  }
+
+  // The next file read has no cut chunk, and its report none either.
+  EXPECT_TRUE(ReadAndReport(PcmFile(1, {1, 2})).pages.empty());
+}
+
+TEST_F(ReportTest, ACutChunkShowsTheBytesThatAreThereOnItsPage) {
+  const PropertiesReport report = ReadAndReport(RiffImage(
+      {{"fmt ", FmtContent(1, 8000, 16)}, {"data", ""}, {"fact", U32(7) + "\x01\x02"s, 12}}));
+  ASSERT_EQ(report.pages.size(), 1u);
+  EXPECT_EQ(report.pages[0].header,
+            "fact-Chunk    Länge = 12 Bytes  (abgeschnitten: 6 von 12 "
+            "Bytes vorhanden)");
+  EXPECT_EQ(Cells(*report.pages[0].grid), (Rows{{"Nr", "data"}, {"1", "7"}}));
+  EXPECT_EQ(report.pages[0].memo, "fact\t      \r"s);
+}
+
 TEST_F(ReportTest, CountsTheCuePointsThatAreThere) {
   const std::string lying = CueContent(1000, {{1, 0, "data", 0, 0, 0}});
   const PropertiesReport report =

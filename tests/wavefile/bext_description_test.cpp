@@ -7,9 +7,12 @@
 
 #include "platform/io_status.h"
 #include "support/temp_drive.h"
+#include "wavefile/reader.h"
 #include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
 
 using namespace testing_support;
+using namespace std::string_literals;
 
 namespace {
 
@@ -23,6 +26,73 @@ TEST(BextDescriptionText, StopsAtZeroAt256BytesAndAtTheContentsEnd) {
   EXPECT_EQ(wavefile::BextDescriptionText(bytes(long300), 300), std::string(256, 'q'));
   EXPECT_EQ(wavefile::BextDescriptionText(bytes(long300), 5), "qqqqq");
   EXPECT_EQ(wavefile::BextDescriptionText(nullptr, 10), "");
+}
+
+TEST(BextTextAsUtf8, ReadsWellFormedUtf8AsUtf8AndEveryOtherTextAsLatin1) {
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::string shown;  // UTF-8
+    wavefile::BextEncoding encoding;
+  };
+  using enum wavefile::BextEncoding;
+  const Case cases[] = {
+      {"empty", "", "", Utf8},
+      {"ASCII", "Take 7", "Take 7", Utf8},
+      {"UTF-8", "K\xC3\xB6nig \xE2\x82\xAC \xF0\x9F\x8E\xB5", "König € 🎵", Utf8},
+      {"Latin-1", "K\xF6nig", "König", Latin1},
+      {"Latin-1 after UTF-8", "\xC3\xB6 \xF6", "Ã¶ ö", Latin1},
+      {"overlong slash", "\xC0\xAF", "À¯", Latin1},
+      {"surrogate", "\xED\xA0\x80", "í\xC2\xA0\xC2\x80", Latin1},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "ô\xC2\x90\xC2\x80\xC2\x80", Latin1},
+      {"sequence cut at the end", "ab\xE2\x82", "abâ\xC2\x82", Latin1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wavefile::BextTextEncoding(c.bytes), c.encoding);
+    EXPECT_EQ(wavefile::BextTextAsUtf8(c.bytes), c.shown);
+  }
+}
+
+TEST(BextTextBytes, ReadBackAsTheTextAndKeepLatin1WhereTheFieldHadIt) {
+  struct Case {
+    std::string what;
+    std::string text;  // UTF-8, as the window holds it
+    std::string previous;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Latin-1 field", "König Ludwig", "K\xF6nig", "K\xF6nig Ludwig"},
+      {"UTF-8 field", "König", "K\xC3\xB6nig", "K\xC3\xB6nig"},
+      {"ASCII field", "König", "King", "K\xC3\xB6nig"},
+      {"no field", "Tür", "", "T\xC3\xBCr"},
+      {"a character Latin-1 lacks", "5 €", "K\xF6nig", "5 \xE2\x82\xAC"},
+      // As Latin-1 these two bytes would read back as "ä".
+      {"Latin-1 bytes that form UTF-8", "Ã¤", "K\xF6nig", "\xC3\x83\xC2\xA4"},
+      {"ASCII into a Latin-1 field", "King", "K\xF6nig", "King"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = wavefile::BextTextBytes(c.text, c.previous);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(wavefile::BextTextAsUtf8(bytes), c.text);
+  }
+}
+
+class ChainBextDescriptionTest : public WaveTest {};
+
+TEST_F(ChainBextDescriptionTest, TakesTheFirstBextChunksDescription) {
+  std::string first = "Erster\0"s;
+  first.resize(602, 'x');
+  std::string second = "Zweiter";
+  second.resize(602, '\0');
+  Put("two.wav", RiffImage({{"fmt ", FmtContent(1, 8000, 16)},
+                            {"bext", first},
+                            {"bext", second},
+                            {"data", Samples16({1})}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  EXPECT_EQ(wavefile::ChainBextDescription(W.ChunkChain), "Erster");
+  EXPECT_EQ(wavefile::ChainBextDescription(nullptr), "");
 }
 
 // A Broadcast Wave file: "fmt ", an odd-length chunk with its pad byte, "bext", "data".
