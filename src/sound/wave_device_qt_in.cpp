@@ -37,7 +37,10 @@ class QtWaveIn::Sink : public QIODevice {
 };
 
 QtWaveIn::QtWaveIn(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback)
-    : device_(device), format_(format), callback_(std::move(callback)) {}
+    : device_(device),
+      format_(format),
+      callback_(std::move(callback)),
+      thread_(DeviceThread::Kind::Input) {}
 
 QtWaveIn::~QtWaveIn() {
   if (closed_) return;
