@@ -18,6 +18,7 @@
 #include "sound/wave_device_qt.h"
 #include "sound_server_feed.h"
 #include "support/temp_drive.h"
+#include "wait_soon.h"
 
 using namespace recorder_test;
 
@@ -53,15 +54,16 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   Choose(f.OutDeviceComboBox, out);
 
   f.OpenInputButton->click();
-  QTRY_COMPARE(f.WaveInStatusLabel->text(), QString("WaveIn is active"));
+  ASSERT_EQ_WITHIN(5000, f.WaveInStatusLabel->text(), QString("WaveIn is active"));
   f.RecordButton->click();
   ASSERT_EQ(f.RecordButton->text(), "&Stop");
-  QTRY_VERIFY_WITH_TIMEOUT(BlocksWritten >= 25, 15000);
+  ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
 
   ServerRestart server;
   ASSERT_TRUE(server.Stop());
-  QTRY_COMPARE_WITH_TIMEOUT(sink.Texts().size(), std::size_t{1}, 10000);
+  (void)QTest::qWaitFor([&] { return !sink.Texts().empty(); }, 10000);
   ASSERT_TRUE(server.Start());
+  ASSERT_EQ(sink.Texts().size(), 1u) << "the window did not say that its input has gone";
 
   // Told once, in words; the window shows that nothing is active any more.
   EXPECT_EQ(
@@ -71,7 +73,7 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
       0u)
       << sink.Texts()[0];
   EXPECT_NE(sink.Texts()[0].find("\"New WaveFile.wav\" gesichert"), std::string::npos);
-  QTRY_COMPARE(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
   EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
   EXPECT_FALSE(f.OpenInputButton->isChecked());
   EXPECT_EQ(f.OpenInputButton->text(), "Einschalten");
@@ -96,7 +98,7 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   }
   ASSERT_TRUE(f.RecordButton->isEnabled()) << f.ErrorLabel2->text().toStdString();
   f.RecordButton->click();
-  QTRY_VERIFY_WITH_TIMEOUT(BlocksWritten >= 25, 15000);
+  ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
   f.RecordButton->click();
   EXPECT_GE(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
             44u + 25 * 7680);

@@ -18,6 +18,7 @@
 #include "recorder_fixture.h"
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
+#include "wait_soon.h"
 
 using namespace recorder_test;
 
@@ -156,7 +157,7 @@ TEST_F(RecordFormTest, TheWindowFollowsItsStateTable) {
   EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Stop", true, "&Play"}));
   EXPECT_EQ(f.windowTitle(), "Recorder - New WaveFile.wav");
   Run(25);
-  QTRY_COMPARE(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
+  EXPECT_EQ_SOON(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
   EXPECT_EQ(f.ProgressBar1->value(), 10);
 
   // Play during a recording: stop and close it, play it whole, switch on again.
@@ -166,21 +167,21 @@ TEST_F(RecordFormTest, TheWindowFollowsItsStateTable) {
             44u + 25 * 7680);
   EXPECT_EQ(LookOf(f), (Look{false, "Ausschalten", true, false, "&Record", true, "&Stop"}));
   player.AdvanceTime(std::chrono::seconds(2));
-  QTRY_COMPARE(f.PlayButton->text(), QString("Play"));
+  EXPECT_EQ_SOON(f.PlayButton->text(), QString("Play"));
   EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Record", true, "Play"}));
   EXPECT_TRUE(RecState.InputOpen);
 
   // The time keeps the stopped recording's length after switching off and on.
   f.OpenInputButton->click();
   f.OpenInputButton->click();
-  QTRY_COMPARE(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
+  EXPECT_EQ_SOON(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
 
   // Off: Play plays the take and leaves recording impossible until switched on.
   f.OpenInputButton->click();
   f.PlayButton->click();
   EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Stop"}));
   player.AdvanceTime(std::chrono::seconds(2));
-  QTRY_COMPARE(f.PlayButton->text(), QString("Play"));
+  EXPECT_EQ_SOON(f.PlayButton->text(), QString("Play"));
   EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "Play"}));
 }
 
@@ -292,9 +293,9 @@ TEST_F(RecordFormTest, TheMeterShowsLevelsHoldAndMode) {
   TRecordForm2& f = Open();
   f.OpenInputButton->click();
   Run(3);
-  QTRY_COMPARE(f.PeakButton->text(), QString("-20.0 dB  0.0 dB"));
-  QTRY_COMPARE(f.LeftVolBar->value(), 76);
-  QTRY_COMPARE(f.RightVolBar->value(), 96);
+  EXPECT_EQ_SOON(f.PeakButton->text(), QString("-20.0 dB  0.0 dB"));
+  EXPECT_EQ_SOON(f.LeftVolBar->value(), 76);
+  EXPECT_EQ_SOON(f.RightVolBar->value(), 96);
 
   f.CharacterButton->click();
   EXPECT_EQ(f.CharacterButton->text(), "Peak");
@@ -360,7 +361,7 @@ TEST_F(RecordFormTest, AnInputThatGoesAwayEndsTheTakeAndTheWindowSaysSoOnce) {
   Run(25);
   devices.FailAddBufferAfter(0, sound::kMmNoDriver);  // the sound server is gone
   Run(1);
-  QTRY_COMPARE(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
   // What the window shows is what is: everything off, ready to switch on again.
   EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Play"}));
   EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
