@@ -40,6 +40,8 @@ PassQueue& Queue() {
 // Set when a pass sent and wrote its held block but could not queue it again: the retry
 // in the next pass must not send or write that block a second time.
 bool heldBlockHandled = false;
+// Set when the input has gone since it was opened: it is reported once.
+bool inputGone = false;
 
 void WorkerLoop() {
   PassQueue& q = Queue();
@@ -81,6 +83,20 @@ void WriteHeldBlock(int block) {
   }
 }
 
+// The input has gone (the sound server stopped, the device was pulled): the running take
+// is closed here and now with the lengths of what reached it, so that it is kept whatever
+// the window does next; the window hears of it once and switches off.
+void InputGone() {
+  if (inputGone) return;
+  inputGone = true;
+  const bool tookTake = RecState.Recording;
+  if (tookTake) {
+    RecState.Recording = false;
+    WFcloseFileOld(RecFile, kBlockBytes * BlocksWritten);
+  }
+  PostNotify(kNotifyInputLost, tookTake ? 1 : 0);
+}
+
 }  // namespace
 
 void StartDataHandler() {
@@ -94,6 +110,7 @@ void StartDataHandler() {
     q.total = q.longest = std::chrono::nanoseconds{0};
   }
   heldBlockHandled = false;
+  inputGone = false;
   q.thread = std::thread(WorkerLoop);
 }
 
@@ -168,6 +185,7 @@ void WRdataHandler() {
   // The returned buffer has left the device whether or not the held one went back.
   if (InQueued > 0) --InQueued;
   heldBlockHandled = code != 0;
+  if (code == sound::kMmNoDriver) InputGone();
   if (code != 0) return;
   WRmeasureLevels(WaveInDev.Buffers[InPos].get());
 }

@@ -1,5 +1,6 @@
 // Levels from a table of the 32769 possible magnitudes: a block costs 3840 look-ups
-// instead of 3840 logarithms.
+// instead of 3840 logarithms. The scale is dBFS: 20 log10 of the magnitude over full
+// scale (32768), in tenths above the -96 dB floor.
 #include "recorder/level_meter.h"
 
 #include <algorithm>
@@ -20,9 +21,11 @@ constexpr int kFramesPerBlock = static_cast<int>(kBlockBytes / 4);
 const std::array<std::int16_t, 32769>& LevelTable() {
   static const auto table = [] {
     std::array<std::int16_t, 32769> t{};
-    for (int m = 0; m <= 32768; ++m)
+    // Silence stays at the floor; the smallest sample, 1, lies at -90.3 dBFS.
+    t[0] = 0;
+    for (int m = 1; m <= 32768; ++m)
       t[static_cast<std::size_t>(m)] =
-          static_cast<std::int16_t>(std::lround(std::log10(m + 1.0) * 212.603));
+          static_cast<std::int16_t>(std::max(0L, std::lround(960 + 200 * std::log10(m / 32768.0))));
     return t;
   }();
   return table;

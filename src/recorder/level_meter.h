@@ -11,7 +11,8 @@ extern std::atomic<bool> AverageMode;
 
 namespace recorder {
 
-// Tenths of a decibel above -96 dB (0..960) of one sample magnitude 0..32768.
+// Tenths of a decibel above -96 dBFS (0..960) of one sample magnitude 0..32768: 960 is
+// full scale, 0 silence (and anything below -96 dBFS).
 int SampleLevel(int magnitude);
 
 struct BlockLevels {
@@ -21,7 +22,7 @@ struct BlockLevels {
 // The levels of one 7680-byte block of 16-bit stereo frames.
 BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode);
 
-// "-21.3" for 747; "-0.5" for 955; "0.0" for 960.
+// "-20.0" for 760; "-0.5" for 955; "0.0" for 960.
 std::string PeakHoldValueText(int level);
 // "-96.0 dB  -96.0 dB" for both 0.
 std::string PeakHoldText(int maxLeft, int maxRight);

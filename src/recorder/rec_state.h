@@ -32,6 +32,8 @@ inline constexpr int kErrCreateFile = 130;
 // Notifications of the recorder itself, besides the device messages 955..960.
 inline constexpr int kNotifyBlockWriteFailed = 1;  // param: the I/O code of the first failure
 inline constexpr int kNotifyLimitReached = 2;      // the recording stopped at its size limit
+// The input has gone; param: 1 when a running take was closed with it.
+inline constexpr int kNotifyInputLost = 3;
 
 // The window that hears about device events ("WM_USER + 1"): the device threads post,
 // the window's thread handles.

@@ -16,8 +16,10 @@
 
 #include "recorder/level_meter.h"
 #include "recorder/recorder_devices.h"
+#include "recorder/recording_file.h"
 #include "recorder/volume_bar_thread.h"
 #include "recorder/window_notify.h"
+#include "sound/sound_service.h"
 #include "sound/wave_device_qt.h"
 
 TRecordForm2* RecordForm2 = nullptr;
@@ -81,6 +83,7 @@ TRecordForm2::TRecordForm2(const std::string& currentFolder, QWidget* parent)
 }
 
 TRecordForm2::~TRecordForm2() {
+  if (playing_) sound::Sound().StopAll();
   FormHide();
   if (RecState.InputOpen || RecState.OutputOpen) {
     WRcloseWaveIn();
@@ -158,11 +161,15 @@ void TRecordForm2::BuildLayout() {
   connect(PeakButton, &QToolButton::clicked, this, [this] { PeakButtonClick(); });
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   Timer1->start();
+  playTimer_ = new QTimer(this);
+  playTimer_->setInterval(40);
+  connect(playTimer_, &QTimer::timeout, this, [this] { PlaybackTick(); });
 }
 
 void TRecordForm2::FormCreate(const std::string& currentFolder) {
   folder_ = currentFolder;
-  RecState.FileName = currentFolder + "New WaveFile.wav";
+  // Play plays the newest take the folder holds until this window records one.
+  RecState.FileName = recorder::NewestTakeName(currentFolder);
   RecState.OverwriteFile = true;
   RecordButton->setEnabled(false);
   ErrorMemo1->clear();
@@ -232,6 +239,12 @@ void TRecordForm2::done(int result) {
 }
 
 void TRecordForm2::FormCloseQuery() {
+  // Closing ends a take that plays; nothing switches on again afterwards.
+  if (playing_) {
+    switchOnAfterPlay_ = false;
+    sound::Sound().StopAll();
+    EndPlayback();
+  }
   Label2->show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   SwitchOff();

@@ -1,5 +1,5 @@
 // The recorder window: choose devices and rate, switch the sound card on and off, record
-// takes into the current folder, play the last take back, watch levels and time.
+// takes into the current folder, play the newest take back, watch levels and time.
 #pragma once
 
 #include <QDialog>
@@ -93,6 +93,9 @@ class TRecordForm2 : public QDialog {
   void Timer1Timer();
   void UpdateDisplay();
   void ShowTakeName();
+  void PlaybackTick();
+  void EndPlayback();
+  void InputLost(bool tookTake);
 
   TVolumeBarThread* VolumeThread = nullptr;
   bool ThreadRunning = false;
@@ -103,6 +106,10 @@ class TRecordForm2 : public QDialog {
   std::string folder_;  // where takes go
   std::unique_ptr<recorder::WindowNotifyTarget> notifyTarget_;
   bool closing_ = false;
+  // Playing a take back: the window stays usable; a timer watches for its end.
+  QTimer* playTimer_ = nullptr;
+  bool playing_ = false;
+  bool switchOnAfterPlay_ = false;
 };
 
 extern TRecordForm2* RecordForm2;

@@ -7,9 +7,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
+#include "platform/message_sink.h"
 #include "platform/system_version.h"
 #include "recorder/device_info.h"
 #include "recorder/level_meter.h"
@@ -77,15 +79,14 @@ void TRecordForm2::SwitchOn() {
 }
 
 void TRecordForm2::SwitchOff() {
-  const bool wasRecording = RecState.Recording;
   LastResult = WRcloseWaveIn();
   if (LastResult != sound::kMmInvalidHandle) ReportError();
   LastResult = WRcloseWaveOut();
   if (LastResult != 0) ReportError();
   OpenInputButton->setChecked(false);
   RecordButton->setEnabled(false);
-  // Switching off ended the recording: the button offers a new one.
-  if (wasRecording) RecordButton->setText("&Record");
+  // Nothing records once the input is off (a lost input may have ended the take before).
+  RecordButton->setText("&Record");
   ErrorMemo1->clear();
   ErrorLabel2->clear();
   InDeviceComboBox->setEnabled(RecState.NumInDevices > 0);
@@ -152,18 +153,44 @@ void TRecordForm2::InfoButtonClickClick() {
 }
 
 void TRecordForm2::PlayButtonClick() {
+  // A second click ends the take that plays.
+  if (playing_) {
+    sound::Sound().StopAll();
+    EndPlayback();
+    return;
+  }
   if (RecState.Recording) RecordButtonClick();
-  bool switchOnAgain = false;
+  switchOnAfterPlay_ = false;
   if (RecState.InputOpen) {
     SwitchOff();
-    switchOnAgain = true;
+    switchOnAfterPlay_ = true;
   }
+  // The take plays on its own while the window goes on: repaints, closing, the meter
+  // buttons; a timer notices its end.
+  const sound::PlayResult played = sound::Sound().PlayFile(RecState.FileName);
+  if (!played.started()) {
+    EndPlayback();
+    // The take could not be played (gone, or never recorded): say so instead of silence.
+    ErrorLabel2->setText(Text(played.errorText));
+    return;
+  }
+  playing_ = true;
   RecordButton->setEnabled(false);
-  PlayButton->setEnabled(false);
-  PlayButton->setText("Wait");
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  const sound::PlayResult played = sound::Sound().PlayFileAndWait(RecState.FileName);
-  if (switchOnAgain) {
+  OpenInputButton->setEnabled(false);  // the sound card belongs to the playback now
+  PlayButton->setText("&Stop");
+  playTimer_->start();
+}
+
+void TRecordForm2::PlaybackTick() {
+  if (!sound::Sound().IsPlaying()) EndPlayback();
+}
+
+void TRecordForm2::EndPlayback() {
+  playTimer_->stop();
+  playing_ = false;
+  OpenInputButton->setEnabled(true);
+  if (switchOnAfterPlay_) {
+    switchOnAfterPlay_ = false;
     try {
       SwitchOn();
     } catch (const std::exception&) {
@@ -171,8 +198,6 @@ void TRecordForm2::PlayButtonClick() {
   }
   PlayButton->setEnabled(true);
   PlayButton->setText("Play");
-  // The take could not be played (gone, or never recorded): say so instead of silence.
-  if (!played.started()) ErrorLabel2->setText(Text(played.errorText));
 }
 
 void TRecordForm2::RecordButtonClick() {
@@ -239,6 +264,9 @@ void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
     case recorder::kNotifyBlockWriteFailed:
       ShowIOError("WFwriteBuffer:", "BlockWrite", static_cast<int>(param));
       break;
+    case recorder::kNotifyInputLost:
+      InputLost(param != 0);
+      break;
     case recorder::kNotifyLimitReached:
       RecordButton->setText("&Record");
       ErrorLabel2->setText(
@@ -247,4 +275,28 @@ void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
     default:
       break;
   }
+}
+
+void TRecordForm2::InputLost(bool tookTake) {
+  const std::string device = InDeviceComboBox->currentText().toStdString();
+  if (RecState.InputOpen) {
+    // Both devices go off, so that the window shows what is: nothing is active.
+    SwitchOff();
+    OpenInputButton->setText("Einschalten");
+  } else if (!tookTake) {
+    return;  // the user has switched off meanwhile; nothing was lost
+  }
+  std::string text = "Der Eingang \"" + device +
+                     "\" ist nicht mehr verfügbar: der Sound-Server wurde beendet oder das "
+                     "Gerät getrennt.";
+  if (tookTake) {
+    WRrecordedTime();
+    const std::string& path = RecState.FileName;
+    text += "\r\rDie Aufnahme wurde dabei beendet. Was bis dahin aufgenommen war, ist in \"" +
+            path.substr(path.find_last_of('\\') + 1) + "\" gesichert (" +
+            recorder::RecordedTimeValue(RecState.RecordedSeconds) + ").";
+  }
+  text += "\r\rSobald der Eingang wieder da ist, können Sie wieder einschalten.";
+  ErrorLabel2->setText("Der Eingang ist nicht mehr verfügbar.");
+  platform::Messages().WarningBox(text);
 }

@@ -179,6 +179,12 @@ int WRopenWaveIn() {
       } catch (const std::exception&) {
         message = "error03";
       }
+      // An input that cannot start (no sound server) is closed again, as any failed step
+      // of the opening: the window then shows it as not active, which it is.
+      if (result != 0) {
+        opened = false;
+        CloseWaveInLocked();
+      }
     } else {
       CloseWaveInLocked();
     }

@@ -20,10 +20,15 @@ inline constexpr std::uint32_t kMaxRecordingBlocks = 279'620;
 // Blocks of the current recording that did not reach the file (failed writes).
 extern std::atomic<std::uint32_t> BlocksNotWritten;
 
-// The first free name of "New WaveFile.wav", "New WaveFile 2.wav", ... in the folder (a
-// program path ending in a backslash), so that no take replaces an earlier one.
+// Takes are "New WaveFile.wav", "New WaveFile 2.wav", ... in a folder (a program path
+// ending in a backslash). The next take gets the number after the highest one there, so
+// that no take replaces an earlier one and the newest always has the highest number.
 std::string NextTakeName(const std::string& folder);
+// The take with the highest number; "New WaveFile.wav" when the folder holds none.
+std::string NewestTakeName(const std::string& folder);
 
+// "2:3.4": minutes, seconds and tenths.
+std::string RecordedTimeValue(double seconds);
 // "Recorded time:  2:3.4" and the progress bar's position (tenths of seconds mod 60).
 struct RecordedTimeDisplay {
   std::string text;
@@ -37,7 +42,7 @@ int WRstartRecording();
 int WRstopRecording();
 bool WFcreateFile(platform::BinFile& f);
 // 0 or the I/O code. Reaches the file at once, so that a failure belongs to this block;
-// a failed block leaves the position where it started, for the next block to replace it.
+// a failed block leaves nothing of itself behind, and the position where it started.
 int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block);
 bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize);
 void WRrecordedTime();

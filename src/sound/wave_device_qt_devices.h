@@ -39,15 +39,21 @@ class QtWaveIn : public WaveInDevice {
 
  private:
   class Sink;
+  // On the worker thread: every queued buffer back through the callback, in order.
+  void ReturnQueued();
+  // On the worker thread: the source stopped by itself with an error.
+  void Lost();
   QAudioDevice device_;
   QAudioFormat format_;
   WaveCallback callback_;
   DeviceThread thread_;
   std::unique_ptr<Sink> sink_;            // worker thread only
   std::unique_ptr<QAudioSource> source_;  // worker thread only
+  bool running_ = false;                  // worker thread only: started and not stopped
   bool closed_ = false;
 
-  std::mutex mutex_;  // guards what follows: AddBuffer runs on the recorder's thread
+  std::mutex mutex_;   // guards what follows: AddBuffer runs on the recorder's thread
+  bool lost_ = false;  // the sound system dropped the source: no buffer is filled again
   std::deque<WaveHeader*> queue_;
   std::uint32_t filled_ = 0;  // bytes in the front buffer
   std::uint64_t droppedBytes_ = 0;

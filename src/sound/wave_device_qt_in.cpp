@@ -37,7 +37,10 @@ class QtWaveIn::Sink : public QIODevice {
 };
 
 QtWaveIn::QtWaveIn(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback)
-    : device_(device), format_(format), callback_(std::move(callback)) {}
+    : device_(device),
+      format_(format),
+      callback_(std::move(callback)),
+      thread_(DeviceThread::Kind::Input) {}
 
 QtWaveIn::~QtWaveIn() {
   if (closed_) return;
@@ -51,6 +54,12 @@ int QtWaveIn::Open() {
     source_ = std::make_unique<QAudioSource>(device_, format_);
     // About one block per delivery: the pieces still vary, the buffers are cut here.
     source_->setBufferSize(static_cast<qsizetype>(format_.bytesForDuration(40'000)));
+    // A source that stops without being asked has lost its device or sound server.
+    QObject::connect(
+        source_.get(), &QAudioSource::stateChanged, sink_.get(), [this](QAudio::State state) {
+          if (running_ && state == QAudio::StoppedState && source_->error() != QAudio::NoError)
+            Lost();
+        });
     callback_(WaveMessage::InOpen, nullptr);
   });
   return kMmNoError;
@@ -73,6 +82,7 @@ int QtWaveIn::Unprepare(WaveHeader* header) {
 int QtWaveIn::AddBuffer(WaveHeader* header) {
   std::lock_guard lock(mutex_);
   if (closed_) return kMmInvalidHandle;
+  if (lost_) return kMmNoDriver;
   if (!header || !header->lpData || header->dwBufferLength == 0) return kMmInvalidParam;
   if (!(header->dwFlags.load() & kWhdrPrepared)) return kWaveUnprepared;
   if (Holds(queue_, header)) return kWaveStillPlaying;
@@ -86,35 +96,66 @@ int QtWaveIn::Start() {
   if (closed_) return kMmInvalidHandle;
   int code = kMmNoError;
   thread_.Run([this, &code] {
+    {
+      std::lock_guard lock(mutex_);
+      if (lost_) {
+        code = kMmNoDriver;
+        return;
+      }
+    }
     source_->start(sink_.get());
-    if (source_->error() != QAudio::NoError) code = kMmError;
+    // Qt's fatal error here means that it has no connection to the sound server.
+    if (source_->error() == QAudio::FatalError)
+      code = kMmNoDriver;
+    else if (source_->error() != QAudio::NoError)
+      code = kMmError;
+    running_ = code == kMmNoError;
   });
   return code;
 }
 
 int QtWaveIn::Stop() {
   if (closed_) return kMmInvalidHandle;
-  thread_.Run([this] { source_->stop(); });
+  thread_.Run([this] {
+    running_ = false;
+    source_->stop();
+  });
   return kMmNoError;
 }
 
 int QtWaveIn::Reset() {
   if (closed_) return kMmInvalidHandle;
   thread_.Run([this] {
+    running_ = false;
     source_->stop();
-    std::deque<WaveHeader*> returned;
-    {
-      std::lock_guard lock(mutex_);
-      returned.swap(queue_);
-      if (!returned.empty()) returned.front()->dwBytesRecorded = filled_;
-      filled_ = 0;
-    }
-    for (WaveHeader* header : returned) {
-      MarkReturned(header);
-      callback_(WaveMessage::InData, header);
-    }
+    ReturnQueued();
   });
   return kMmNoError;
+}
+
+void QtWaveIn::ReturnQueued() {
+  std::deque<WaveHeader*> returned;
+  {
+    std::lock_guard lock(mutex_);
+    returned.swap(queue_);
+    if (!returned.empty()) returned.front()->dwBytesRecorded = filled_;
+    filled_ = 0;
+  }
+  for (WaveHeader* header : returned) {
+    MarkReturned(header);
+    callback_(WaveMessage::InData, header);
+  }
+}
+
+void QtWaveIn::Lost() {
+  running_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    lost_ = true;
+  }
+  // The buffers come back as after a reset; queueing them again fails with "no driver",
+  // which tells the caller that the input has gone.
+  ReturnQueued();
 }
 
 int QtWaveIn::Close() {

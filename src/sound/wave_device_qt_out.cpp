@@ -36,7 +36,10 @@ class QtWaveOut::Source : public QIODevice {
 };
 
 QtWaveOut::QtWaveOut(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback)
-    : device_(device), format_(format), callback_(std::move(callback)) {}
+    : device_(device),
+      format_(format),
+      callback_(std::move(callback)),
+      thread_(DeviceThread::Kind::Output) {}
 
 QtWaveOut::~QtWaveOut() {
   if (closed_) return;

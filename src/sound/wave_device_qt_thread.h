@@ -1,4 +1,4 @@
-// The worker thread of one Qt device: an event loop, and calls run on it while the
+// The worker thread of the Qt devices: an event loop, and calls run on it while the
 // caller waits.
 #pragma once
 
@@ -9,10 +9,15 @@
 
 namespace sound {
 
+// One device's place on a worker thread. The thread itself outlives the device: all
+// inputs share one, all outputs another, until the program ends. Qt's PulseAudio back end
+// lives on the thread that first opened a stream, and gets in touch with a sound server
+// that was gone only from there, through that thread's event loop.
 class DeviceThread {
  public:
-  DeviceThread();
-  ~DeviceThread();  // ends the loop and joins
+  enum class Kind { Input, Output };
+  explicit DeviceThread(Kind kind);
+  ~DeviceThread();
   DeviceThread(const DeviceThread&) = delete;
   DeviceThread& operator=(const DeviceThread&) = delete;
 
@@ -21,8 +26,8 @@ class DeviceThread {
   void Run(const std::function<void()>& call);
 
  private:
-  QThread thread_;
-  std::unique_ptr<QObject> context_;
+  QThread* thread_;                   // shared, not owned
+  std::unique_ptr<QObject> context_;  // lives on the thread
 };
 
 }  // namespace sound

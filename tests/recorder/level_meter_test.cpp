@@ -1,6 +1,10 @@
 // Levels of a block in both modes, the peak hold and its text, and the mode switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "recorder_fixture.h"
 
 using namespace recorder_test;
@@ -23,8 +27,9 @@ TEST(LevelMeterTest, ConstantSignalsGiveTheSameLevelInBothModes) {
     std::int16_t sample;
     int level;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 64}, Case{100, 426}, Case{3276, 747}, Case{16384, 896},
-                        Case{32767, 960}, Case{-32768, 960}, Case{-100, 426}}) {
+  // dBFS in tenths above -96: 960 + 200 log10(|s| / 32768).
+  for (const Case& c : {Case{0, 0}, Case{1, 57}, Case{100, 457}, Case{3276, 760}, Case{16384, 900},
+                        Case{32767, 960}, Case{-32768, 960}, Case{-100, 457}}) {
     for (const bool average : {true, false}) {
       const auto levels = recorder::MeasureBlock(Block(c.sample, 0).data(), average);
       EXPECT_EQ(levels.left, c.level) << c.sample << (average ? " average" : " peak");
@@ -42,7 +47,7 @@ TEST(LevelMeterTest, OneFullScaleSamplePeaksButHardlyMovesTheAverage) {
   // The average is of the samples' levels, not the level of the mean amplitude.
   auto half = Block(0, 0);
   for (std::size_t f = 0; f < 960; ++f) half[4 * f + 3] = 0x40;  // right: 16384 in half the frames
-  EXPECT_EQ(recorder::MeasureBlock(half.data(), true).right, 896 / 2);
+  EXPECT_EQ(recorder::MeasureBlock(half.data(), true).right, 900 / 2);
 }
 
 TEST(LevelMeterTest, PeakHoldTexts) {
@@ -83,7 +88,48 @@ TEST_F(RecorderTest, TheHoldKeepsTheHighestLevelOfEachChannel) {
   Step(3);
   EXPECT_EQ(RecState.LevelLeft, 0);
   EXPECT_EQ(RecState.LevelRight, 0);
-  EXPECT_EQ(recorder::PeakHoldText(RecState.MaxLeft, RecState.MaxRight), "-21.3 dB  -53.4 dB");
+  EXPECT_EQ(recorder::PeakHoldText(RecState.MaxLeft, RecState.MaxRight), "-20.0 dB  -50.3 dB");
+}
+
+// A sine of 1 kHz whose peaks lie at `dbfs` below full scale, on both channels.
+sound::TestSignal ToneAt(double dbfs) {
+  const double amplitude = 32768 * std::pow(10.0, dbfs / 20);
+  return [amplitude](std::uint64_t first, std::int16_t* s, std::size_t frames, int) {
+    for (std::size_t f = 0; f < frames; ++f) {
+      const double x =
+          amplitude * std::sin(2 * std::numbers::pi * 1000.0 * double(first + f) / 48000.0);
+      const auto v = static_cast<std::int16_t>(std::clamp(std::lround(x), -32768L, 32767L));
+      s[2 * f] = s[2 * f + 1] = v;
+    }
+  };
+}
+
+// Engineers set their levels by the peak hold: a tone reads its true dBFS there.
+TEST_F(RecorderTest, APeakMeterReadsTrueDecibelsFullScale) {
+  struct Case {
+    const char* what;
+    sound::TestSignal signal;
+    const char* shown;
+  };
+  const sound::TestSignal silence = [](std::uint64_t, std::int16_t* s, std::size_t frames, int) {
+    std::fill_n(s, 2 * frames, std::int16_t{0});
+  };
+  const Case cases[] = {{"-6.02 dBFS", ToneAt(-6.02), "-6.0 dB  -6.0 dB"},
+                        {"-12.04 dBFS", ToneAt(-12.04), "-12.0 dB  -12.0 dB"},
+                        {"-20 dBFS", ToneAt(-20), "-20.0 dB  -20.0 dB"},
+                        {"silence", silence, "-96.0 dB  -96.0 dB"},
+                        {"full scale", ToneAt(0), "0.0 dB  0.0 dB"}};
+  AverageMode = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    devices.SetSignal(c.signal);
+    ASSERT_EQ(WRopenWaveIn(), 0);
+    Step(3);
+    EXPECT_EQ(recorder::PeakHoldText(RecState.MaxLeft, RecState.MaxRight), c.shown);
+    WRcloseWaveIn();
+    RecState.MaxLeft = RecState.MaxRight = 0;
+  }
+  AverageMode = true;
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <fstream>
 
 #include "recorder/device_info.h"
 #include "recorder/record_form.h"
 #include "recorder_fixture.h"
-#include "sound/sound_service.h"
+#include "sound/in_memory_sound_service.h"
+#include "support/small_tmpfs.h"
+#include "wait_soon.h"
 
 using namespace recorder_test;
 
@@ -50,31 +54,22 @@ Look LookOf(const TRecordForm2& f) {
           f.PlayButton->text()};
 }
 
-// Plays nothing; notes what was asked and how the window looked meanwhile.
-class WatchingSoundService : public sound::SoundService {
- public:
-  int OutputDeviceCount() override { return 1; }
-  int InputDeviceCount() override { return 1; }
-  sound::PlayResult PlayFile(const std::string&) override { return {}; }
-  sound::PlayResult TryPlayFile(const std::string&) override { return {}; }
-  void StopAll() override {}
-  sound::PlayResult PlayFileAndWait(const std::string& path) override {
-    played.push_back(path);
-    if (RecordForm2) lookWhilePlaying = LookOf(*RecordForm2);
-    fileSizeWhilePlaying = testing_support::NativeExists(nativeOf(path))
-                               ? testing_support::ReadNative(nativeOf(path)).size()
-                               : 0;
-    return answer;
-  }
-  sound::PlayResult PlayImageAndWait(const std::vector<std::uint8_t>&) override { return {}; }
-  bool IsPlaying() override { return false; }
-
-  std::function<std::string(const std::string&)> nativeOf;
-  std::vector<std::string> played;
-  Look lookWhilePlaying{};
-  std::size_t fileSizeWhilePlaying = 0;
-  sound::PlayResult answer{sound::PlayStatus::Started, ""};
-};
+// A take of `blocks` silent blocks at 48000 Hz, as the recorder writes it.
+std::string TakeBytes(std::uint32_t blocks) {
+  const std::uint32_t data = blocks * 7680;
+  std::string bytes = "RIFF....WAVEfmt ....";
+  const auto put32 = [&bytes](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = char(v >> (8 * i));
+  };
+  bytes += std::string("\x01\x00\x02\x00", 4) + "...." + "...." +
+           std::string("\x04\x00\x10\x00", 4) + "data....";
+  put32(4, 36 + data);
+  put32(16, 16);
+  put32(24, 48000);
+  put32(28, 48000 * 4);
+  put32(40, data);
+  return bytes + std::string(data, '\0');
+}
 
 class RecordFormTest : public RecorderTest {
  protected:
@@ -82,9 +77,7 @@ class RecordFormTest : public RecorderTest {
     RecorderTest::SetUp();
     devices.SetInputs({"Mikrofon", "Line-In"});
     devices.SetOutputs({"Kopfhörer", "Lautsprecher"});
-    player.nativeOf = [this](const std::string& path) {
-      return drive.nativePath(path.substr(path.find_last_of('\\') + 1));
-    };
+    player.UseManualClock();  // a take plays until the test moves the clock on
     sound::InstallSoundService(&player);
   }
   void TearDown() override {
@@ -104,7 +97,7 @@ class RecordFormTest : public RecorderTest {
     QCoreApplication::processEvents();
   }
 
-  WatchingSoundService player;
+  sound::InMemorySoundService player;
   QPointer<TRecordForm2> form;
 };
 
@@ -164,28 +157,31 @@ TEST_F(RecordFormTest, TheWindowFollowsItsStateTable) {
   EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Stop", true, "&Play"}));
   EXPECT_EQ(f.windowTitle(), "Recorder - New WaveFile.wav");
   Run(25);
-  QTRY_COMPARE(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
+  EXPECT_EQ_SOON(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
   EXPECT_EQ(f.ProgressBar1->value(), 10);
 
   // Play during a recording: stop and close it, play it whole, switch on again.
   f.PlayButton->click();
-  ASSERT_THAT(player.played, ::testing::ElementsAre("C:\\New WaveFile.wav"));
-  EXPECT_EQ(player.lookWhilePlaying,
-            (Look{false, "Ausschalten", true, false, "&Record", false, "Wait"}));
-  EXPECT_EQ(player.fileSizeWhilePlaying, 44u + 25 * 7680);
+  ASSERT_THAT(player.StartedPaths(), ::testing::ElementsAre("C:\\New WaveFile.wav"));
+  EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile.wav")).size(),
+            44u + 25 * 7680);
+  EXPECT_EQ(LookOf(f), (Look{false, "Ausschalten", true, false, "&Record", true, "&Stop"}));
+  player.AdvanceTime(std::chrono::seconds(2));
+  EXPECT_EQ_SOON(f.PlayButton->text(), QString("Play"));
   EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Record", true, "Play"}));
   EXPECT_TRUE(RecState.InputOpen);
 
   // The time keeps the stopped recording's length after switching off and on.
   f.OpenInputButton->click();
   f.OpenInputButton->click();
-  QTRY_COMPARE(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
+  EXPECT_EQ_SOON(f.TimeStatusLabel->text(), QString("Recorded time:  0:1.0"));
 
   // Off: Play plays the take and leaves recording impossible until switched on.
   f.OpenInputButton->click();
   f.PlayButton->click();
-  EXPECT_EQ(player.lookWhilePlaying,
-            (Look{false, "Einschalten", true, false, "&Record", false, "Wait"}));
+  EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Stop"}));
+  player.AdvanceTime(std::chrono::seconds(2));
+  EXPECT_EQ_SOON(f.PlayButton->text(), QString("Play"));
   EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "Play"}));
 }
 
@@ -205,15 +201,57 @@ TEST_F(RecordFormTest, EveryRecordingIsANewTakeAndPlayPlaysTheLast) {
             44u + 2 * 7680);
   EXPECT_EQ(f.windowTitle(), "Recorder - New WaveFile 3.wav");
   f.PlayButton->click();
-  EXPECT_THAT(player.played, ::testing::ElementsAre("C:\\New WaveFile 3.wav"));
+  EXPECT_THAT(player.StartedPaths(), ::testing::ElementsAre("C:\\New WaveFile 3.wav"));
+}
+
+TEST_F(RecordFormTest, PlayInAFreshWindowPlaysTheNewestTake) {
+  for (const char* name : {"New WaveFile.wav", "New WaveFile 2.wav", "New WaveFile 3.wav"})
+    testing_support::WriteNative(drive.nativePath(name), TakeBytes(2));
+  TRecordForm2& f = Open();
+  f.PlayButton->click();
+  EXPECT_THAT(player.StartedPaths(), ::testing::ElementsAre("C:\\New WaveFile 3.wav"));
+}
+
+TEST_F(RecordFormTest, TheWindowStaysUsableWhileATakePlaysAndAClickOrClosingStopsIt) {
+  testing_support::WriteNative(drive.nativePath("New WaveFile.wav"), TakeBytes(1000));  // 40 s
+  TRecordForm2& f = Open();
+  f.OpenInputButton->click();
+  f.PlayButton->click();
+  // The click came back while the take plays: the window repaints and takes clicks.
+  ASSERT_TRUE(player.IsPlaying());
+  EXPECT_EQ(LookOf(f), (Look{false, "Ausschalten", true, false, "&Record", true, "&Stop"}));
+  EXPECT_FALSE(f.OpenInputButton->isEnabled());
+  f.CharacterButton->click();
+  EXPECT_EQ(f.CharacterButton->text(), "Peak");
+  f.CharacterButton->click();
+  player.AdvanceTime(std::chrono::seconds(20));
+  QTest::qWait(100);
+  EXPECT_TRUE(player.IsPlaying());
+  EXPECT_EQ(f.PlayButton->text(), "&Stop");
+
+  // A second click stops it, and the devices come back on.
+  f.PlayButton->click();
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_EQ(player.Calls().back().kind, sound::InMemorySoundService::CallKind::StopAll);
+  EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Record", true, "Play"}));
+  EXPECT_TRUE(f.OpenInputButton->isEnabled());
+
+  // Closing stops it as well, and switches nothing on again.
+  f.PlayButton->click();
+  ASSERT_TRUE(player.IsPlaying());
+  f.ButtonClose->click();
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_EQ(RecordForm2, nullptr);
+  EXPECT_FALSE(RecState.InputOpen);
 }
 
 TEST_F(RecordFormTest, ATakeThatCannotBePlayedSaysWhy) {
   TRecordForm2& f = Open();
-  player.answer = {sound::PlayStatus::Failed, "Die Datei wurde nicht gefunden."};
-  f.PlayButton->click();
-  EXPECT_EQ(f.ErrorLabel2->text(), "Die Datei wurde nicht gefunden.");
+  f.PlayButton->click();  // no take in the folder
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_FALSE(f.ErrorLabel2->text().isEmpty());
   EXPECT_EQ(f.PlayButton->text(), "Play");
+  EXPECT_TRUE(f.PlayButton->isEnabled());
 }
 
 TEST_F(RecordFormTest, WaveNotify) {
@@ -255,9 +293,9 @@ TEST_F(RecordFormTest, TheMeterShowsLevelsHoldAndMode) {
   TRecordForm2& f = Open();
   f.OpenInputButton->click();
   Run(3);
-  QTRY_COMPARE(f.PeakButton->text(), QString("-21.3 dB  0.0 dB"));
-  QTRY_COMPARE(f.LeftVolBar->value(), 74);
-  QTRY_COMPARE(f.RightVolBar->value(), 96);
+  EXPECT_EQ_SOON(f.PeakButton->text(), QString("-20.0 dB  0.0 dB"));
+  EXPECT_EQ_SOON(f.LeftVolBar->value(), 76);
+  EXPECT_EQ_SOON(f.RightVolBar->value(), 96);
 
   f.CharacterButton->click();
   EXPECT_EQ(f.CharacterButton->text(), "Peak");
@@ -289,6 +327,70 @@ TEST_F(RecordFormTest, TheInfoButtonListsTheInputAndReportsAFailingOutput) {
   EXPECT_THAT(f.ErrorMemo1->toPlainText().toStdString(),
               ::testing::EndsWith("\n" + WRerrorText(6)));
   EXPECT_EQ(f.ErrorLabel2->text().toStdString(), WRerrorText(6));
+}
+
+TEST_F(RecordFormTest, RecordOnAFullDiskSaysSoOnceAndDoesNotStart) {
+  testing_support::SmallTmpfs fs(16 * 4096);
+  REQUIRE_TMPFS(fs);
+  {
+    std::ofstream filler(fs.nativePath("filler"), std::ios::binary);
+    const std::string chunk(4096, 'x');
+    while (filler.write(chunk.data(), 4096) && filler.flush()) {
+    }
+  }
+  TRecordForm2& f = Open();
+  f.OpenInputButton->click();
+  Run(2);
+  f.RecordButton->click();
+  EXPECT_EQ(f.RecordButton->text(), "&Record");
+  EXPECT_FALSE(RecState.Recording);
+  EXPECT_EQ(f.ErrorLabel2->text(), "APPERR 130: creating file failed");
+  // Time goes by and the user switches off: the header's box stays the only one.
+  Run(50);
+  QTest::qWait(600);
+  f.OpenInputButton->click();
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
+  EXPECT_EQ(sink.Texts()[0].rfind("function WFcreateFile\rWFwriteHeaders  (Code ", 0), 0u);
+}
+
+TEST_F(RecordFormTest, AnInputThatGoesAwayEndsTheTakeAndTheWindowSaysSoOnce) {
+  TRecordForm2& f = Open();
+  f.OpenInputButton->click();
+  f.RecordButton->click();
+  Run(25);
+  devices.FailAddBufferAfter(0, sound::kMmNoDriver);  // the sound server is gone
+  Run(1);
+  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+  // What the window shows is what is: everything off, ready to switch on again.
+  EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Play"}));
+  EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
+  EXPECT_FALSE(RecState.InputOpen);
+  EXPECT_FALSE(RecState.OutputOpen);
+  EXPECT_EQ(f.ErrorLabel2->text(), "Der Eingang ist nicht mehr verfügbar.");
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
+  EXPECT_EQ(sink.Texts()[0],
+            "Der Eingang \"Mikrofon\" ist nicht mehr verfügbar: der Sound-Server wurde beendet "
+            "oder das Gerät getrennt.\r\rDie Aufnahme wurde dabei beendet. Was bis dahin "
+            "aufgenommen war, ist in \"New WaveFile.wav\" gesichert (0:1.1).\r\rSobald der "
+            "Eingang wieder da ist, können Sie wieder einschalten.");
+  // The take is kept with its true lengths.
+  const std::string take = testing_support::ReadNative(drive.nativePath("New WaveFile.wav"));
+  ASSERT_EQ(take.size(), 44u + 26 * 7680);
+  EXPECT_EQ(U32At(take, 4), take.size() - 8);
+  EXPECT_EQ(U32At(take, 40), take.size() - 44);
+  QTest::qWait(600);
+  EXPECT_EQ(sink.Texts().size(), 1u);
+
+  // Back on, the next take records.
+  f.OpenInputButton->click();
+  EXPECT_EQ(f.ErrorLabel2->text(), "");
+  f.RecordButton->click();
+  Run(3);
+  f.RecordButton->click();
+  EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
+            44u + 3 * 7680);
 }
 
 TEST(FormatBitsTest, LowestBitFirstInGroupsOfFour) {

@@ -149,6 +149,65 @@ TEST_F(RecorderAudioTest, SwitchingOnAndOffReportsBothDevicesAndReturnsEveryBuff
   EXPECT_EQ(notify.Events(), expected);
 }
 
+// The server stops in the middle of a take and comes back; Qt's PulseAudio back end gets
+// in touch again about 3 s after it lost the server, and only when the server is back by
+// then: the server here is started again at once.
+TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingOnWorksAgain) {
+  NotifyLog notify;
+  NotifyWindow = &notify;
+  const auto lostReports = [&notify] {
+    std::vector<std::uintptr_t> params;
+    for (const auto& [message, param] : notify.All())
+      if (message == recorder::kNotifyInputLost) params.push_back(param);
+    return params;
+  };
+  ASSERT_EQ(WRopenWaveIn(), 0);
+  ASSERT_EQ(WRopenWaveOut(), 0);
+  ASSERT_EQ(WRstartRecording(), 0);
+  ASSERT_TRUE(WaitFor([] { return BlocksWritten >= 25; }, std::chrono::seconds(15)));
+
+  ServerRestart server;
+  ASSERT_TRUE(server.Stop());
+  const bool told = WaitFor([&] { return !lostReports().empty(); }, std::chrono::seconds(10));
+  const bool back = server.Start();
+  ASSERT_TRUE(told) << "the recorder did not learn that its input has gone";
+  ASSERT_TRUE(back) << "the sound server did not start again";
+
+  // The take is closed with what reached it, before anyone switches off.
+  EXPECT_FALSE(RecState.Recording);
+  const std::uint32_t blocks = BlocksWritten;
+  const std::string file = ReadTake(drive);
+  ASSERT_EQ(file.size(), 44u + 7680ull * blocks);
+  EXPECT_EQ(U32At(file, 4), file.size() - 8);
+  EXPECT_EQ(U32At(file, 40), file.size() - 44);
+  EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
+  EXPECT_EQ(WRcloseWaveIn(), 0);
+  EXPECT_EQ(WRcloseWaveOut(), 0);
+  EXPECT_EQ(InQueued, 0);
+  EXPECT_EQ(lostReports(), std::vector<std::uintptr_t>{1});
+
+  // Switching on works once the sound system has the server again.
+  const auto t0 = Clock::now();
+  int code = -1;
+  while ((code = WRopenWaveIn()) != 0 && Clock::now() - t0 < std::chrono::seconds(15)) {
+    EXPECT_FALSE(RecState.InputOpen) << "a failed switching on leaves the input open";
+    EXPECT_EQ(code, sound::kMmNoDriver) << WRerrorText(code);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_EQ(code, 0);
+  std::printf("switched on again %.1f s after the server was back\n",
+              std::chrono::duration<double>(Clock::now() - t0).count());
+  ASSERT_EQ(WRopenWaveOut(), 0);
+  RecState.FileName = drive.path("take 2.wav");
+  ASSERT_EQ(WRstartRecording(), 0);
+  EXPECT_TRUE(WaitFor([] { return BlocksWritten >= 25; }, std::chrono::seconds(15)));
+  ASSERT_EQ(WRstopRecording(), 0);
+  EXPECT_EQ(testing_support::ReadNative(drive.nativePath("take 2.wav")).size(),
+            44u + 7680ull * BlocksWritten);
+  EXPECT_EQ(lostReports().size(), 1u);
+  NotifyWindow = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// Start, stop and close racing with the data handler on a sound card that returns
-// buffers as fast as they are queued. Built with ThreadSanitizer by scripts/test.
+// Start, stop, close and a lost input racing with the data handler on a sound card that
+// returns buffers as fast as they are queued. Built with ThreadSanitizer by scripts/test.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,7 +48,7 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
     ASSERT_EQ(WRopenWaveOut(), 0);
     ASSERT_EQ(WRstartRecording(), 0);
     ASSERT_TRUE(WaitUntil([] { return BlocksWritten >= 2; }));
-    switch (cycle % 4) {
+    switch (cycle % 5) {
       case 0:  // the Record button, then switching off
         EXPECT_EQ(WRstopRecording(), 0);
         EXPECT_EQ(WRcloseWaveIn(), 0);
@@ -71,6 +71,15 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
         EXPECT_EQ(WRcloseWaveOut(), 0);
         EXPECT_EQ(WRcloseWaveIn(), 0);
         break;
+      case 4: {  // the input goes away while the user stops: the handler closes the take
+        devices.FailAddBufferAfter(cycle % 3, sound::kMmNoDriver);
+        const int stopped = WRstopRecording();
+        EXPECT_TRUE(stopped == 0 || stopped == recorder::kErrInputNotActive) << stopped;
+        EXPECT_EQ(WRcloseWaveIn(), 0);
+        EXPECT_EQ(WRcloseWaveOut(), 0);
+        devices.FailAddBufferAfter(-1);  // a failure that did not come yet must not stay
+        break;
+      }
     }
     EXPECT_FALSE(RecState.InputOpen);
     EXPECT_FALSE(RecState.OutputOpen);

@@ -2,6 +2,8 @@
 // failed block writes, the size limit, the recorded time and the names of the takes.
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "platform/io_status.h"
 #include "recorder_fixture.h"
 #include "support/small_tmpfs.h"
@@ -115,14 +117,80 @@ TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
               reports[0].second == platform::kErrHandleDiskFull);
   EXPECT_TRUE(sink.Texts().empty());
   ASSERT_EQ(WRstopRecording(), 0);
-  // The lengths match the blocks that reached the file, and those are whole and in order.
+  // The file ends with its last whole block: nothing of a failed block is left behind, so
+  // both lengths are true for the file as it is.
   const std::string file = testing_support::ReadNative(fs.nativePath("take.wav"));
-  EXPECT_EQ(U32At(file, 40), written * 7680);
+  ASSERT_EQ(file.size(), 44u + written * 7680);
+  EXPECT_EQ(U32At(file, 4), file.size() - 8);
+  EXPECT_EQ(U32At(file, 40), file.size() - 44);
   const auto blocks = FileBlocks(file);
-  ASSERT_GE(blocks.size(), written);
   EXPECT_EQ(blocks[0], InputBlock(-1));
   for (std::size_t k = 1; k < written; ++k)
     EXPECT_EQ(blocks[k], InputBlock(static_cast<long long>(k) - 1));
+}
+
+// Fills the disk behind `nativePath`'s folder to the last byte.
+void FillDisk(const std::string& nativePath) {
+  std::ofstream filler(nativePath, std::ios::binary);
+  const std::string chunk(4096, 'x');
+  while (filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size())) && filler.flush()) {
+  }
+}
+
+TEST_F(RecorderTest, ATakeThatCannotWriteItsHeaderDoesNotStart) {
+  testing_support::SmallTmpfs fs(16 * 4096);
+  REQUIRE_TMPFS(fs);
+  FillDisk(fs.nativePath("filler"));
+  RecState.FileName = fs.path("take.wav");
+  recorder::BlocksNotWritten = 0;
+  SwitchOn();
+  Step(2);
+  EXPECT_EQ(WRstartRecording(), recorder::kErrCreateFile);
+  EXPECT_FALSE(RecState.Recording);
+  // One box, for the header; the blocks that follow try no writes and report nothing.
+  Step(10);
+  EXPECT_EQ(recorder::BlocksNotWritten, 0u);
+  EXPECT_THAT(notify.Events(), ElementsAre(958, 955));
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  const std::string box = sink.Texts()[0];
+  EXPECT_TRUE(box.rfind("function WFcreateFile\rWFwriteHeaders  (Code 112)", 0) == 0 ||
+              box.rfind("function WFcreateFile\rWFwriteHeaders  (Code 39)", 0) == 0)
+      << box;
+  EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
+}
+
+// The sound system drops the input: queueing a buffer fails with "no driver" from then on.
+TEST_F(RecorderTest, AnInputThatGoesAwayClosesTheTakeWithItsLengthsAndIsReportedOnce) {
+  for (const bool recording : {true, false}) {
+    SCOPED_TRACE(recording ? "recording" : "listening");
+    notify.Clear();
+    SwitchOn();
+    if (recording) {
+      ASSERT_EQ(WRstartRecording(), 0);
+    }
+    Step(5);
+    devices.FailAddBufferAfter(0, sound::kMmNoDriver);
+    Step(1);
+    // The take is closed at once, by the data handler, with what reached it.
+    EXPECT_FALSE(RecState.Recording);
+    if (recording) {
+      const std::string file = File();
+      ASSERT_EQ(file.size(), 44u + 6 * 7680);
+      EXPECT_EQ(U32At(file, 4), file.size() - 8);
+      EXPECT_EQ(U32At(file, 40), file.size() - 44);
+    }
+    devices.FailAddBufferAfter(0, sound::kMmNoDriver);
+    Step(2);
+    std::vector<std::pair<int, std::uintptr_t>> lost;
+    for (const auto& m : notify.All())
+      if (m.first == recorder::kNotifyInputLost) lost.push_back(m);
+    EXPECT_THAT(lost, ElementsAre(std::pair<int, std::uintptr_t>(recorder::kNotifyInputLost,
+                                                                 recording ? 1 : 0)));
+    EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
+    EXPECT_EQ(WRcloseWaveIn(), 0);
+    EXPECT_EQ(WRcloseWaveOut(), 0);
+    EXPECT_TRUE(sink.Texts().empty());
+  }
 }
 
 TEST_F(RecorderTest, ARecordingStopsByItselfAtTheLargestSize) {
@@ -179,15 +247,23 @@ TEST(RecordedTimeTextTest, MinutesSecondsAndTenths) {
   }
 }
 
-TEST(TakeNameTest, ATakeNeverReplacesAnEarlierOne) {
+TEST(TakeNameTest, ATakeNeverReplacesAnEarlierOneAndTheNewestHasTheHighestNumber) {
   testing_support::TempDrive drive;
   const std::string folder = "C:\\";
   EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile.wav");
+  EXPECT_EQ(recorder::NewestTakeName(folder), "C:\\New WaveFile.wav");
   testing_support::WriteNative(drive.nativePath("New WaveFile.wav"), "1");
   EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 2.wav");
+  EXPECT_EQ(recorder::NewestTakeName(folder), "C:\\New WaveFile.wav");
   testing_support::WriteNative(drive.nativePath("New WaveFile 2.wav"), "2");
-  testing_support::WriteNative(drive.nativePath("New WaveFile 4.wav"), "4");
-  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 3.wav");
+  testing_support::WriteNative(drive.nativePath("New WaveFile 10.wav"), "10");
+  // Names that only look like takes do not count.
+  for (const char* other : {"New WaveFile 011.wav", "New WaveFile 12b.wav", "New WaveFile .wav",
+                            "new wavefile 13.wav", "New WaveFile 14.wav.bak"})
+    testing_support::WriteNative(drive.nativePath(other), "x");
+  // Past the highest, not into the gap: the next take is the newest one by its number.
+  EXPECT_EQ(recorder::NewestTakeName(folder), "C:\\New WaveFile 10.wav");
+  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 11.wav");
 }
 
 }  // namespace

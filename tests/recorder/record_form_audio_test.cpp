@@ -1,0 +1,118 @@
+// The recorder window against the real test sound server, stopped in the middle of a take
+// and started again, as a user would meet it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "platform/recording_sink.h"
+#include "recorder/record_form.h"
+#include "recorder/recorder_devices.h"
+#include "recorder/recording_file.h"
+#include "sound/wave_device_qt.h"
+#include "sound_server_feed.h"
+#include "support/temp_drive.h"
+#include "wait_soon.h"
+
+using namespace recorder_test;
+
+namespace {
+
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+void Choose(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesOnAgainLater) {
+  const int in = InputIndex("sonivue-in"), out = OutputIndex("sonivue-out");
+  if (in < 0 || out < 0) {
+    if (std::getenv("SONIVUE_CI") || std::getenv("SONIVUE_SOUND_SERVER"))
+      FAIL() << "the test sound server's sonivue-in / sonivue-out are not listed";
+    GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+  }
+  testing_support::TempDrive drive;
+  platform::RecordingSink sink;
+  sound::InstallWaveDevices(&sound::QtWaveDevices());
+  QPointer<TRecordForm2> form = new TRecordForm2("C:\\");
+  TRecordForm2& f = *form;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  Choose(f.InDeviceComboBox, in);
+  Choose(f.OutDeviceComboBox, out);
+
+  f.OpenInputButton->click();
+  ASSERT_EQ_WITHIN(5000, f.WaveInStatusLabel->text(), QString("WaveIn is active"));
+  f.RecordButton->click();
+  ASSERT_EQ(f.RecordButton->text(), "&Stop");
+  ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
+
+  ServerRestart server;
+  ASSERT_TRUE(server.Stop());
+  (void)QTest::qWaitFor([&] { return !sink.Texts().empty(); }, 10000);
+  ASSERT_TRUE(server.Start());
+  ASSERT_EQ(sink.Texts().size(), 1u) << "the window did not say that its input has gone";
+
+  // Told once, in words; the window shows that nothing is active any more.
+  EXPECT_EQ(
+      sink.Texts()[0].rfind("Der Eingang \"" + f.InDeviceComboBox->currentText().toStdString() +
+                                "\" ist nicht mehr verfügbar",
+                            0),
+      0u)
+      << sink.Texts()[0];
+  EXPECT_NE(sink.Texts()[0].find("\"New WaveFile.wav\" gesichert"), std::string::npos);
+  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+  EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
+  EXPECT_FALSE(f.OpenInputButton->isChecked());
+  EXPECT_EQ(f.OpenInputButton->text(), "Einschalten");
+  EXPECT_FALSE(f.RecordButton->isEnabled());
+  EXPECT_EQ(f.RecordButton->text(), "&Record");
+  // The take is kept, with the lengths of what reached it.
+  const std::string take = testing_support::ReadNative(drive.nativePath("New WaveFile.wav"));
+  ASSERT_GE(take.size(), 44u + 25 * 7680);
+  EXPECT_EQ((take.size() - 44) % 7680, 0u);
+  EXPECT_EQ(U32At(take, 4), take.size() - 8);
+  EXPECT_EQ(U32At(take, 40), take.size() - 44);
+
+  // The user switches on again until the sound system has the server back (Qt's back end
+  // gets in touch again about 3 s after it lost it); then the next take records.
+  QDeadlineTimer deadline(15000);
+  for (;;) {
+    f.OpenInputButton->click();
+    if (f.RecordButton->isEnabled() || deadline.hasExpired()) break;
+    EXPECT_EQ(f.ErrorLabel2->text().toStdString(), WRerrorText(sound::kMmNoDriver));
+    f.OpenInputButton->click();
+    QTest::qWait(250);
+  }
+  ASSERT_TRUE(f.RecordButton->isEnabled()) << f.ErrorLabel2->text().toStdString();
+  f.RecordButton->click();
+  ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
+  f.RecordButton->click();
+  EXPECT_GE(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
+            44u + 25 * 7680);
+  EXPECT_EQ(sink.Texts().size(), 1u);
+  f.ButtonClose->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  sound::InstallWaveDevices(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
