@@ -88,7 +88,8 @@ TEST(SoundServerRestartAudioTest, PlaysFailWhileTheServerIsGoneAndSoundOnceItIsB
   const auto back = Clock::now();
   SinkCapture capture;
   ASSERT_TRUE(capture.Started());
-  // Qt's connection to the server comes back on its own, a few seconds later.
+  // Qt Multimedia 6.4 tries once to connect again, 3 s after it lost the server; a server
+  // that is back by then (a restart, or a socket-activated one) serves the next play.
   PlayResult result;
   const std::size_t mark = capture.SampleCount();
   EXPECT_TRUE(WaitFor(
