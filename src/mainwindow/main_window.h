@@ -125,6 +125,8 @@ class TMainWindow : public QMainWindow {
   void PaintBoxPaint(QPainter& painter);
   void UpdateScrollRange();
   void ScrollBar1Scroll(int action);
+  // Paging by keys while the view has the focus; true when the key was one of them.
+  bool PaintBoxKeyDown(int key);
   void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
   void PaintBoxMouseMove(QPoint pos);
   void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);

@@ -140,9 +140,13 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       default:
-        return false;
+        break;
     }
   }
+  // Paging keys belong to the view also after a click on its scroll bar, not to the list,
+  // where they would load and play another file.
+  if (watched == ScrollBar1 && event->type() == QEvent::MouseButtonPress)
+    PaintBox->setFocus(Qt::MouseFocusReason);
   if (event->type() == QEvent::KeyPress) {
     // A key travels from the focused control up to its parents, passing this filter at
     // each step: look at it once, at the control that has the focus.
@@ -152,6 +156,9 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (widget && first && widget->window() == this) {
       auto* key = static_cast<QKeyEvent*>(event);
       FormKeyDown(key->key(), key->modifiers());
+      if (widget == PaintBox && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          PaintBoxKeyDown(key->key()))
+        return true;
     }
   }
   return false;
