@@ -170,6 +170,7 @@ class TMainWindow : public QMainWindow {
   void BuildActionsAndMenus();
   void ConnectHandlers();
   void SetStatusPanel(int index, const std::string& text);
+  void ForgetVanishedFile();
   void SetDescriptionPanelWidth(int width);
   void ShowDescriptionOf(const RWave& wave);
   void FillFileList();

@@ -25,6 +25,7 @@
 #include "platform/file_ops.h"
 #include "platform/message_sink.h"
 #include "sound/sound_service.h"
+#include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
 
 TMainWindow* MainWindow = nullptr;
@@ -213,8 +214,31 @@ void TMainWindow::CheckCurrentFile() {
     IsStereo = GlobalWave().Hdr.nChannels == 2;
     return;
   }
+  const bool vanished = !CurrentFile.empty();
   CurrentFile.clear();
   GlobalWave().FileName.clear();
+  if (vanished) ForgetVanishedFile();
+}
+
+void TMainWindow::ForgetVanishedFile() {
+  // Nothing of a file that is gone may still be drawn, played or reported.
+  RWave& wave = GlobalWave();
+  wave.f.Assign("");
+  DestroyChunkChain(wave.ChunkChain);
+  if (wave.ChunkLines) wave.ChunkLines->clear();
+  wave.Hdr = {};
+  wave.DataBlockSize = 0;
+  wave.FileSize = 0;
+  // The check runs inside a paint too: bring status bar, buttons and list into the same
+  // state once the paint is over.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!CurrentFile.empty()) return;  // another file was chosen meanwhile
+        UpdateStatusBar();
+        ListView->clearSelection();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainWindow::UpdateStatusBar() {
@@ -229,6 +253,8 @@ void TMainWindow::UpdateStatusBar() {
   SQButton->setEnabled(haveFile);
   SpeedButton1->setEnabled(haveFile);
   SpeedButton2->setEnabled(haveFile);
+  // The menu entries of the properties window follow its button.
+  ActionShowFileProperties->setEnabled(haveFile);
   if (!haveFile) BEXTbutton->setEnabled(false);
 }
 
