@@ -36,6 +36,11 @@ class TMainWindow : public QMainWindow {
   explicit TMainWindow(QWidget* parent = nullptr);
   ~TMainWindow() override;
 
+  // Where the Info box finds the contact address: QSettings(organization, application).
+  static constexpr const char* kSettingsOrganization = "Sonivue";
+  static constexpr const char* kSettingsApplication = "Sonivue";
+  static constexpr const char* kContactMailKey = "Kontakt/EMail";
+
   // Item data of the tree's nodes: the image and the image shown while selected.
   static constexpr int kImageRole = Qt::UserRole + 1;
   static constexpr int kSelectedImageRole = Qt::UserRole + 2;

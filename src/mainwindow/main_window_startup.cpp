@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -185,8 +186,14 @@ void TMainWindow::MenuBeendenClick() {
 }
 
 void TMainWindow::SubMenuInfoClick() {
-  platform::Messages().InformationBox(
-      "\r\rAnregungen und Meinungen bitte an sonivue@example.org\r\r", "Programm-Information");
+  // The program has no address of its own to give; whoever hands it out sets theirs.
+  const QString address =
+      QSettings(kSettingsOrganization, kSettingsApplication).value(kContactMailKey).toString();
+  const std::string line =
+      address.trimmed().isEmpty()
+          ? std::string("Sonivue  ") + kVersionText + " - " + kVersionDate
+          : "Anregungen und Meinungen bitte an " + address.trimmed().toStdString();
+  platform::Messages().InformationBox("\r\r" + line + "\r\r", "Programm-Information");
 }
 
 void TMainWindow::SubMenuHelpClick() {
