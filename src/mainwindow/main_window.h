@@ -36,6 +36,11 @@ class TMainWindow : public QMainWindow {
   explicit TMainWindow(QWidget* parent = nullptr);
   ~TMainWindow() override;
 
+  // Where the Info box finds the contact address: QSettings(organization, application).
+  static constexpr const char* kSettingsOrganization = "Sonivue";
+  static constexpr const char* kSettingsApplication = "Sonivue";
+  static constexpr const char* kContactMailKey = "Kontakt/EMail";
+
   // Item data of the tree's nodes: the image and the image shown while selected.
   static constexpr int kImageRole = Qt::UserRole + 1;
   static constexpr int kSelectedImageRole = Qt::UserRole + 2;
@@ -125,6 +130,8 @@ class TMainWindow : public QMainWindow {
   void PaintBoxPaint(QPainter& painter);
   void UpdateScrollRange();
   void ScrollBar1Scroll(int action);
+  // Paging by keys while the view has the focus; true when the key was one of them.
+  bool PaintBoxKeyDown(int key);
   void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
   void PaintBoxMouseMove(QPoint pos);
   void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
@@ -168,6 +175,7 @@ class TMainWindow : public QMainWindow {
   void BuildActionsAndMenus();
   void ConnectHandlers();
   void SetStatusPanel(int index, const std::string& text);
+  void ForgetVanishedFile();
   void SetDescriptionPanelWidth(int width);
   void ShowDescriptionOf(const RWave& wave);
   void FillFileList();

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include "mainwindow/extraction_offer.h"
 #include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/rename_rules.h"
@@ -111,7 +112,9 @@ void TMainWindow::ListViewMouseDown(Qt::MouseButton button, QPoint pos) {
   RenameAllowed = false;
   PlaySelectedFile();
   RWave& wave = GlobalWave();
-  if (CurrentFile != PreviousFile && wave.Hdr.nChannels > 2) {
+  // A file that the extraction would refuse is not offered: its Yes could not be kept.
+  if (CurrentFile != PreviousFile && wave.Hdr.nChannels > 2 &&
+      mainwindow::ExtractionAccepts(wave)) {
     const bool yes =
         platform::Messages().AskYesNo("Multichannel-Wavefile:" + wave.FileName + "\r" +
                                           "Möchten Sie diese Datei in einzelne Spuren zerlegen?",
@@ -155,6 +158,7 @@ void TMainWindow::ListViewEdited(QListWidgetItem* item, const QString& value) {
   if (oldPath == PreviousFile) PreviousFile = newPath;
   wave.f.Assign(wave.FileName);
   item->setText(QString::fromStdString(newName));
+  ListView->FitColumnsToNames();
 }
 
 bool TMainWindow::ListViewKeyDown(int key) {

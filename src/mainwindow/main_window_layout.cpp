@@ -207,7 +207,9 @@ void TMainWindow::BuildRightPanel() {
   PaintBox->setAttribute(Qt::WA_OpaquePaintEvent);
   PaintBox->setMouseTracking(true);
   PaintBox->setCursor(Qt::ArrowCursor);
-  PaintBox->installEventFilter(this);
+  // Takes the keys that page through the file; its events reach the window through the
+  // application-wide filter of the key preview.
+  PaintBox->setFocusPolicy(Qt::StrongFocus);
   Splitter3->addWidget(PanelSubTop);
   Splitter3->addWidget(PaintBox);
   Splitter3->setStretchFactor(0, 0);
@@ -217,6 +219,7 @@ void TMainWindow::BuildRightPanel() {
   ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, PanelRight), "ScrollBar1");
   ScrollBar1->setFixedHeight(16);
   ScrollBar1->setRange(0, 0);
+  ScrollBar1->setFocusPolicy(Qt::NoFocus);  // a click on it gives the view the focus
   layout->addWidget(Splitter3, 1);
   layout->addWidget(ScrollBar1);
 }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -25,6 +26,7 @@
 #include "platform/file_ops.h"
 #include "platform/message_sink.h"
 #include "sound/sound_service.h"
+#include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
 
 TMainWindow* MainWindow = nullptr;
@@ -140,9 +142,13 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       default:
-        return false;
+        break;
     }
   }
+  // Paging keys belong to the view also after a click on its scroll bar, not to the list,
+  // where they would load and play another file.
+  if (watched == ScrollBar1 && event->type() == QEvent::MouseButtonPress)
+    PaintBox->setFocus(Qt::MouseFocusReason);
   if (event->type() == QEvent::KeyPress) {
     // A key travels from the focused control up to its parents, passing this filter at
     // each step: look at it once, at the control that has the focus.
@@ -152,6 +158,9 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (widget && first && widget->window() == this) {
       auto* key = static_cast<QKeyEvent*>(event);
       FormKeyDown(key->key(), key->modifiers());
+      if (widget == PaintBox && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          PaintBoxKeyDown(key->key()))
+        return true;
     }
   }
   return false;
@@ -177,8 +186,14 @@ void TMainWindow::MenuBeendenClick() {
 }
 
 void TMainWindow::SubMenuInfoClick() {
-  platform::Messages().InformationBox(
-      "\r\rAnregungen und Meinungen bitte an sonivue@example.org\r\r", "Programm-Information");
+  // The program has no address of its own to give; whoever hands it out sets theirs.
+  const QString address =
+      QSettings(kSettingsOrganization, kSettingsApplication).value(kContactMailKey).toString();
+  const std::string line =
+      address.trimmed().isEmpty()
+          ? std::string("Sonivue  ") + kVersionText + " - " + kVersionDate
+          : "Anregungen und Meinungen bitte an " + address.trimmed().toStdString();
+  platform::Messages().InformationBox("\r\r" + line + "\r\r", "Programm-Information");
 }
 
 void TMainWindow::SubMenuHelpClick() {
@@ -206,8 +221,31 @@ void TMainWindow::CheckCurrentFile() {
     IsStereo = GlobalWave().Hdr.nChannels == 2;
     return;
   }
+  const bool vanished = !CurrentFile.empty();
   CurrentFile.clear();
   GlobalWave().FileName.clear();
+  if (vanished) ForgetVanishedFile();
+}
+
+void TMainWindow::ForgetVanishedFile() {
+  // Nothing of a file that is gone may still be drawn, played or reported.
+  RWave& wave = GlobalWave();
+  wave.f.Assign("");
+  DestroyChunkChain(wave.ChunkChain);
+  if (wave.ChunkLines) wave.ChunkLines->clear();
+  wave.Hdr = {};
+  wave.DataBlockSize = 0;
+  wave.FileSize = 0;
+  // The check runs inside a paint too: bring status bar, buttons and list into the same
+  // state once the paint is over.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!CurrentFile.empty()) return;  // another file was chosen meanwhile
+        UpdateStatusBar();
+        ListView->clearSelection();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainWindow::UpdateStatusBar() {
@@ -222,6 +260,8 @@ void TMainWindow::UpdateStatusBar() {
   SQButton->setEnabled(haveFile);
   SpeedButton1->setEnabled(haveFile);
   SpeedButton2->setEnabled(haveFile);
+  // The menu entries of the properties window follow its button.
+  ActionShowFileProperties->setEnabled(haveFile);
   if (!haveFile) BEXTbutton->setEnabled(false);
 }
 

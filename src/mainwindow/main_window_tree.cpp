@@ -133,18 +133,12 @@ void TMainWindow::FillFileList() {
   ListView->selectionModel()->blockSignals(true);
   ListView->clear();
   ListView->selectionModel()->blockSignals(false);
-  // The list's columns are as wide as its longest name, as in a list-style view; one
-  // measure here spares the view from sizing 20,000 items one by one.
-  const QFontMetrics metrics(ListView->font());
-  int widest = 0;
   for (const std::string& name : names) {
     auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
     item->setData(kListImageRole, 0);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    widest = std::max(widest, metrics.horizontalAdvance(item->text()));
     ListView->addItem(item);
   }
-  const int rowHeight = std::max(ListView->iconSize().height(), metrics.height()) + 4;
-  ListView->setGridSize(QSize(ListView->iconSize().width() + widest + 16, rowHeight));
+  ListView->FitColumnsToNames();
   ListView->setUpdatesEnabled(true);
 }

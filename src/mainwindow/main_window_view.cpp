@@ -12,6 +12,7 @@
 #include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
+#include "mainwindow/waveform_trace.h"
 #include "mainwindow/waveform_view.h"
 #include "wavefile/reader.h"
 #include "wavefile/split.h"
@@ -64,9 +65,37 @@ void TMainWindow::UpdateScrollRange() {
 void TMainWindow::ScrollBar1Scroll(int action) {
   if (CurrentFile.empty() || action == QAbstractSlider::SliderNoAction) return;
   ScrollPos = ScrollBar1->sliderPosition();
-  ReloadWaveData(GlobalWave(), ScrollPos, PaintBox->width());
+  RWave& wave = GlobalWave();
+  ReloadWaveData(wave, ScrollPos,
+                 static_cast<int>(mainwindow::PageFrames(wave, PaintBox->width())));
   update();
   PaintBox->update();
+}
+
+bool TMainWindow::PaintBoxKeyDown(int key) {
+  constexpr int kLongStep = 10;
+  switch (key) {
+    case Qt::Key_Left:
+      ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+      return true;
+    case Qt::Key_Right:
+      ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      // Moving the thumb runs the scroll handler as a drag of it does.
+      ScrollBar1->setSliderPosition(ScrollBar1->sliderPosition() +
+                                    (key == Qt::Key_PageUp ? -kLongStep : kLongStep));
+      return true;
+    case Qt::Key_Home:
+      ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
+      return true;
+    case Qt::Key_End:
+      ScrollBar1->triggerAction(QAbstractSlider::SliderToMaximum);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos) {
@@ -88,11 +117,15 @@ void TMainWindow::PaintBoxMouseMove(QPoint pos) {
 
 void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
   const int channels = GlobalWave().Hdr.nChannels;
-  if (!CurrentFile.empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0) {
+  // Columns right of the page's last frame show no frame: a view wider than the sample
+  // page leaves them empty.
+  const std::uint32_t pageFrames = mainwindow::PageFrames(GlobalWave(), PaintBox->width());
+  if (!CurrentFile.empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0 &&
+      static_cast<std::uint32_t>(pos.x()) < pageFrames) {
     ActionPlayStopExecute();
     Timer1->stop();
     const std::uint64_t frame =
-        std::uint64_t(std::max(ScrollBar1->value(), 0)) * PaintBox->width() + pos.x();
+        std::uint64_t(std::max(ScrollBar1->value(), 0)) * pageFrames + pos.x();
     // Past 32 bits no file has that frame; the split refuses it with its message.
     SplitWaveFile(GlobalWave(),
                   static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX)));

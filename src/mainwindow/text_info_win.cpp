@@ -3,6 +3,8 @@
 #include "mainwindow/text_info_win.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,6 +22,11 @@ namespace {
 QString& PdfFileForPrinting() {
   static QString path;
   return path;
+}
+
+std::function<QString(const QString&)>& PdfFileChooser() {
+  static std::function<QString(const QString&)> chooser;
+  return chooser;
 }
 
 void ShowPrintFailure(const QString& reason) {
@@ -63,21 +70,42 @@ void TTextInfoWin::PrintToPdfFile(const QString& path) {
   PdfFileForPrinting() = path;
 }
 
+void TTextInfoWin::ChoosePdfFileWith(std::function<QString(const QString&)> chooser) {
+  PdfFileChooser() = std::move(chooser);
+}
+
+QString TTextInfoWin::AskForPdfFile() {
+  if (!platform::Messages().AskYesNo("Es ist kein Standarddrucker eingerichtet.\r"
+                                     "Die Dateiliste stattdessen als PDF-Datei speichern?",
+                                     "Drucken"))
+    return {};
+  const QString suggested = QDir::home().filePath(QStringLiteral("Dateiliste.pdf"));
+  if (PdfFileChooser()) return PdfFileChooser()(suggested);
+  QFileDialog dialog(this, QStringLiteral("Dateiliste als PDF-Datei speichern"), suggested,
+                     QStringLiteral("PDF-Dateien (*.pdf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 void TTextInfoWin::DruckenClick() {
   if (Memo->document()->blockCount() <= 2) return;
   QPrinter printer(QPrinter::HighResolution);
-  const QString& pdfFile = PdfFileForPrinting();
+  QString pdfFile = PdfFileForPrinting();
+  if (pdfFile.isEmpty()) {
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull()) {
+      pdfFile = AskForPdfFile();
+      if (pdfFile.isEmpty()) return;
+    } else {
+      printer.setPrinterName(defaultPrinter.printerName());
+    }
+  }
   if (!pdfFile.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfFile);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
-  } else {
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (defaultPrinter.isNull()) {
-      ShowPrintFailure(QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
-      return;
-    }
-    printer.setPrinterName(defaultPrinter.printerName());
   }
   const QStringList lines = Memo->toPlainText().split(QLatin1Char('\n'));
   const QString failure = mainwindow::PrintLines(printer, lines);

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class TTextInfoWin : public QMainWindow {
   // Sends the next print jobs into this PDF file instead of the default printer; an empty
   // path goes back to the printer.
   static void PrintToPdfFile(const QString& path);
+  // Answers the save dialog that asks where the list goes as a PDF when no printer is set
+  // up: the chooser gets the suggested path and returns the chosen one, empty for Cancel.
+  // An empty chooser goes back to the dialog.
+  static void ChoosePdfFileWith(std::function<QString(const QString& suggested)> chooser);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -32,6 +37,8 @@ class TTextInfoWin : public QMainWindow {
 
  private:
   void FormPaint();
+  // Where the list goes instead of a missing printer: empty when the user declines.
+  QString AskForPdfFile();
 };
 
 // The open text window, or nullptr; its close empties it.

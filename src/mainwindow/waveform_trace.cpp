@@ -75,12 +75,19 @@ LogicalWindow ViewWindow(std::uint16_t bitsPerSample, std::uint16_t channels) {
   return {kBandWide / 2 * bands, kBandWide * bands};
 }
 
+std::uint32_t PageFrames(const RWave& wave, int viewWidth) {
+  const std::uint32_t frameBytes = wave.Hdr.nBlockAlign;
+  if (frameBytes == 0 || viewWidth <= 0) return 0;
+  // Stereo draws a frame per column; every other count draws each sample in a column.
+  const std::uint32_t columnsPerFrame = wave.Hdr.nChannels == 2 ? 1 : Bands(wave.Hdr.nChannels);
+  const std::uint32_t shown = static_cast<std::uint32_t>(viewWidth) / columnsPerFrame;
+  return std::max<std::uint32_t>(1, std::min(shown, wave.DataBufferSize / frameBytes));
+}
+
 std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint32_t scrollPos) {
   if (wave.DataBuffer == nullptr || viewWidth <= 0) return 0;
-  const std::int64_t pageBytes = std::int64_t{wave.Hdr.nBlockAlign} * viewWidth;
-  std::int64_t length = std::min<std::int64_t>(pageBytes, wave.DataBufferSize);
-  // The page starts pageBytes into the data per page, also when the buffer holds less of
-  // it than the view is wide.
+  const std::int64_t pageBytes = std::int64_t{wave.Hdr.nBlockAlign} * PageFrames(wave, viewWidth);
+  const std::int64_t length = std::min<std::int64_t>(pageBytes, wave.DataBufferSize);
   const std::int64_t left = std::int64_t{wave.DataBlockSize} - std::int64_t{scrollPos} * pageBytes;
   return std::min(length, left);
 }

@@ -21,9 +21,15 @@ struct LogicalWindow {
 // 8-bit files get bands of 264 units around 128, all others bands of 8448 around 0.
 LogicalWindow ViewWindow(std::uint16_t bitsPerSample, std::uint16_t channels);
 
+// The frames of one page in a view `viewWidth` columns wide: as many as the view has
+// columns for (one per frame; one per sample beyond two channels) and the buffer holds,
+// at least one. Page p starts at frame p times this, so that pages follow each other
+// without a gap. 0 when there is no frame size or no width.
+std::uint32_t PageFrames(const RWave& wave, int viewWidth);
+
 // The bytes of the buffer that the page `scrollPos` draws in a view `viewWidth` columns
-// wide: one frame per column, no more than the buffer holds, and no more than the data has
-// left after the page's first frame. 0 or less draws nothing.
+// wide: the page's frames, and no more than the data has left after the page's first
+// frame. 0 or less draws nothing.
 std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint32_t scrollPos);
 
 // The square-root amplitude scale: keeps the sign and full scale (f(4096) = 4096) but

@@ -5,7 +5,6 @@
 #include <QPen>
 #include <QPolygon>
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "mainwindow/waveform_trace.h"
@@ -111,11 +110,6 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
     painter.restore();
     return result;
   }
-  if (wave.Hdr.nChannels > kMaxChannels) {
-    painter.restore();
-    throw std::runtime_error("Die Datei hat " + std::to_string(wave.Hdr.nChannels) +
-                             " Kanäle; angezeigt werden höchstens 255.");
-  }
   if (width <= 0 || height <= 0) {
     painter.restore();
     return result;
@@ -123,6 +117,15 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
 
   const std::int64_t drawnLength = DrawnLength(wave, width, state.scrollPos);
   SetViewMapping(painter, viewSize, wave);
+  if (wave.Hdr.nChannels > kMaxChannels) {
+    // Said in the view, not in a box: a box would stack on the question a click on such a
+    // file asks, and the file can still be played apart into its channels.
+    const std::string text = "Die Datei hat " + std::to_string(wave.Hdr.nChannels) +
+                             " Kanäle; angezeigt werden höchstens 255.";
+    ShowViewMessage(painter, wave, text.c_str());
+    painter.restore();
+    return result;
+  }
   for (const ZeroLine& line : ZeroLines(wave.Hdr.wBitsPerSample, state.isStereo))
     DrawHorizontal(painter, line.y, width, ToQColor(line.colour));
 
@@ -149,8 +152,9 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
 }
 
 std::uint32_t ComputeScrollMax(const RWave& wave, int viewWidth) {
-  if (wave.DataBlockSize == 0 || wave.Hdr.nBlockAlign == 0 || viewWidth <= 0) return 0;
-  return wave.DataBlockSize / wave.Hdr.nBlockAlign / static_cast<std::uint32_t>(viewWidth);
+  const std::uint32_t pageFrames = PageFrames(wave, viewWidth);
+  if (wave.DataBlockSize == 0 || pageFrames == 0) return 0;
+  return wave.DataBlockSize / wave.Hdr.nBlockAlign / pageFrames;
 }
 
 }  // namespace mainwindow

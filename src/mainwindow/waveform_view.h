@@ -27,7 +27,7 @@ struct WaveformPaintResult {
 // Paints the whole view except the cursor line. The caller has already checked that the
 // current file still exists; it shows "Keine Datei ausgewählt" in its description memo when
 // noFileMessageShown, and gives the view the returned background colour.
-// Throws std::runtime_error for more than 255 channels.
+// A file of more than 255 channels gets a message in the view instead of traces.
 WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave& wave,
                                   const WaveformViewState& state);
 

@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 add_library(mainwindow STATIC
   drive_captions.cpp
+  extraction_offer.cpp
   file_listing.cpp
   global_wave.cpp
   main_window.h

@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home + "/data");
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  // Settings a test writes stay in this run too.
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -6,16 +6,23 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <cstring>
 #include <filesystem>
 
+#include "app/qt_message_sink.h"
 #include "main_window_fixture.h"
 #include "mainwindow/global_wave.h"
 #include "mainwindow/wave_list_widget.h"
+#include "properties/properties_win.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -48,17 +55,39 @@ class ListTest : public MainWindowTest {
     Put("quad.wav", Quad());
     Put("mono8.wav", RiffImage({{"fmt ", FmtContent(1, 22050, 8)}, {"data", "abc"}}));
   }
-  // Renames through the list's menu and the in-place editor, as a user does.
-  void RenameTo(const QString& caption, const QString& edited) {
+  // Opens the in-place editor through the list's menu, as a user does.
+  QLineEdit* OpenEditor(const QString& caption) {
     ClickItem(caption, Qt::RightButton);
     Window().ListViewPopupMenu->close();
     Window().findChild<QAction*>("Rename")->trigger();
-    auto* editor = Window().ListView->viewport()->findChild<QLineEdit*>();
+    return Window().ListView->viewport()->findChild<QLineEdit*>();
+  }
+  // Renames through the list's menu and the in-place editor.
+  void RenameTo(const QString& caption, const QString& edited) {
+    QLineEdit* editor = OpenEditor(caption);
     ASSERT_NE(editor, nullptr) << "no editor opened";
     editor->setText(edited);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
   }
+};
+
+// Answers every message box as a user does, with its button, and notes its text.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    timer_.callOnTimeout([this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      texts << box->text();
+      QTest::keyClick(box, Qt::Key_Enter);
+    });
+    timer_.start(50);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
 };
 
 TEST_F(ListTest, SelectionShowsFormatAndDescriptionPanel) {
@@ -136,6 +165,70 @@ TEST_F(ListTest, MultichannelFileIsNotPlayedAndOffersSplittingOnce) {
     EXPECT_TRUE(NativeExists(Native(part))) << part;
 }
 
+TEST_F(ListTest, OnlyFilesTheExtractionTakesAreOfferedForSplitting) {
+  std::string oddAlign = FmtContent(4, 44100, 16);
+  oddAlign[12] = 10;  // 10-byte frames: not one 16-bit sample per channel
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"six24.wav",
+       RiffImage({{"fmt ", FmtContent(6, 44100, 24)}, {"data", std::string(180, 'x')}}), false},
+      {"six8.wav", RiffImage({{"fmt ", FmtContent(6, 44100, 8)}, {"data", std::string(60, 'x')}}),
+       false},
+      {"odd.wav", RiffImage({{"fmt ", oddAlign}, {"data", std::string(100, 'x')}}), false},
+      {"six16.wav", PcmFile(6, DistinctSamples(6 * 10)), true},
+  };
+  for (const Case& c : cases) Put(c.name, c.bytes);
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    sink.QueueAnswer(true);
+    ClickItem(c.name);
+    QTest::qWait(10);
+    if (c.asked) {
+      ASSERT_EQ(sink.Boxes().size(), 1u);
+      EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+    } else {
+      EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
+    }
+    const std::string stem = std::string(c.name).substr(0, std::strlen(c.name) - 4);
+    EXPECT_EQ(NativeExists(Native(stem + "1.wav")), c.asked) << "a Yes is carried out";
+  }
+}
+
+TEST_F(ListTest, AFileDeletedByAnotherProgramLeavesOneNoFileState) {
+  TMainWindow& w = Open();
+  ClickItem("bwf.wav");
+  ASSERT_TRUE(w.SpeedButton2->isEnabled());
+  std::filesystem::remove(Native("bwf.wav"));
+  // The next paint of the view finds the file gone.
+  w.PaintBox->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(w.currentFile(), "");
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Keine Datei ausgewählt");
+  EXPECT_EQ(PanelTexts(), QStringList(6, "..."));
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{w.SQButton, w.SpeedButton1, w.SpeedButton2})
+    EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_FALSE(w.ActionShowFileProperties->isEnabled());
+  EXPECT_TRUE(w.ListView->selectedItems().isEmpty());
+  EXPECT_EQ(GlobalWave().Hdr.nChannels, 0) << "nothing of the old format stays";
+  EXPECT_EQ(GlobalWave().ChunkChain, nullptr);
+  w.ActionShowFileProperties->trigger();
+  EXPECT_EQ(PropertiesWin, nullptr);
+  EXPECT_TRUE(sink.Boxes().empty());
+
+  // Another file brings everything back.
+  ClickItem("plain.wav");
+  EXPECT_EQ(PanelTexts()[3], "C:\\plain.wav");
+  EXPECT_TRUE(w.SpeedButton2->isEnabled());
+  EXPECT_TRUE(w.ActionShowFileProperties->isEnabled());
+}
+
 TEST_F(ListTest, SpaceKeyPlaysTheSelectedFileWithoutAsking) {
   TMainWindow& w = Open();
   w.ListView->setFocus();
@@ -188,6 +281,56 @@ TEST_F(ListTest, RenameNeverReplacesAFileAndKeepsTheOldName) {
   RenameTo("plain.wav", "sub/x");
   EXPECT_TRUE(NativeExists(Native("plain.wav")));
   EXPECT_EQ(sink.Texts().size(), 1u);
+}
+
+TEST_F(ListTest, ARefusedRenameInTheEditorShowsOneRealBoxAndKeepsTheName) {
+  struct Case {
+    const char* typed;
+    QString box;
+  };
+  const Case cases[] = {
+      {"bwf", "Die Datei \"C:\\plain.wav\" konnte nicht in \"bwf.wav\" umbenannt werden:\n"},
+      {"sub/x", "Der Name \"sub/x.wav\" ist als Dateiname nicht möglich."},
+  };
+  TMainWindow& w = Open();
+  // Real modal boxes: a box opened while the editor commits takes its focus away.
+  app::QtMessageSink boxes;
+  platform::InstallMessageSink(&boxes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ClickItem("plain.wav");
+    QLineEdit* editor = OpenEditor("plain.wav");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, c.typed);
+    BoxAnswerer answerer;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(400);
+    ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(" | ").toStdString();
+    EXPECT_TRUE(answerer.texts[0].startsWith(c.box)) << answerer.texts[0].toStdString();
+    EXPECT_FALSE(w.ListView->isEditing());
+    EXPECT_TRUE(ListCaptions().contains("plain.wav"));
+    EXPECT_TRUE(NativeExists(Native("plain.wav")));
+    EXPECT_EQ(w.currentFile(), "C:\\plain.wav");
+  }
+  platform::InstallMessageSink(&sink);
+  ClickItem("bwf.wav");
+  EXPECT_EQ(w.currentFile(), "C:\\bwf.wav") << "the window goes on";
+}
+
+TEST_F(ListTest, AnEditEndedByAClickElsewhereRenamesOnce) {
+  TMainWindow& w = Open();
+  ClickItem("plain.wav");
+  QLineEdit* editor = OpenEditor("plain.wav");
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "neu");
+  QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_FALSE(w.ListView->isEditing());
+  EXPECT_TRUE(NativeExists(Native("neu.wav")));
+  EXPECT_FALSE(NativeExists(Native("neu.wav.wav")));
+  EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
 }
 
 TEST_F(ListTest, EditingNeedsARightClickFirst) {
@@ -257,6 +400,70 @@ TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {
   EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_NE(sink.Texts()[0].find("höchstens 256 Bytes"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AClickIntoAPartlyVisibleColumnKeepsTheNameUnderThePointer) {
+  const QString longName = "b Aufnahme im grossen Saal.wav";
+  Put(longName.toStdString(), PcmFile(1, {1, 2}));
+  for (int i = 0; i < 60; ++i)
+    Put(QString::asprintf("a%02d.wav", i).toStdString(), PcmFile(1, {std::int16_t(i)}));
+  TMainWindow& w = Open();
+  QListWidget& list = *w.ListView;
+  const QRect visible = list.viewport()->rect();
+  QScrollBar* sideways = list.horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0) << "the names need more columns than the list shows";
+
+  // Renamed to the longest name of the list, through the editor.
+  ClickItem("a07.wav", Qt::RightButton);
+  w.ListViewPopupMenu->close();
+  w.findChild<QAction*>("Rename")->trigger();
+  auto* editor = list.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("c die laengste Aufnahme im Saal.wav");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(list.findItems("c die laengste Aufnahme im Saal.wav", Qt::MatchExactly).size(), 1);
+
+  // Every name whole: its place is as wide as the item's drawing needs.
+  QStyleOptionViewItem option;
+  option.initFrom(list.viewport());
+  option.font = list.font();
+  option.decorationSize = list.iconSize();
+  option.decorationPosition = QStyleOptionViewItem::Left;
+  option.widget = &list;
+  for (int row = 0; row < list.count(); ++row) {
+    QListWidgetItem* item = list.item(row);
+    const QSize needed = list.itemDelegate()->sizeHint(option, list.indexFromItem(item));
+    EXPECT_GE(list.visualItemRect(item).width(), needed.width()) << item->text().toStdString();
+  }
+
+  // Scrolled to `offset`, a click near the edge at `x` into the item that the edge cuts.
+  const auto clickCutItem = [&](int offset, int x) {
+    sideways->setValue(offset);
+    QListWidgetItem* cut = nullptr;
+    for (int row = 0; row < list.count() && !cut; ++row) {
+      const QRect rect = list.visualItemRect(list.item(row));
+      if (rect.left() < x && rect.right() > x && !visible.contains(rect)) cut = list.item(row);
+    }
+    ASSERT_NE(cut, nullptr) << "no column is cut at x = " << x;
+    SCOPED_TRACE(cut->text().toStdString());
+    const QPoint point(x, list.visualItemRect(cut).center().y());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
+    // The view would move after the time for a double click, when a second click comes.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(sideways->value(), offset) << "the list stayed where it was";
+    EXPECT_EQ(list.itemAt(point), cut) << "the name is still under the pointer";
+    EXPECT_EQ(w.currentFile(), "C:\\" + cut->text().toStdString());
+  };
+  // The list scrolls by whole columns: only its right edge cuts one.
+  clickCutItem(0, visible.right() - 3);
+  clickCutItem(1, visible.right() - 3);
+
+  // Keys still bring the name they move to into sight.
+  list.setFocus();
+  for (int i = 0; i < 40; ++i) QTest::keyClick(&list, Qt::Key_Down);
+  const QRect current = list.visualItemRect(list.currentItem());
+  EXPECT_TRUE(visible.contains(current.topLeft())) << current.x() << " of " << visible.width();
 }
 
 TEST_F(MainWindowTest, BrokenFilesNeitherCrashNorStopTheWindow) {

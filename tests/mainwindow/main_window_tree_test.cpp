@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -153,16 +154,40 @@ TEST_F(MainWindowTest, CtrlDShowsTheDebugEntryWhichSwitchesDebugMode) {
 }
 
 TEST_F(MainWindowTest, InfoAndHelpShowTheirBoxes) {
+  // The contact address comes from the settings; without one the box names the program.
+  struct Case {
+    const char* setting;
+    std::string text;
+  };
+  const Case cases[] = {
+      {nullptr, "\r\rSonivue  V 1.2.007 - 2021-02-14\r\r"},
+      {"  ", "\r\rSonivue  V 1.2.007 - 2021-02-14\r\r"},
+      {"klang@studio.de", "\r\rAnregungen und Meinungen bitte an klang@studio.de\r\r"},
+  };
   TMainWindow& w = Open();
-  w.findChild<QAction*>("SubMenuInfo")->trigger();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(none)");
+    QSettings settings(TMainWindow::kSettingsOrganization, TMainWindow::kSettingsApplication);
+    if (c.setting)
+      settings.setValue(TMainWindow::kContactMailKey, c.setting);
+    else
+      settings.remove(TMainWindow::kContactMailKey);
+    settings.sync();
+    sink.Clear();
+    w.findChild<QAction*>("SubMenuInfo")->trigger();
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Information);
+    EXPECT_EQ(sink.Boxes()[0].caption, "Programm-Information");
+    EXPECT_EQ(sink.Boxes()[0].text, c.text);
+    EXPECT_EQ(sink.Boxes()[0].text.find("example"), std::string::npos);
+  }
+  QSettings(TMainWindow::kSettingsOrganization, TMainWindow::kSettingsApplication).clear();
+
+  sink.Clear();
   w.findChild<QAction*>("SubMenuHelp")->trigger();
-  const auto boxes = sink.Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, "Programm-Information");
-  EXPECT_TRUE(boxes[0].text.starts_with("\r\rAnregungen und Meinungen bitte an "));
-  EXPECT_TRUE(boxes[0].text.ends_with("\r\r"));
-  EXPECT_EQ(boxes[1].caption, "Hilfe");
-  EXPECT_NE(boxes[1].text.find("Strg+M"), std::string::npos);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].caption, "Hilfe");
+  EXPECT_NE(sink.Boxes()[0].text.find("Strg+M"), std::string::npos);
   EXPECT_FALSE(w.findChild<QAction*>("MenuOpen")->isEnabled());
 }
 

@@ -182,21 +182,24 @@ TEST_F(ViewTest, FilesThatCannotBeDrawnShowAMessageInsteadOfATrace) {
   }
 }
 
-TEST_F(ViewTest, AFileTooWideToDrawIsReportedOnceAndTheWindowGoesOn) {
+TEST_F(ViewTest, AFileTooWideToDrawSaysSoInTheViewAndOnlyTheQuestionIsAsked) {
   Put("wide.wav", Wave(256, 16, std::string(512 * 4, '\0')));
   Put("ok.wav", PcmFile(1, {1, 2}));
   TMainWindow& w = Open();
-  w.ListView->setCurrentRow(int(ListCaptions().indexOf("wide.wav")));  // by keyboard: no question
-  GrabView();
-  GrabView();
+  ClickItem("wide.wav");
+  const QImage view = GrabView();
   QTest::qWait(10);
+  // One box: the question, which its extraction can answer; no error box stacked on it.
   ASSERT_EQ(sink.Boxes().size(), 1u);
-  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Error);
-  EXPECT_EQ(sink.Boxes()[0].text,
-            "Ein Fehler ist aufgetreten.\rBitte beenden Sie diese Anwendung.");
-  EXPECT_NE(sink.Boxes()[0].caption.find("256"), std::string::npos) << sink.Boxes()[0].caption;
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+  const int row = RowOf(3200 * 256, 4224 * 256, 8448 * 256, view.height());
+  bool blueText = false;
+  for (int y = row; y < row + 20 && y < view.height(); ++y)
+    for (int x = 10; x < 200; ++x) blueText |= view.pixelColor(x, y) == kBlue;
+  EXPECT_TRUE(blueText) << "the view names the reason";
   ClickItem("ok.wav");
   EXPECT_EQ(w.currentFile(), "C:\\ok.wav");
+  EXPECT_EQ(sink.Boxes().size(), 1u);
 }
 
 TEST_F(ViewTest, TheScrollBarPagesThroughTheFile) {
@@ -235,6 +238,100 @@ TEST_F(ViewTest, TheScrollBarPagesThroughTheFile) {
   ClickItem("other.wav");
   EXPECT_EQ(w.scrollPos(), 0);
   EXPECT_EQ(w.ScrollBar1->value(), 0);
+}
+
+TEST_F(ViewTest, KeysPageTheViewAfterAClickOnItOrItsScrollBar) {
+  TMainWindow& w = Open();
+  const int width = w.PaintBox->width();
+  // 25 full pages and 10 frames; page p is drawn at height 100 * p, so the page on
+  // screen can be told.
+  std::vector<std::int16_t> samples;
+  for (int page = 0; page <= 25; ++page)
+    samples.insert(samples.end(), page < 25 ? width : 10, 8 * 100 * page);
+  Put("long.wav", Wave(1, 16, Samples16(samples)));
+  Put("next.wav", Wave(1, 16, Samples16({1, 2})));
+  Relist();
+  ClickItem("long.wav");
+  ASSERT_EQ(w.ScrollBar1->maximum(), 25);
+  const TraceCase mono{"", "", 1, 16, false, {}, {}, {}};
+  const auto pageOnScreen = [&](int page) {
+    const QImage view = GrabView();
+    return HasColourNear(view, 5, Row(mono, 100 * page, view.height()), kRed);
+  };
+  sound.ClearCalls();
+
+  struct Step {
+    Qt::Key key;
+    int page;
+  };
+  const Step steps[] = {{Qt::Key_Right, 1},     {Qt::Key_Right, 2},     {Qt::Key_Left, 1},
+                        {Qt::Key_PageDown, 11}, {Qt::Key_PageDown, 21}, {Qt::Key_PageDown, 25},
+                        {Qt::Key_PageUp, 15},   {Qt::Key_Home, 0},      {Qt::Key_Left, 0},
+                        {Qt::Key_End, 25}};
+  for (const bool onScrollBar : {false, true}) {
+    SCOPED_TRACE(onScrollBar ? "after a click on the scroll bar" : "after a click on the view");
+    w.ListView->setFocus();
+    w.ScrollBar1->setValue(0);
+    if (onScrollBar) {
+      // The trough right of the thumb: one page on, and the focus to the view.
+      QTest::mouseClick(w.ScrollBar1, Qt::LeftButton, {},
+                        QPoint(w.ScrollBar1->width() - 30, w.ScrollBar1->height() / 2));
+      EXPECT_EQ(w.scrollPos(), 1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    } else {
+      QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(40, 40));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w.PaintBox);
+    for (const Step& step : steps) {
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      EXPECT_EQ(w.scrollPos(), step.page) << QTest::toString(step.key);
+      EXPECT_EQ(w.ScrollBar1->value(), step.page);
+      EXPECT_TRUE(pageOnScreen(step.page)) << step.page;
+    }
+    EXPECT_EQ(w.currentFile(), "C:\\long.wav") << "the list kept its file";
+    EXPECT_TRUE(sound.StartedPaths().empty()) << "nothing else was played";
+  }
+  // The window's own keys still reach it while the view has the focus.
+  QTest::keyClick(w.PaintBox, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(w.MenuDebug->isVisible());
+}
+
+TEST_F(ViewTest, AViewWiderThanThePagePagesWithoutAGapAndSplitsAtTheShownFrame) {
+  TMainWindow& w = Open();
+  w.resize(2400, 600);
+  QApplication::processEvents();
+  const int width = w.PaintBox->width();
+  ASSERT_GT(width, 1500) << "the view must be wider than the 1024 frames a page holds";
+  // 16-bit stereo: 4096 bytes hold 1024 frames. Channel 1 rises over every 1024 frames,
+  // so that a page that starts elsewhere than at a multiple of 1024 shows.
+  const int frames = 5000;
+  std::vector<std::int16_t> ramp;
+  for (int f = 0; f < frames; ++f)
+    ramp.insert(ramp.end(), {std::int16_t(32 * (f % 1024) - 16384), 0});
+  Put("take.wav", Wave(2, 16, Samples16(ramp)));
+  Relist();
+  ClickItem("take.wav");
+  EXPECT_EQ(w.ScrollBar1->maximum(), frames / 1024);
+  const TraceCase stereo{"", "", 2, 16, false, {}, {}, {}};
+  const auto frameDrawnAt = [&](int x, int frame) {
+    const QImage view = GrabView();
+    const int logicalY = 4 * (frame % 1024) - 2048 - 4224;
+    return HasColourNear(view, x, Row(stereo, logicalY, view.height()), kRed, 3);
+  };
+  EXPECT_TRUE(frameDrawnAt(500, 500));
+  w.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_TRUE(frameDrawnAt(0, 1024)) << "page 1 starts where page 0 ended";
+  EXPECT_TRUE(frameDrawnAt(500, 1524));
+  EXPECT_FALSE(ColumnHas(GrabView(), 1100, kRed)) << "no frame right of the page";
+
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  // A column without a frame splits nothing; a column of the page splits at its frame.
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(1100, 20));
+  EXPECT_FALSE(NativeExists(Native("take_1.wav")));
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(10, 20));
+  EXPECT_EQ(ReadNative(Native("take_1.wav")).size(), 44 + 4 * (1024 + 10u));
+  EXPECT_EQ(ReadNative(Native("take_2.wav")).size(), 44 + 4 * (frames - 1034u));
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(ViewTest, HeldButtonDrawsAnInvertedLineThatFollowsTheMouse) {

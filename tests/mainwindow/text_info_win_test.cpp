@@ -76,6 +76,7 @@ class TextInfoWinTest : public QObject {
     CloseFileListText();
     QTRY_VERIFY(TextInfoWin == nullptr);
     TTextInfoWin::PrintToPdfFile({});
+    TTextInfoWin::ChoosePdfFileWith({});
   }
 
   void listsFolderEmptyLineAndNames() {
@@ -191,14 +192,52 @@ class TextInfoWinTest : public QObject {
                 .startsWith(QStringLiteral("Die Dateiliste wurde nicht gedruckt.\r")));
   }
 
-  void missingDefaultPrinterSaysSo() {
+  void missingPrinterOffersToSaveAPdfInstead() {
     if (!QPrinterInfo::defaultPrinter().isNull())
       QSKIP("a default printer is set up here; this test would print on it");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QFAIL("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath(QStringLiteral("liste.pdf"));
+    QStringList suggestions;
+    QString answer = pdfFile;
+    TTextInfoWin::ChoosePdfFileWith([&](const QString& suggested) {
+      suggestions << suggested;
+      return answer;
+    });
     platform::RecordingSink sink;
     ShowFileListText("/daten/", WaveNames(3));
-    TextInfoWin->DruckenClick();
-    QCOMPARE(sink.Texts(), std::vector<std::string>{"Die Dateiliste wurde nicht gedruckt.\r"
-                                                    "Es ist kein Standarddrucker eingerichtet."});
+    const platform::RecordedBox question{platform::BoxKind::Question,
+                                         "Es ist kein Standarddrucker eingerichtet.\r"
+                                         "Die Dateiliste stattdessen als PDF-Datei speichern?",
+                                         "Drucken"};
+
+    // No: no dialog, no file.
+    TextInfoWin->Drucken->trigger();
+    QCOMPARE(sink.Boxes(), std::vector<platform::RecordedBox>{question});
+    QVERIFY(suggestions.isEmpty());
+    QVERIFY(!QFile::exists(pdfFile));
+
+    // Cancel in the save dialog: no file, nothing more said.
+    answer.clear();
+    sink.QueueAnswer(true);
+    TextInfoWin->Drucken->trigger();
+    QCOMPARE(suggestions.size(), 1);
+    QVERIFY(suggestions[0].endsWith(QStringLiteral("/Dateiliste.pdf")));
+    QVERIFY(!QFile::exists(pdfFile));
+    QCOMPARE(sink.Boxes().size(), std::size_t{2});
+
+    // Yes and a path: the list as it would have been printed.
+    answer = pdfFile;
+    sink.QueueAnswer(true);
+    TextInfoWin->Drucken->trigger();
+    QCOMPARE(sink.Boxes().size(), std::size_t{3});
+    const PrintedPdf pdf = ReadWordBoxes(pdfFile);
+    QStringList words;
+    for (const PrintedWord& word : pdf.words) words << word.text;
+    QCOMPARE(words, (QStringList{QStringLiteral("/daten/"), QStringLiteral("take001.wav"),
+                                 QStringLiteral("take002.wav"), QStringLiteral("take003.wav")}));
+    QVERIFY2(std::abs(pdf.words.first().xMin - 24) < 0.5, "x = 100 printer pixels");
   }
 };
 

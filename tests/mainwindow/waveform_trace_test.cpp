@@ -40,7 +40,8 @@ TEST(WaveformTrace, DrawnLengthIsOnePageOfFramesWithinBufferAndData) {
       {4, 4096, 100000, 1500, 0, 4096},  // never more than the buffer
       {4, 4096, 100000, 1024, 0, 4096},
       {2, 4096, 1500, 500, 1, 500},               // last page: the rest of the data
-      {4, 4096, 8000, 1500, 1, 2000},             // pages span the view, not the buffer
+      {4, 4096, 8000, 1500, 1, 3904},             // pages follow each other without a gap
+      {8, 4096, 100000, 1000, 0, 2000},           // 4 channels: a column per sample
       {2, 4096, 1000, 500, 3, -2000},             // past the end: nothing
       {2, 4096, 0xFFFFFFFF, 500, 4000000, 1000},  // 64-bit page start
       {0, 4096, 100000, 500, 0, 0},               // no frame size
@@ -59,6 +60,37 @@ TEST(WaveformTrace, DrawnLengthIsOnePageOfFramesWithinBufferAndData) {
   }
 }
 
+TEST(WaveformTrace, PagesHoldTheFramesThatViewAndBufferShow) {
+  struct Case {
+    std::uint16_t channels;
+    std::uint16_t blockAlign;
+    std::uint32_t bufferSize;
+    int width;
+    std::uint32_t frames;
+  };
+  const Case cases[] = {
+      {1, 2, 4096, 500, 500},    // a frame per column
+      {2, 4, 4096, 1000, 1000},  //
+      {2, 4, 4096, 1500, 1024},  // wider than the buffer's frames
+      {1, 2, 4096, 3000, 2048},  //
+      {2, 6, 4096, 1500, 682},   // 24-bit stereo: whole frames only
+      {4, 8, 4096, 1000, 250},   // a column per sample
+      {4, 8, 4096, 8000, 512},   //
+      {256, 512, 4096, 100, 1},  // fewer columns than samples: still one frame a page
+      {1, 2, 0, 500, 1},         // no buffer
+      {2, 0, 4096, 500, 0},      // no frame size
+      {2, 4, 4096, 0, 0},        // no width
+      {2, 8192, 4096, 500, 1},   // a frame larger than the buffer
+  };
+  for (const Case& c : cases) {
+    RWave wave;
+    SetFormat(wave, 16, c.channels, c.blockAlign);
+    wave.DataBufferSize = c.bufferSize;
+    EXPECT_EQ(mainwindow::PageFrames(wave, c.width), c.frames)
+        << c.channels << " channels, width " << c.width;
+  }
+}
+
 TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
   struct Case {
     std::uint16_t blockAlign;
@@ -69,11 +101,12 @@ TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
   const Case cases[] = {
       {4, 4 * 1000, 100, 10}, {4, 4 * 1099, 100, 10}, {2, 0xFFFFFFFE, 1000, 2147483},
       {4, 0, 100, 0},         {0, 4000, 100, 0},      {4, 4000, 0, 0},
-      {4, 4000, -5, 0},
+      {4, 4000, -5, 0},       {4, 4 * 5000, 1500, 4},  // pages of 1024 frames
   };
   for (const Case& c : cases) {
     RWave wave;
     SetFormat(wave, 16, c.blockAlign / 2, c.blockAlign);
+    wave.DataBufferSize = 4096;
     wave.DataBlockSize = c.dataBlockSize;
     EXPECT_EQ(mainwindow::ComputeScrollMax(wave, c.width), c.scrollMax)
         << "align " << c.blockAlign << " data " << c.dataBlockSize << " width " << c.width;

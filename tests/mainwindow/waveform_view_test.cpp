@@ -305,9 +305,9 @@ TEST(WaveformView, TraceEndsWithTheDataOnTheLastPage) {
     std::uint32_t scrollPos;
     int lastColumn;  // -1: nothing drawn
   };
-  // A page spans width frames, also where the buffer holds fewer: 1500 stereo frames are
-  // 6000 bytes, so page 1 of 8000 bytes has 500 frames left, not 976.
-  for (const Case c : {Case{"Mono", 1, 200, 500, 1, 49}, Case{"WideStereo", 2, 1500, 8000, 1, 499},
+  // A page holds the frames the buffer holds where the view is wider: 1024 stereo frames,
+  // so page 1 of 5000 bytes starts at byte 4096 and has 226 frames left.
+  for (const Case c : {Case{"Mono", 1, 200, 500, 1, 49}, Case{"WideStereo", 2, 1500, 5000, 1, 225},
                        Case{"PastTheEnd", 1, 200, 500, 3, -1}}) {
     SCOPED_TRACE(c.name);
     // The buffer is full of a stale page: only the data's frames may be drawn.
@@ -347,11 +347,17 @@ TEST(WaveformView, FourChannelsDrawOneColumnPerSample) {
   }
 }
 
-TEST(WaveformView, MoreThan255ChannelsRaisesAnError) {
+TEST(WaveformView, MoreThan255ChannelsAreNamedInTheViewInsteadOfDrawn) {
   TestPage accepted(16, 255, {}, 100000, 0x10);
-  EXPECT_NO_THROW(Render(accepted.wave, {300, 300}, FileShown(false)));
+  EXPECT_GT(
+      CountInRect(Render(accepted.wave, {300, 300}, FileShown(false)), QRect(0, 2, 300, 298), kRed),
+      0);
   TestPage refused(16, 256, {}, 100000, 0x10);
-  EXPECT_THROW(Render(refused.wave, {300, 300}, FileShown(false)), std::runtime_error);
+  QImage image;
+  ASSERT_NO_THROW(image = Render(refused.wave, {300, 300}, FileShown(false)));
+  EXPECT_EQ(CountInRect(image, QRect(0, 2, 300, 298), kRed), 0) << "no trace";
+  // The message stands at logical (10, 3200 * 256), an eighth of the height down.
+  EXPECT_GT(CountTextPixels(image, QRect(10, 30, 200, 20), kBlue), 20);
 }
 
 TEST(WaveformView, DegenerateRecordsPaintTheFrameAndNoTrace) {

@@ -13,7 +13,7 @@ add_executable(main_window_tests
   main_window_tree_test.cpp
   main_window_view_test.cpp
 )
-target_link_libraries(main_window_tests PRIVATE mainwindow wave_builder test_support GTest::gtest
+target_link_libraries(main_window_tests PRIVATE mainwindow app wave_builder test_support GTest::gtest
                       Qt6::Test)
 sonivue_warnings(main_window_tests)
 add_test(NAME main_window_tests COMMAND main_window_tests)
