@@ -104,8 +104,9 @@ int ReadFormatChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
   return 0;
 }
 
-// Only the first "data" chunk holds the samples, as sox and libsndfile read it; one that
-// follows it is stepped over, so that an edit never keeps a stray tail and drops the rest.
+// Only the first "data" chunk holds the samples, as sox reads it (libsndfile refuses such a
+// file); one behind it is stepped over, so that an edit never keeps a stray tail and drops
+// the rest.
 void SkipLaterDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
   if (DebugMode)
     Messages().ShowMessage(
