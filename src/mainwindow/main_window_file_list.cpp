@@ -180,14 +180,13 @@ void TMainWindow::ActionDeleteFileExecute() {
   if (!platform::Messages().AskYesNo("Die Datei \"" + path + "\" in den Papierkorb verschieben?",
                                      "Löschen"))
     return;
-  const auto native = platform::ToNativePath(path);
-  if (!native) return;
   ActionPlayStopExecute();  // a playing file is held open by the sound service
-  QFile file(QString::fromStdString(*native));
-  if (!file.moveToTrash()) {
+  // The desktop's home trash, made when missing; a file that cannot go there stays listed.
+  const platform::TrashResult trashed = platform::MoveToTrash(path);
+  if (trashed.code != 0) {
     platform::Messages().ShowMessage("Die Datei \"" + path +
                                      "\" konnte nicht in den Papierkorb verschoben werden:\r" +
-                                     file.errorString().toStdString());
+                                     trashed.reason);
     return;
   }
   RWave& wave = GlobalWave();

@@ -46,4 +46,10 @@ std::string SysErrorMessage(int code) {
   return "Unbekannter Fehler (Nummer " + std::to_string(code) + ").\r\n";
 }
 
+std::string SysErrorSentence(int code) {
+  std::string text = SysErrorMessage(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 }  // namespace platform

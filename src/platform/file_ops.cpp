@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
 
 #include "platform/drive_map.h"
+#include "platform/error_text.h"
 #include "platform/io_status.h"
+#include "platform/trash.h"
 
 namespace platform {
 
@@ -92,6 +95,20 @@ bool DirectoryExists(const std::string& path) {
   return StatMode(path, S_IFDIR);
 }
 
+int CheckNameLength(const std::string& path) {
+  std::string native;
+  if (Resolve(path, native) != 0) return 0;  // not a matter of length: the use of it says
+  if (native.size() >= PATH_MAX) return kErrFilenameTooLong;
+  const auto slash = native.find_last_of('/');
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  // The folder's file system sets the limit; where it cannot be asked, the usual one.
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  return name.size() > nameMax ? kErrFilenameTooLong : 0;
+}
+
 int DeleteFile(const std::string& path) {
   std::string native;
   if (const int error = Resolve(path, native)) return error;
@@ -116,6 +133,21 @@ int RenameFile(const std::string& from, const std::string& to) {
     default:
       return RenameError(errno);
   }
+}
+
+TrashResult MoveToTrash(const std::string& path) {
+  std::string native;
+  if (const int error = Resolve(path, native)) return {error, SysErrorSentence(error)};
+  return MoveNativeFileToTrash(native);
+}
+
+std::optional<FileStamp> GetFileStamp(const std::string& path) {
+  std::string native;
+  if (Resolve(path, native) != 0) return std::nullopt;
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                   std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 namespace {

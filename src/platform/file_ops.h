@@ -1,7 +1,9 @@
-// Whole-file operations on program paths: existence, delete, rename and free space.
+// Whole-file operations on program paths: existence, delete, rename, moving to the trash,
+// the size and time a file was last written, and free space.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -11,10 +13,32 @@ bool FileExists(const std::string& path);
 // True when a folder exists at the path.
 bool DirectoryExists(const std::string& path);
 
+// 0 when a file of this name may be made as far as the length of its name and path go;
+// 206 when the file system would refuse it as too long.
+int CheckNameLength(const std::string& path);
+
 // Each returns 0 or the system's error number; none leaves a status pending.
 int DeleteFile(const std::string& path);
 // Never replaces an existing target: fails with 80 (file exists) instead.
 int RenameFile(const std::string& from, const std::string& to);
+
+// What became of a move to the trash: code 0, or the system's error number with a German
+// sentence that says why the file could not go (it then stays where it was).
+struct TrashResult {
+  int code = 0;
+  std::string reason;
+};
+// Moves the file into the desktop's trash (see trash.h).
+TrashResult MoveToTrash(const std::string& path);
+
+// What tells whether a file was written since it was last looked at.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of the file at the path, links followed; none when it cannot be asked.
+std::optional<FileStamp> GetFileStamp(const std::string& path);
 
 // Free bytes available to the user on drive `driveNumber` (1 = A:, 3 = C:, ...),
 // or -1 when that drive is not mapped or cannot be asked.

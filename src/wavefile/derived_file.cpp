@@ -1,4 +1,5 @@
-// Asking before derived files replace files that are already there.
+// Asking before derived files replace files that are already there, and moving those the
+// user lets go into the trash.
 #include "wavefile/derived_file.h"
 
 #include "platform/message_sink.h"
@@ -12,5 +13,15 @@ bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   std::string text = one ? "Diese Datei gibt es schon:\r" : "Diese Dateien gibt es schon:\r";
   for (const std::string& name : existing) text += "\r" + name;
   text += one ? "\r\rSoll sie ersetzt werden?" : "\r\rSollen sie ersetzt werden?";
-  return platform::Messages().AskYesNo(text, "Dateien ersetzen");
+  if (!platform::Messages().AskYesNo(text, "Dateien ersetzen")) return false;
+  // Replaced files go to the trash, where the user can still get them back.
+  for (const std::string& name : existing) {
+    const platform::TrashResult trashed = platform::MoveToTrash(name);
+    if (trashed.code == 0) continue;
+    platform::Messages().ShowMessage("Die Datei  \"" + name +
+                                     "\"  kann nicht in den Papierkorb verschoben werden:\r" +
+                                     trashed.reason + "\r\rEs wird nichts geschrieben.");
+    return false;
+  }
+  return true;
 }

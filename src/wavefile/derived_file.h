@@ -36,5 +36,6 @@ inline void DiscardDerivedFile(platform::BinFile& f, bool ours) {
 }
 
 // Before anything is written: true when none of `names` exists, or when the user, asked
-// once with every existing name listed, lets them be replaced.
+// once with every existing name listed, lets them be replaced and they are in the trash
+// now. False, with a message, when one of them cannot go there.
 bool MayReplaceExistingFiles(const std::vector<std::string>& names);

@@ -49,6 +49,9 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
   if (W.f.IsOpen()) return 1;
   if (!platform::FileExists(W.FileName)) return 2;
   OldName = PathWithoutExt(W.FileName) + "_OLD.wav";
+  // The backup's name is longer than the file's; the rename would fail on it with a code
+  // that does not say why.
+  if (const int rc = platform::CheckNameLength(OldName)) return rc;
   if (platform::FileExists(OldName)) {
     // A backup that is still there may be all that is left of the file, when an edit was
     // cut short: it goes only while the file at the path is whole.
@@ -63,7 +66,14 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
     }
     Messages().ShowMessage("An Error occured:\rThe file  \"" + OldName +
                            "\"  does still exist !\r\rI delete it for You now...");
-    if (platform::DeleteFile(OldName) != 0) return 4;
+    // It may be the user's original recording: it goes to the trash, never away for good.
+    const platform::TrashResult trashed = platform::MoveToTrash(OldName);
+    if (trashed.code != 0) {
+      Messages().ShowMessage("Die Sicherung  \"" + OldName +
+                             "\"  kann nicht in den Papierkorb verschoben werden:\r" +
+                             trashed.reason + "\r\rDie Datei wird nicht bearbeitet.");
+      return kStaleBackupNotTrashed;
+    }
   }
   if (platform::RenameFile(W.FileName, OldName) != 0) return 5;
   const int rc = CreateEmptyFile(W.FileName, true);
@@ -123,8 +133,9 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   NewName.clear();
   int rc = CreateEmptyWaveFileSUB(W, OldName, NewName);
   if (rc != 0) {
-    // The kept backup has had its own message, which says all there is to say.
-    if (rc != kStaleBackupKept) ShowIOError(where, "CreateEmptyWaveFileSUB", rc);
+    // A backup kept or not trashed has had its own message, which says all there is to say.
+    if (rc != kStaleBackupKept && rc != kStaleBackupNotTrashed)
+      ShowIOError(where, "CreateEmptyWaveFileSUB", rc);
     return rc;
   }
   rc = SaveWaveFileSUB(W, NewName);

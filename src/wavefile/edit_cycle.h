@@ -11,6 +11,8 @@
 // CreateEmptyWaveFileSUB's code when a backup of an earlier edit is still there and the
 // file at the path is not complete: the backup may be the only whole copy, so both stay.
 inline constexpr int kStaleBackupKept = 7;
+// Its code when such a backup could not go to the trash: it stays, and so does the file.
+inline constexpr int kStaleBackupNotTrashed = 4;
 
 // Moves the file to its backup name, writes the new file's header and chain, and opens
 // the backup at its sample data in OldF. 0 when the edit may begin.

@@ -10,6 +10,7 @@
 
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/changed_file.h"
 #include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/derived_file.h"
@@ -163,6 +164,7 @@ class MonoFiles {
 }  // namespace
 
 int WFextractClosedMultichannelFileToMono(RWave& W) {
+  if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
   if (hdr.wBitsPerSample != 16) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/chunk_chain.h"
@@ -104,6 +105,18 @@ int ReadFormatChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
   return 0;
 }
 
+// Only the first "data" chunk holds the samples, as sox reads it (libsndfile refuses such a
+// file); one behind it is stepped over, so that an edit never keeps a stray tail and drops
+// the rest.
+void SkipLaterDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+  if (DebugMode)
+    Messages().ShowMessage(
+        "File is possibly corrupted:\rsecond \"data\" chunk skipped: " + std::to_string(size) +
+        " Bytes at offset " + std::to_string(pos) + "\rthe samples are those of the first one (" +
+        std::to_string(W.DataBlockSize) + " Bytes at offset " + std::to_string(W.DataOffset) + ")");
+  W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+}
+
 int ReadDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
   if (!W.DataBuffer) {
     Messages().ShowMessage("Internal Error:\rPointer is NIL");
@@ -141,6 +154,7 @@ int ReadWaveChunks(RWave& W) {
   W.ReadAborted = false;
   W.ChunkCount = 0;
   bool afterOddContent = false;
+  bool dataSeen = false;
   while (W.f.Position() + 8 <= W.FileSize) {
     if (afterOddContent) SkipPadByte(W);
     unsigned char header[8];
@@ -167,7 +181,11 @@ int ReadWaveChunks(RWave& W) {
     }
     if (id == kIdFmt) {
       if (const int rc = ReadFormatChunk(W, pos, size)) return rc;
+    } else if (id == kIdData && dataSeen) {
+      SkipLaterDataChunk(W, pos, size);
+      if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else if (id == kIdData) {
+      dataSeen = true;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
     } else {
       ChainChunk(W, id, pos, size);
@@ -211,10 +229,13 @@ int ReadWaveFile(RWave& W) {
   W.f.Reset();
   result = CheckIO(kReadWhere, "WaveFile IOerror 101 Reset");
   if (result != 0 && result != platform::kIoShortRead) {
+    W.ReadStamp.reset();  // the record no longer describes the file it names
     Messages().WarningBox("Error on OPEN (Code " + std::to_string(result) + ")");
     return result;
   }
 
+  // Taken before the first byte is read: a change while reading shows as a change later.
+  W.ReadStamp = platform::GetFileStamp(W.FileName);
   const std::uint64_t fileSize = W.f.Size();
   if (fileSize >= kMaxWaveFileSize) {
     W.f.Close();

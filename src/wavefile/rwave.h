@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bin_file.h"
+#include "platform/file_ops.h"
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 inline constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
@@ -58,6 +59,9 @@ struct RWave {
   std::string FileName;
   platform::BinFile f;
   std::uint32_t FileSize = 0;
+  // Size and modification time of the file when the reader opened it: an edit that finds
+  // them changed reads the file again instead of writing the old picture of it.
+  std::optional<platform::FileStamp> ReadStamp;
   WAVEFORMATEX Hdr;
   // The cbSize bytes after the first 18 of "fmt ": an extensible format is only valid
   // with them, so they travel with Hdr into every file written from this record.

@@ -7,6 +7,7 @@
 
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/format_check.h"
@@ -63,6 +64,17 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
 }  // namespace
 
 int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
+  // The position was chosen in the waveform of the file as it was read; in a file that has
+  // changed since, it may mean anything. Read it again, so that the view shows it as it is,
+  // and let the user choose again.
+  if (ChangedSinceRead(W)) {
+    if (ReadAgainIfChanged(W) == 0)
+      platform::Messages().ShowMessage(
+          "Die Datei  \"" + W.FileName +
+          "\"  wurde seit dem Lesen von einem anderen Programm geändert und ist neu gelesen "
+          "worden:\rsie wird nicht geteilt. Bitte wählen Sie die Stelle noch einmal.");
+    return -1;
+  }
   if (RefuseUnknownFormat(W)) return -1;
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   // Without a frame size there are no frames, so every position is refused.

@@ -10,6 +10,7 @@
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/edit_cycle.h"
 #include "wavefile/format_check.h"
@@ -163,6 +164,7 @@ bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
 }  // namespace
 
 int StripSilence(RWave& W, std::uint32_t Threshold) {
+  if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   if (W.Hdr.wBitsPerSample != 16) {
     platform::Messages().ShowMessage(

@@ -1,6 +1,7 @@
 // The file list: a selection reads the file and fills status bar and description panel,
 // a left click plays it and offers to split a multichannel file; renaming, moving to the
 // trash and saving the BWF description.
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -377,6 +379,54 @@ TEST_F(ListTest, AFileThatCannotBeMovedStaysListedWithTheReason) {
   EXPECT_TRUE(sink.Texts()[1].starts_with(
       "Die Datei \"C:\\bwf.wav\" konnte nicht in den Papierkorb verschoben werden:\r"));
   EXPECT_TRUE(ListCaptions().contains("bwf.wav"));
+}
+
+// A fresh account has no ~/.local/share yet: the trash is made there, with its parents,
+// and the file arrives in it; where the trash cannot be made, the file stays listed and
+// the box says why.
+TEST_F(ListTest, DeleteMakesTheTrashOfAFreshAccount) {
+  std::string home = (std::filesystem::temp_directory_path() / "sonivue-home-XXXXXX").string();
+  ASSERT_NE(mkdtemp(home.data()), nullptr);
+  const std::string oldHome = getenv("HOME");
+  const std::string oldData = getenv("XDG_DATA_HOME");
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  TMainWindow& w = Open();
+  const std::vector<std::string> before = NamesIn(Root());
+
+  ClickItem("plain.wav");
+  sink.QueueAnswer(true);
+  w.ActionDeleteFile->trigger();
+  EXPECT_EQ(sink.Texts().size(), 1u) << "only the question";
+  const std::string trash = home + "/.local/share/Trash";
+  EXPECT_EQ(ReadNative(trash + "/files/plain.wav"), PcmFile(2, DistinctSamples(2 * 50)));
+  EXPECT_NE(ReadNative(trash + "/info/plain.wav.trashinfo").find("\nPath=" + Native("plain.wav")),
+            std::string::npos);
+  EXPECT_FALSE(ListCaptions().contains("plain.wav"));
+  std::vector<std::string> after = NamesIn(Root());
+  after.push_back("plain.wav");
+  std::sort(after.begin(), after.end());
+  std::vector<std::string> expected = before;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(after, expected) << "nothing new beside the files";
+
+  setenv("XDG_DATA_HOME", (Native("bwf.wav") + "/data").c_str(), 1);  // below a file
+  sink.Clear();
+  ClickItem("bwf.wav");
+  sink.QueueAnswer(true);
+  w.ActionDeleteFile->trigger();
+  EXPECT_EQ(sink.Texts().size(), 2u);
+  EXPECT_EQ(sink.Texts().back(),
+            "Die Datei \"C:\\bwf.wav\" konnte nicht in den Papierkorb verschoben werden:\r"
+            "Der Papierkorb \"" +
+                Native("bwf.wav") +
+                "/data/Trash\" kann nicht angelegt werden: Der Pfad wurde nicht gefunden.");
+  EXPECT_TRUE(NativeExists(Native("bwf.wav")));
+  EXPECT_TRUE(ListCaptions().contains("bwf.wav"));
+
+  setenv("HOME", oldHome.c_str(), 1);
+  setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  std::filesystem::remove_all(home);
 }
 
 TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -345,7 +346,7 @@ TEST(DriveTypes, TestDrivesGiveWhatTheyWereInstalledWith) {
 }
 
 // The file-system type of the mount holding `path`, from /proc/mounts (the older table,
-// read here independently of the code under test); empty when it cannot be told.
+// read here independently of the code under test); empty when it has no entry for it.
 std::string FileSystemFromProcMounts(const std::string& path) {
   std::ifstream in("/proc/mounts");
   std::string line, best, bestType;
@@ -360,6 +361,16 @@ std::string FileSystemFromProcMounts(const std::string& path) {
     }
   }
   return bestType;
+}
+
+// What the program asks too: the mount table, and where it knows no mount for the path (a
+// bare chroot, some build sandboxes), the file system itself through statfs.
+std::string FileSystemOf(const std::string& path) {
+  const std::string mounted = FileSystemFromProcMounts(path);
+  if (!mounted.empty()) return mounted;
+  struct statfs fs;
+  if (statfs(path.c_str(), &fs) != 0) return "";
+  return FileSystemNameOfMagic(static_cast<unsigned long>(fs.f_type));
 }
 
 TEST(DriveTypes, RealMountTable) {
@@ -379,7 +390,7 @@ TEST(DriveTypes, RealMountTable) {
 
   std::string volume, fileSystem;
   EXPECT_EQ(GetVolumeInformation('Z', volume, fileSystem), 0);
-  EXPECT_EQ(fileSystem, FileSystemFromProcMounts("/"));
+  EXPECT_EQ(fileSystem, FileSystemOf("/"));
   EXPECT_FALSE(fileSystem.empty());
   EXPECT_EQ(GetVolumeInformation('Y', volume, fileSystem), kErrPathNotFound);
   EXPECT_EQ(GetVolumeInformation('Q', volume, fileSystem), kErrPathNotFound);
@@ -401,7 +412,7 @@ TEST(DriveTypes, TmpfsIsARamDisk) {
 TEST(DriveTypes, FolderWithoutMountEntryIsNamedByTheFileSystem) {
   testing_support::TempDrive folder;
   ClearTestDrives();
-  const std::string expected = FileSystemFromProcMounts(folder.native());
+  const std::string expected = FileSystemOf(folder.native());
   ASSERT_FALSE(expected.empty());
   struct Case {
     std::string folder;

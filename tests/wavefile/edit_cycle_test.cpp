@@ -57,13 +57,27 @@ TEST_F(EditCycleTest, SuccessfulEditKeepsTheBackup) {
   EXPECT_FALSE(W.f.IsOpen());
 }
 
-TEST_F(EditCycleTest, StaleBackupIsDeletedFirst) {
+// The stale backup may be the user's original recording: it goes to the desktop's trash,
+// which is made for it where the account has none yet.
+TEST_F(EditCycleTest, StaleBackupGoesToTheTrashFirst) {
   WriteNative(drive.nativePath("take7_OLD.wav"), "stale");
+  ASSERT_FALSE(NativeExists(dataHome.trash()));
   EXPECT_EQ(Edit(0), 0);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
                               "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
                               "exist !\r\rI delete it for You now..."}));
   EXPECT_EQ(Get("take7_OLD.wav"), kTake);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take7_OLD.wav")), "stale");
+  EXPECT_NE(ReadNative(dataHome.trash() + "/info/take7_OLD.wav.trashinfo")
+                .find("\nPath=" + drive.native() + "/take7_OLD.wav\n"),
+            std::string::npos);
+
+  // The next edit's stale backup goes there too, beside the first.
+  sink.Clear();
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  EXPECT_EQ(Edit(0), 0);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take7_OLD.2.wav")), kTake);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take7_OLD.wav")), "stale");
 }
 
 // An edit cut short leaves a partial file at the path and the only whole copy in the
@@ -170,20 +184,30 @@ bool SetImmutable(const std::string& native, bool on) {
   return done;
 }
 
-TEST_F(EditCycleTest, StaleBackupThatCannotBeDeletedStopsTheEdit) {
+// A stale backup that the trash cannot take stays, and so does the file; the user is told
+// why in words, once.
+TEST_F(EditCycleTest, StaleBackupThatCannotGoToTheTrashStopsTheEdit) {
   const std::string stale = drive.nativePath("take7_OLD.wav");
   WriteNative(stale, "stale");
   if (!SetImmutable(stale, true)) GTEST_SKIP() << "no immutable flag on this file system";
   platform::BinFile old;
   std::string oldName, newName;
-  EXPECT_EQ(BeforeEditing(W, old, oldName, newName), 4);
+  EXPECT_EQ(BeforeEditing(W, old, oldName, newName), kStaleBackupNotTrashed);
   SetImmutable(stale, false);
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                              "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
-                              "exist !\r\rI delete it for You now...",
-                              BoxFor("CreateEmptyWaveFileSUB", 4)}));
+  EXPECT_EQ(sink.Texts(),
+            (std::vector<std::string>{
+                "An Error occured:\rThe file  \"C:\\take7_OLD.wav\"  does still "
+                "exist !\r\rI delete it for You now...",
+                "Die Sicherung  \"C:\\take7_OLD.wav\"  kann nicht in den Papierkorb verschoben "
+                "werden:\rDie Datei kann nicht in den Papierkorb \"" +
+                    dataHome.trash() +
+                    "\" gebracht werden: Der Zugriff wurde verweigert.\r\rDie Datei wird nicht "
+                    "bearbeitet."}));
   EXPECT_EQ(Get("take7.wav"), kTake);
   EXPECT_EQ(Get("take7_OLD.wav"), "stale");
+  EXPECT_EQ(FolderContent(drive.native()),
+            (std::vector<std::string>{"take7.wav", "take7_OLD.wav"}));
+  EXPECT_TRUE(FolderContent(dataHome.trash() + "/info").empty());
 }
 
 TEST_F(EditCycleTest, RenameBackReportsWhatItCouldNotDo) {

@@ -92,6 +92,8 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
     ExpectPeersRead(Native(name), {1, 48000, 48000});
   }
   EXPECT_EQ(Get("take.wav"), source);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take3.wav")), std::string(300000, 'x'))
+      << "the replaced file waits in the trash";
 }
 
 // A read block is 2 MiB (524,288 stereo frames); the last block, full or not, is the
@@ -214,32 +216,31 @@ TEST_F(ExtractTest, SourceThatCannotBeOpenedIsReported) {
   EXPECT_TRUE(FolderContent(drive.native()).empty());
 }
 
-// Another program cut the source after it was read: the pass comes up short, in a full
-// block or in the last one, and no mono file is left half-written.
-TEST_F(ExtractTest, ShortenedSourceLeavesNoMonoFiles) {
-  struct Case {
-    std::size_t keptSampleBytes;
-    const char* step;
-  };
-  const std::vector<Case> cases = {
-      {1000000, "WaveFile IOerror 104 BlockRead"},
-      {2 * 1024 * 1024 + 100000, "WaveFile IOerror 106 BlockRead\r"},
-  };
-  const std::string whole = PcmFile(3, Frames(400000, 3));  // 2,400,000 bytes: two blocks
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
-    sink.Clear();
-    Put("take.wav", whole);
-    ASSERT_EQ(ReadWaveFile(W), 0);
-    Put("take.wav", whole.substr(0, 44 + c.keptSampleBytes));
-    const std::string source = Get("take.wav");
+// Another program cut the source after it was read: the extraction reads it again and
+// writes what the file holds now, not mono files that run past its end.
+TEST_F(ExtractTest, SourceCutAfterReadingIsReadAgain) {
+  const auto samples = Frames(400000, 3);
+  const std::string whole = PcmFile(3, samples);  // 2,400,000 bytes: two input blocks
+  Put("take.wav", whole);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const std::size_t keptFrames = 2 * 1024 * 1024 / 6 + 1000;
+  std::string cut = whole.substr(0, 44 + keptFrames * 6);
+  cut.replace(40, 4, U32(static_cast<std::uint32_t>(keptFrames * 6)));
+  cut.replace(4, 4, U32(static_cast<std::uint32_t>(cut.size() - 8)));
+  ChangeBehindTheProgramsBack(Native("take.wav"), cut);
 
-    EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kIoShortRead);
-    EXPECT_EQ(sink.Texts(),
-              (std::vector<std::string>{IoBox(kWhere, c.step, platform::kIoShortRead)}));
-    EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav"}));
-    EXPECT_EQ(Get("take.wav"), source);
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  EXPECT_TRUE(sink.Texts().empty());
+  EXPECT_EQ(W.DataBlockSize, keptFrames * 6);
+  const std::vector<std::int16_t> kept(samples.begin(),
+                                       samples.begin() + static_cast<long>(keptFrames * 3));
+  for (std::size_t channel = 1; channel <= 3; ++channel) {
+    SCOPED_TRACE(channel);
+    const std::string name = "take" + std::to_string(channel) + ".wav";
+    EXPECT_EQ(Get(name), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(kept, 3, channel)));
+    ExpectPeersRead(Native(name), {1, 44100, static_cast<std::uint32_t>(keptFrames)});
   }
+  EXPECT_EQ(Get("take.wav"), cut);
 }
 
 // All mono files are written in one pass over the source, in reads of megabytes.

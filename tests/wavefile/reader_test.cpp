@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/io_status.h"
 #include "platform/recording_sink.h"
 #include "wavefile/chunk_chain.h"
@@ -179,18 +181,37 @@ TEST_F(ReaderTest, ExtensibleFormatKeepsItsExtension) {
   EXPECT_TRUE(W.FmtExtension.empty()) << "a new file does not inherit an old extension";
 }
 
+// Of two "data" chunks the first holds the samples, as sox reads it; the second is
+// skipped, and DebugMode says so.
 TEST_F(ReaderTest, EmptyChunksTwoDataChunksAndTrailingGarbage) {
   Put("odd.wav", RiffImage({{"fmt ", kFmt},
                             {"fact", ""},
                             {"data", std::string(8, '\x01')},
+                            {"LIST", "INFO"},
                             {"data", std::string(4, '\x02')}}) +
                      "xyz");
-  EXPECT_EQ(ReadWaveFile(W), 0);
-  EXPECT_EQ(W.ChunkChain, nullptr);
-  EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(W.DataBlockSize, 4u);
-  EXPECT_EQ(W.DataOffset, 12u + 24 + 8 + 8 + 8 + 8);
-  EXPECT_EQ(buffer[0], 0x02);
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "DebugMode" : "no DebugMode");
+    sink.Clear();
+    DebugMode = debug;
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(W.ChunkCount, 1u) << "only the LIST chunk is chained";
+    EXPECT_EQ(lines, (ChunkLineList{"LIST\tINFO\r"}));
+    EXPECT_EQ(W.DataBlockSize, 8u);
+    EXPECT_EQ(W.DataOffset, 12u + 24 + 8 + 8);
+    EXPECT_EQ(buffer[0], 0x01);
+    EXPECT_EQ(buffer[7], 0x01);
+    EXPECT_EQ(buffer[8], 0xEE) << "nothing of the second chunk";
+    const std::string skipped =
+        "File is possibly corrupted:\rsecond \"data\" chunk skipped: 4 Bytes at offset 80\r"
+        "the samples are those of the first one (8 Bytes at offset 52)";
+    // DebugMode also notes the garbage behind the RIFF length.
+    const std::vector<std::string> texts = sink.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), skipped), debug ? 1 : 0);
+    if (!debug) {
+      EXPECT_TRUE(texts.empty());
+    }
+  }
 }
 
 TEST_F(ReaderTest, ReadsFilesWithRiffPadBytes) {

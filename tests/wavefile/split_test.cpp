@@ -145,6 +145,9 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
             "Sollen sie ersetzt werden?");
   EXPECT_EQ(Get("Interview_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
   EXPECT_EQ(Get("Interview_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
+  // What they replaced is in the trash, not gone.
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), "mine");
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
 }
 
 TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
@@ -240,20 +243,32 @@ TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
   EXPECT_EQ(platform::IOResult(), 0) << "no status is left pending";
 }
 
-TEST_F(SplitTest, PartReadingPastAShortenedSourceIsDeleted) {
+// Another program cut the source after it was read: the position the user chose in the
+// old picture means nothing now, so nothing is split, and the record shows the file as it
+// is; a split chosen anew goes by that.
+TEST_F(SplitTest, SourceCutAfterReadingIsReadAgainAndNotSplit) {
   const std::string samples = Samples(2 * 1000);
   Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
-  ASSERT_EQ(truncate(Native("take.wav").c_str(), 44 + 3000), 0);  // another program cut it
-  const std::string source = Get("take.wav");
+  const std::string cut = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 3000)}});
+  ChangeBehindTheProgramsBack(Native("take.wav"), cut);
 
+  EXPECT_EQ(SplitWaveFile(W, 400), -1);
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
+                              "Die Datei  \"C:\\take.wav\"  wurde seit dem Lesen von einem "
+                              "anderen Programm geändert und ist neu gelesen worden:\rsie wird "
+                              "nicht geteilt. Bitte wählen Sie die Stelle noch einmal."}));
+  EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav"}));
+  EXPECT_EQ(W.DataBlockSize, 3000u);
+
+  sink.Clear();
   EXPECT_EQ(SplitWaveFile(W, 400), 0);
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
-                                                          platform::kIoShortRead)}));
+  EXPECT_TRUE(sink.Texts().empty());
   EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 1600)));
-  EXPECT_FALSE(Exists("take_2.wav"));
-  EXPECT_EQ(Get("take.wav"), source);
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(1600, 1400)));
+  EXPECT_EQ(Get("take.wav"), cut);
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 400});
+  ExpectPeersRead(Native("take_2.wav"), {2, 44100, 350});
 }
 
 TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {

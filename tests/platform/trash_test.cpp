@@ -1,0 +1,244 @@
+// Moving files to the home trash: a fresh account without the trash's folders, the note
+// the desktop reads, names that are taken or too long, a trash on another file system, and
+// failures that leave the file where it was.
+#include "platform/trash.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+#include "platform/io_status.h"
+#include "support/small_tmpfs.h"
+#include "support/temp_drive.h"
+
+namespace platform {
+namespace {
+
+using testing_support::NamesIn;
+using testing_support::NativeExists;
+using testing_support::ReadNative;
+using testing_support::WriteNative;
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A fresh account: a home folder with nothing in it, no XDG_DATA_HOME, and a folder of
+// the user's files beside it.
+class TrashTest : public ::testing::Test {
+ protected:
+  TrashTest() {
+    std::filesystem::create_directory(home());
+    std::filesystem::create_directory(music());
+  }
+  std::string home() const { return drive.nativePath("home"); }
+  std::string music() const { return drive.nativePath("music"); }
+  std::string trash() const { return home() + "/.local/share/Trash"; }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    WriteNative(music() + "/" + name, bytes);
+    return music() + "/" + name;
+  }
+
+  testing_support::TempDrive drive;
+  ScopedEnv homeEnv{"HOME", drive.nativePath("home").c_str()};
+  ScopedEnv dataEnv{"XDG_DATA_HOME", nullptr};
+};
+
+TEST_F(TrashTest, FreshAccountGetsTheTrashWithItsParentsAndTheNote) {
+  const std::string file = Put("Take 7 (Grün).wav", "RIFF take");
+  const TrashResult result = MoveNativeFileToTrash(file);
+  EXPECT_EQ(result.code, 0) << result.reason;
+  EXPECT_FALSE(NativeExists(file));
+  EXPECT_EQ(ReadNative(trash() + "/files/Take 7 (Grün).wav"), "RIFF take");
+  for (const std::string folder : {"/.local", "/.local/share", "/.local/share/Trash",
+                                   "/.local/share/Trash/files", "/.local/share/Trash/info"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(ModeOf(home() + folder), 0700u);
+  }
+  const std::string note = ReadNative(trash() + "/info/Take 7 (Grün).wav.trashinfo");
+  EXPECT_TRUE(std::regex_match(
+      note, std::regex("\\[Trash Info\\]\nPath=" + drive.native() +
+                       "/music/Take%207%20%28Gr%C3%BCn%29.wav\n"
+                       "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
+      << note;
+  EXPECT_THAT(NamesIn(drive.native()), ::testing::UnorderedElementsAre("home", "music"))
+      << "nothing is made beside the user's folder";
+}
+
+TEST_F(TrashTest, WhereTheTrashIs) {
+  const std::string data = drive.nativePath("data/deep");
+  struct Case {
+    const char* xdgDataHome;
+    std::string trash;
+  };
+  const Case cases[] = {
+      {nullptr, trash()},
+      {"", trash()},
+      {"relative/data", trash()},  // not absolute: the convention says to ignore it
+      {data.c_str(), data + "/Trash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdgDataHome ? c.xdgDataHome : "(unset)");
+    ScopedEnv env("XDG_DATA_HOME", c.xdgDataHome);
+    EXPECT_EQ(HomeTrashFolder(), c.trash);
+    const std::string file = Put("a.wav", "a");
+    EXPECT_EQ(MoveNativeFileToTrash(file).code, 0);
+    EXPECT_FALSE(NativeExists(file));
+    EXPECT_EQ(ReadNative(c.trash + "/files/a.wav"), "a");
+    std::filesystem::remove_all(c.trash);
+  }
+}
+
+TEST_F(TrashTest, TakenNamesGetANumberAndLongNamesAreShortened) {
+  std::filesystem::create_directories(trash() + "/files");
+  std::filesystem::create_directories(trash() + "/info");
+  WriteNative(trash() + "/files/take.2.wav", "left over without a note");
+
+  for (const std::string content : {"first", "second"})
+    ASSERT_EQ(MoveNativeFileToTrash(Put("take.wav", content)).code, 0);
+  EXPECT_EQ(ReadNative(trash() + "/files/take.wav"), "first");
+  EXPECT_EQ(ReadNative(trash() + "/files/take.2.wav"), "left over without a note");
+  EXPECT_EQ(ReadNative(trash() + "/files/take.3.wav"), "second");
+  EXPECT_TRUE(NativeExists(trash() + "/info/take.3.wav.trashinfo"));
+  EXPECT_FALSE(NativeExists(trash() + "/info/take.2.wav.trashinfo"));
+
+  // A name of 251 bytes is allowed, but its note would not be: the trash name is cut, the
+  // extension kept, and the note still names the whole path.
+  const std::string longName = std::string(247, 'n') + ".wav";
+  ASSERT_EQ(MoveNativeFileToTrash(Put(longName, "long")).code, 0);
+  const std::string cut = std::string(255 - 10 - 4, 'n') + ".wav";
+  EXPECT_EQ(ReadNative(trash() + "/files/" + cut), "long");
+  EXPECT_NE(ReadNative(trash() + "/info/" + cut + ".trashinfo").find("/music/" + longName + "\n"),
+            std::string::npos);
+}
+
+// Sets or clears the immutable flag, which even root cannot rename past.
+bool SetImmutable(const std::string& native, bool on) {
+  const int fd = open(native.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+TEST_F(TrashTest, AFileThatCannotGoStaysAndNoNoteIsLeft) {
+  const std::string file = Put("take.wav", "mine");
+  struct Case {
+    const char* what;
+    std::string xdgDataHome;
+    std::string path;
+    int code;
+    std::string reason;
+  };
+  WriteNative(drive.nativePath("plainfile"), "");
+  const std::vector<Case> cases = {
+      {"missing file", "", music() + "/gone.wav", kErrFileNotFound,
+       "Die Datei wurde nicht gefunden."},
+      {"a folder", "", music(), kErrAccessDenied,
+       "Nur Dateien können in den Papierkorb verschoben werden."},
+      {"trash below a file", drive.nativePath("plainfile/data"), file, kErrPathNotFound,
+       "Der Papierkorb \"" + drive.nativePath("plainfile/data") +
+           "/Trash\" kann nicht angelegt werden: Der Pfad wurde nicht gefunden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv env("XDG_DATA_HOME", c.xdgDataHome.c_str());
+    const TrashResult result = MoveNativeFileToTrash(c.path);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(ReadNative(file), "mine");
+    if (NativeExists(trash())) {
+      EXPECT_THAT(NamesIn(trash() + "/info"), ::testing::IsEmpty());
+    }
+  }
+
+  if (!SetImmutable(file, true)) GTEST_SKIP() << "no immutable flag on this file system";
+  const TrashResult result = MoveNativeFileToTrash(file);
+  SetImmutable(file, false);
+  EXPECT_EQ(result.code, kErrAccessDenied);
+  EXPECT_EQ(result.reason, "Die Datei kann nicht in den Papierkorb \"" + trash() +
+                               "\" gebracht werden: Der Zugriff wurde verweigert.");
+  EXPECT_EQ(ReadNative(file), "mine");
+  EXPECT_THAT(NamesIn(trash() + "/info"), ::testing::IsEmpty());
+  EXPECT_THAT(NamesIn(trash() + "/files"), ::testing::IsEmpty());
+}
+
+// A file on a volume of its own (a USB stick, a RAM disk) is copied into the trash, and
+// goes only once the copy is whole; a trash too small for it leaves it where it was.
+TEST_F(TrashTest, FileOnAnotherFileSystemIsCopiedWholeOrStays) {
+  const std::string stick = drive.nativePath("stick");
+  std::filesystem::create_directory(stick);
+  testing_support::SmallTmpfs volume(256 * 1024, stick);
+  REQUIRE_TMPFS(volume);
+  const std::string file = stick + "/take.wav";
+  const std::string bytes(100000, 'x');
+  WriteNative(file, bytes);
+  chmod(file.c_str(), 0640);
+  const struct timespec times[2] = {{1000000000, 0}, {1200000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+  const TrashResult moved = MoveNativeFileToTrash(file);
+  EXPECT_EQ(moved.code, 0) << moved.reason;
+  EXPECT_FALSE(NativeExists(file));
+  const std::string copy = trash() + "/files/take.wav";
+  EXPECT_EQ(ReadNative(copy), bytes);
+  EXPECT_EQ(ModeOf(copy), 0640u);
+  struct stat st;
+  ASSERT_EQ(stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+  EXPECT_TRUE(NativeExists(trash() + "/info/take.wav.trashinfo"));
+
+  // Now the trash is the small volume, and the file does not fit into it.
+  const std::string big = Put("big.wav", std::string(400 * 1024, 'b'));
+  ScopedEnv env("XDG_DATA_HOME", stick.c_str());
+  const TrashResult full = MoveNativeFileToTrash(big);
+  EXPECT_EQ(full.code, kErrDiskFull);
+  EXPECT_EQ(full.reason, "Die Datei kann nicht in den Papierkorb \"" + stick +
+                             "/Trash\" gebracht werden: Auf dem Datenträger ist nicht mehr genug "
+                             "Platz frei.");
+  EXPECT_EQ(ReadNative(big), std::string(400 * 1024, 'b'));
+  EXPECT_THAT(NamesIn(stick + "/Trash/files"), ::testing::IsEmpty());
+  EXPECT_THAT(NamesIn(stick + "/Trash/info"), ::testing::IsEmpty());
+}
+
+TEST(TrashNote, PathIsPercentEncoded) {
+  EXPECT_EQ(PercentEncodePath("/home/ä b/x%y#1.wav"), "/home/%C3%A4%20b/x%25y%231.wav");
+  EXPECT_EQ(PercentEncodePath("/a-b_c.d~e/Z9"), "/a-b_c.d~e/Z9");
+}
+
+}  // namespace
+}  // namespace platform
