@@ -1,6 +1,5 @@
 // The file list: selecting a file reads it, a left click plays it, a right click opens
 // the list's menu; renaming, moving to the trash, and saving the BWF description.
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -193,12 +192,7 @@ void TMainWindow::ActionDeleteFileExecute() {
   if (path == CurrentFile || path == wave.FileName) {
     // The record lets go of the file: nothing of it may be drawn or played any more.
     CurrentFile.clear();
-    wave.FileName.clear();
-    wave.f.Assign("");
-    DestroyChunkChain(wave.ChunkChain);
-    if (wave.ChunkLines) wave.ChunkLines->clear();
-    wave.DataBlockSize = 0;
-    wave.FileSize = 0;
+    ForgetWaveFile(wave);
   }
   ListView->selectionModel()->blockSignals(true);
   delete ListView->takeItem(ListView->row(item));

@@ -28,6 +28,7 @@
 #include "sound/sound_service.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
+#include "wavefile/reader.h"
 
 TMainWindow* MainWindow = nullptr;
 
@@ -229,13 +230,7 @@ void TMainWindow::CheckCurrentFile() {
 
 void TMainWindow::ForgetVanishedFile() {
   // Nothing of a file that is gone may still be drawn, played or reported.
-  RWave& wave = GlobalWave();
-  wave.f.Assign("");
-  DestroyChunkChain(wave.ChunkChain);
-  if (wave.ChunkLines) wave.ChunkLines->clear();
-  wave.Hdr = {};
-  wave.DataBlockSize = 0;
-  wave.FileSize = 0;
+  ForgetWaveFile(GlobalWave());
   // The check runs inside a paint too: bring status bar, buttons and list into the same
   // state once the paint is over.
   QMetaObject::invokeMethod(

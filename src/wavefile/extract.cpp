@@ -163,6 +163,12 @@ class MonoFiles {
 
 }  // namespace
 
+bool ExtractionTakes(const RWave& W) {
+  const WAVEFORMATEX& hdr = W.Hdr;
+  return hdr.wFormatTag != 0 && hdr.wBitsPerSample == 16 && hdr.nChannels >= 2 &&
+         hdr.nBlockAlign == 2 * hdr.nChannels;
+}
+
 int WFextractClosedMultichannelFileToMono(RWave& W) {
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;

@@ -223,6 +223,17 @@ int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextP
   return 0;
 }
 
+void ForgetWaveFile(RWave& W) {
+  W.FileName.clear();
+  W.f.Assign("");
+  DestroyChunkChain(W.ChunkChain);
+  W.ChunkCount = 0;
+  if (W.ChunkLines) W.ChunkLines->clear();
+  EmptyRecord(W);
+  W.FileSize = 0;
+  W.ReadStamp.reset();
+}
+
 int ReadWaveFile(RWave& W) {
   W.f.Assign(W.FileName);
   int result = CheckIO(kReadWhere, "WaveFile IOerror 100 AssignFile");
