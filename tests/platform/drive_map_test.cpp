@@ -15,6 +15,7 @@
 #include "platform/folder_volume.h"
 #include "platform/io_status.h"
 #include "platform/mount_table.h"
+#include "support/scoped_env.h"
 #include "support/temp_drive.h"
 
 namespace platform {
@@ -22,27 +23,7 @@ namespace {
 
 using ::testing::FieldsAre;
 
-// Sets or unsets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 // Installs a test drive table for one test and takes it away again, also on failure.
 class ScopedTestDrives {

@@ -17,6 +17,7 @@
 #include <regex>
 
 #include "platform/io_status.h"
+#include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 
@@ -28,26 +29,7 @@ using testing_support::NativeExists;
 using testing_support::ReadNative;
 using testing_support::WriteNative;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
