@@ -130,6 +130,9 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     SplitWaveFile(GlobalWave(),
                   static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX)));
     Timer1->start();
+    // A file changed behind our back has been read again by the split: page over what it
+    // holds now.
+    UpdateScrollRange();
     // List the folder again so that both parts show, and stay on the file that was split.
     const QString splitName = QString::fromStdString(CurrentFile.substr(CurrentFolder.size()));
     FillFileList();
