@@ -16,13 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-std::string Bwf(const std::string& description) {
-  std::string bext = description;
-  bext.resize(602, '\0');
-  return RiffImage(
-      {{"fmt ", FmtContent(2, 48000, 16)}, {"bext", bext}, {"data", Samples16({1, -1, 2, -2})}});
-}
-
 class BextTextTest : public MainWindowTest {
  protected:
   // The description as the properties window shows it for the selected file.
@@ -75,7 +68,7 @@ TEST_F(BextTextTest, ReadsEachDescriptionAsThePropertiesWindowAndSavesItAsTyped)
       {"utf8.wav", "K\xC3\xB6nig", "König", " T\xFCr", "K\xC3\xB6nig T\xC3\xBCr"},
       {"ascii.wav", "Konig", "Konig", " T\xFCr", "Konig T\xC3\xBCr"},
   };
-  for (const Case& c : cases) Put(c.file, Bwf(c.bytes));
+  for (const Case& c : cases) Put(c.file, BwfImage(c.bytes));
   TMainWindow& w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -86,7 +79,7 @@ TEST_F(BextTextTest, ReadsEachDescriptionAsThePropertiesWindowAndSavesItAsTyped)
 
     const QString typed = QString::fromLatin1(c.typed);
     TypeAndSave(typed);
-    EXPECT_EQ(ReadNative(Native(c.file)), Bwf(c.saved));
+    EXPECT_EQ(ReadNative(Native(c.file)), BwfImage(c.saved));
     EXPECT_EQ(w.BEXTmemo->toPlainText(), shown + typed);
     EXPECT_EQ(PropertiesDescription(), shown + typed);
   }
@@ -95,22 +88,22 @@ TEST_F(BextTextTest, ReadsEachDescriptionAsThePropertiesWindowAndSavesItAsTyped)
 
 TEST_F(BextTextTest, TheFieldTakes256BytesOfTheTextsEncodingAndNothingIsCut) {
   const std::string full = std::string(255, 'x');
-  Put("latin1.wav", Bwf("\xE4"));
-  Put("utf8.wav", Bwf("\xC3\xA4"));
+  Put("latin1.wav", BwfImage("\xE4"));
+  Put("utf8.wav", BwfImage("\xC3\xA4"));
   TMainWindow& w = Open();
 
   // 255 letters and an "ä": 256 bytes in Latin-1, 257 in UTF-8.
   ClickItem("latin1.wav");
   w.BEXTmemo->clear();
   TypeAndSave(QString::fromStdString(full) + QChar(0xE4));
-  EXPECT_EQ(ReadNative(Native("latin1.wav")), Bwf(full + "\xE4"));
+  EXPECT_EQ(ReadNative(Native("latin1.wav")), BwfImage(full + "\xE4"));
   EXPECT_EQ(w.BEXTmemo->toPlainText(), QString::fromStdString(full) + QChar(0xE4));
   EXPECT_TRUE(sink.Boxes().empty());
 
   ClickItem("utf8.wav");
   w.BEXTmemo->clear();
   TypeAndSave(QString::fromStdString(full) + QChar(0xE4));
-  EXPECT_EQ(ReadNative(Native("utf8.wav")), Bwf("\xC3\xA4")) << "left as it was";
+  EXPECT_EQ(ReadNative(Native("utf8.wav")), BwfImage("\xC3\xA4")) << "left as it was";
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_EQ(sink.Texts()[0],
             "Die Beschreibung ist 257 Bytes lang; eine BWF-Beschreibung fasst höchstens 256 "

@@ -13,6 +13,7 @@
 
 #include "mainwindow/wave_list_widget.h"
 #include "support/temp_drive.h"
+#include "wavefile/wave_builder.h"
 
 namespace window_test {
 
@@ -95,6 +96,14 @@ bool HasColourNear(const QImage& image, int x, int y, QColor colour, int toleran
 
 int RowOf(int logicalY, int logicalTop, int logicalHeight, int viewHeight) {
   return static_cast<int>(std::floor(double(logicalTop - logicalY) * viewHeight / logicalHeight));
+}
+
+std::string BwfImage(const std::string& description) {
+  std::string bext = description;
+  bext.resize(602, '\0');
+  return testing_support::RiffImage({{"fmt ", testing_support::FmtContent(2, 48000, 16)},
+                                     {"bext", bext},
+                                     {"data", testing_support::Samples16({1, -1, 2, -2})}});
 }
 
 }  // namespace window_test

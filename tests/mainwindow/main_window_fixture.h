@@ -50,6 +50,9 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TMainWindow> window_;
 };
 
+// A 16-bit stereo Broadcast Wave file whose "bext" begins with these description bytes.
+std::string BwfImage(const std::string& description);
+
 // Rows and colours read back from a grabbed view.
 bool HasColourNear(const QImage& image, int x, int y, QColor colour, int tolerance = 2);
 // The logical y of the view mapped to a pixel row, as the view's mapping puts it.

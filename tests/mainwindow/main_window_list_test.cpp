@@ -33,13 +33,6 @@ using namespace testing_support;
 
 namespace {
 
-std::string Bwf(const std::string& description) {
-  std::string bext = description;
-  bext.resize(602, '\0');
-  return RiffImage(
-      {{"fmt ", FmtContent(2, 48000, 16)}, {"bext", bext}, {"data", Samples16({1, -1, 2, -2})}});
-}
-
 std::string Quad() {
   return PcmFile(4, DistinctSamples(4 * 100));
 }
@@ -52,8 +45,8 @@ class ListTest : public MainWindowTest {
  protected:
   void SetUp() override {
     Put("plain.wav", PcmFile(2, DistinctSamples(2 * 50)));
-    Put("bwf.wav", Bwf("Take eins"));
-    Put("empty.wav", Bwf(""));
+    Put("bwf.wav", BwfImage("Take eins"));
+    Put("empty.wav", BwfImage(""));
     Put("quad.wav", Quad());
     Put("mono8.wav", RiffImage({{"fmt ", FmtContent(1, 22050, 8)}, {"data", "abc"}}));
   }
@@ -440,14 +433,14 @@ TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {
   w.BEXTmemo->setPlainText("Take zwei");
   EXPECT_TRUE(w.BEXTbutton->isEnabled());
   QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
-  EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
+  EXPECT_EQ(ReadNative(Native("bwf.wav")), BwfImage("Take zwei"));
   EXPECT_EQ(w.BEXTmemo->toPlainText(), "Take zwei");
   EXPECT_FALSE(w.BEXTbutton->isEnabled());
   EXPECT_TRUE(sink.Boxes().empty());
 
   w.BEXTmemo->setPlainText(QString(257, 'x'));
   QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
-  EXPECT_EQ(ReadNative(Native("bwf.wav")), Bwf("Take zwei"));
+  EXPECT_EQ(ReadNative(Native("bwf.wav")), BwfImage("Take zwei"));
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_NE(sink.Texts()[0].find("höchstens 256 Bytes"), std::string::npos);
 }

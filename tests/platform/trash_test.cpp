@@ -6,9 +6,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <regex>
 
 #include "platform/io_status.h"
+#include "support/immutable_flag.h"
 #include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
@@ -30,6 +29,7 @@ using testing_support::ReadNative;
 using testing_support::WriteNative;
 
 using testing_support::ScopedEnv;
+using testing_support::SetImmutable;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
@@ -123,18 +123,6 @@ TEST_F(TrashTest, TakenNamesGetANumberAndLongNamesAreShortened) {
   EXPECT_EQ(ReadNative(trash() + "/files/" + cut), "long");
   EXPECT_NE(ReadNative(trash() + "/info/" + cut + ".trashinfo").find("/music/" + longName + "\n"),
             std::string::npos);
-}
-
-// Sets or clears the immutable flag, which even root cannot rename past.
-bool SetImmutable(const std::string& native, bool on) {
-  const int fd = open(native.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return done;
 }
 
 TEST_F(TrashTest, AFileThatCannotGoStaysAndNoNoteIsLeft) {

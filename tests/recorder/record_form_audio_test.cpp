@@ -18,6 +18,7 @@
 #include "sound/wave_device_qt.h"
 #include "sound_server_feed.h"
 #include "support/temp_drive.h"
+#include "support/test_sound_server.h"
 #include "wait_soon.h"
 
 using namespace recorder_test;
@@ -59,7 +60,7 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   ASSERT_EQ(f.RecordButton->text(), "&Stop");
   ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
 
-  ServerRestart server;
+  testing_support::TestSoundServer server;
   ASSERT_TRUE(server.Stop());
   (void)QTest::qWaitFor([&] { return !sink.Texts().empty(); }, 10000);
   ASSERT_TRUE(server.Start());

@@ -13,6 +13,7 @@
 #include "recorder_fixture.h"
 #include "sound/wave_device_qt.h"
 #include "sound_server_feed.h"
+#include "support/test_sound_server.h"
 
 using namespace recorder_test;
 using Clock = std::chrono::steady_clock;
@@ -166,7 +167,7 @@ TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingO
   ASSERT_EQ(WRstartRecording(), 0);
   ASSERT_TRUE(WaitFor([] { return BlocksWritten >= 25; }, std::chrono::seconds(15)));
 
-  ServerRestart server;
+  testing_support::TestSoundServer server;
   ASSERT_TRUE(server.Stop());
   const bool told = WaitFor([&] { return !lostReports().empty(); }, std::chrono::seconds(10));
   const bool back = server.Start();

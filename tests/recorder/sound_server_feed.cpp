@@ -3,25 +3,13 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QThread>
 #include <cmath>
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <numbers>
 
 namespace recorder_test {
 
 namespace {
-
-// Runs a program to its end with its output discarded; its exit code, or -1.
-int Quietly(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit) return -1;
-  return process.exitCode();
-}
 
 QStringList RawArgs() {
   return {"--format=s16le", QString("--rate=%1").arg(kFeedRate), "--channels=2", "--raw"};
@@ -124,41 +112,6 @@ std::vector<std::int16_t> OutputCapture::Finish() {
   in.read(reinterpret_cast<char*>(samples.data()),
           static_cast<std::streamsize>(samples.size() * 2));
   return samples;
-}
-
-bool ServerRestart::Stop() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime) return false;
-  int pid = 0;
-  std::ifstream(std::string(runtime) + "/pulse/pid") >> pid;
-  if (pid <= 0) return false;
-  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(cmdline)), {});
-  commandLine_.clear();
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t end = all.find('\0', at);
-    commandLine_.push_back(all.substr(at, end - at));
-    at = end == std::string::npos ? all.size() : end + 1;
-  }
-  if (commandLine_.empty() || ::kill(pid, SIGTERM) != 0) return false;
-  for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) QThread::msleep(50);
-  return ::kill(pid, 0) != 0;
-}
-
-bool ServerRestart::Start() {
-  if (commandLine_.empty()) return false;
-  QStringList args;
-  for (std::size_t i = 1; i < commandLine_.size(); ++i)
-    args << QString::fromStdString(commandLine_[i]);
-  // The daemon forks and the command returns once the server runs.
-  if (Quietly(QString::fromStdString(commandLine_[0]), args) != 0) return false;
-  for (int i = 0; i < 50; ++i) {
-    if (Quietly("pactl", {"info"}) == 0)
-      return Quietly("pactl", {"set-default-sink", "sonivue-out"}) == 0 &&
-             Quietly("pactl", {"set-default-source", "sonivue-in"}) == 0;
-    QThread::msleep(100);
-  }
-  return false;
 }
 
 }  // namespace recorder_test

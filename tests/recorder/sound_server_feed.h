@@ -57,17 +57,4 @@ class OutputCapture {
   bool started_ = false;
 };
 
-// The test server itself, stopped as if it had crashed and started again as it was (the
-// same command line, so the same socket and devices), as a user's sound server restarts.
-class ServerRestart {
- public:
-  // Ends the running server and waits until it has gone; false when there is none.
-  bool Stop();
-  // Starts it again and waits until it answers; false when it does not.
-  bool Start();
-
- private:
-  std::vector<std::string> commandLine_;
-};
-
 }  // namespace recorder_test

@@ -12,7 +12,7 @@
 #include "sink_capture.h"
 #include "sound/qt_sound_service.h"
 #include "support/temp_drive.h"
-#include "test_sound_server.h"
+#include "support/test_sound_server.h"
 #include "tone_files.h"
 
 namespace sound {

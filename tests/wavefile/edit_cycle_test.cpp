@@ -1,8 +1,6 @@
 // The edit cycle: every result code, and that the user's audio is always complete at its
 // path or in the backup afterwards.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
+#include "support/immutable_flag.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/edit_cycle.h"
 #include "wavefile/reader.h"
@@ -169,19 +168,6 @@ TEST_F(EditCycleTest, PreparationFailuresLeaveTheFileAlone) {
     if (W.f.IsOpen()) W.f.Close();
     rmdir(drive.nativePath("take7_OLD.wav").c_str());
   }
-}
-
-// Sets or clears the immutable flag, which even root cannot delete past; false when the
-// file system has no such flag.
-bool SetImmutable(const std::string& native, bool on) {
-  const int fd = open(native.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return done;
 }
 
 // A stale backup that the trash cannot take stays, and so does the file; the user is told

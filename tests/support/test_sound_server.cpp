@@ -1,5 +1,5 @@
 // Stopping by the pid file, starting again with the command line read from /proc.
-#include "test_sound_server.h"
+#include "support/test_sound_server.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -31,19 +31,25 @@ pid_t ServerPid(const std::string& runtimeDir) {
   return file >> pid ? pid_t(pid) : -1;
 }
 
-// Runs a program to its end; true when it exited with 0.
-bool Run(std::vector<std::string> args) {
+// Starts a program with its output discarded (what pactl reports is of no interest, its
+// exit code says it all); its pid, or -1.
+pid_t SpawnQuietly(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  // What pactl reports is of no interest here; its exit code says it all.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
+  return spawned == 0 ? pid : -1;
+}
+
+// Runs a program to its end; true when it exited with 0.
+bool Run(std::vector<std::string> args) {
+  const pid_t pid = SpawnQuietly(std::move(args));
+  if (pid < 0) return false;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
   }
@@ -64,15 +70,7 @@ void GuardServerStart(const std::vector<std::string>& commandLine) {
       "{ \"$@\" && pactl set-default-sink sonivue-out && pactl set-default-source sonivue-in; }",
       std::to_string(::getpid())};
   args.insert(args.end(), commandLine.begin(), commandLine.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  posix_spawnp(&pid, "sh", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  SpawnQuietly(std::move(args));
 }
 
 }  // namespace
