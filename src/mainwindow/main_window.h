@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "mainwindow/selected_file.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -23,7 +25,6 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct RWave;
 
 namespace mainwindow {
 class WaveListWidget;
@@ -44,8 +45,10 @@ class TMainWindow : public QMainWindow {
   // Item data of the tree's nodes: the image and the image shown while selected.
   static constexpr int kImageRole = Qt::UserRole + 1;
   static constexpr int kSelectedImageRole = Qt::UserRole + 2;
-  // Item data of the list's items: the image number.
+  // Item data of the list's items: the image number, and the file's name as the folder
+  // holds it (the caption is only what the list shows of it).
   static constexpr int kListImageRole = Qt::UserRole + 1;
+  static constexpr int kListFileNameRole = Qt::UserRole + 2;
 
   // --- Controls, named as the user and the tests know them (each has that object name).
   QWidget* PanelButtons = nullptr;
@@ -145,13 +148,14 @@ class TMainWindow : public QMainWindow {
   void stripSilencevornehinten1Click();
 
   // --- State, for the other windows and the tests.
-  const std::string& currentFile() const { return CurrentFile; }
+  const mainwindow::SelectedFile& selectedFile() const { return Selected; }
+  const std::string& currentFile() const { return Selected.CurrentFile(); }
   const std::string& currentFolder() const { return CurrentFolder; }
   bool playAllRunning() const { return PlayAllRunning; }
   bool stopRequested() const { return StopRequested; }
   bool squareRootView() const { return SquareRootView; }
   bool editMode() const { return EditMode; }
-  bool isStereo() const { return IsStereo; }
+  bool isStereo() const { return Selected.IsStereo(); }
   bool renameAllowed() const { return RenameAllowed; }
   int scrollPos() const { return ScrollPos; }
   QRect cursorRect() const { return CursorRect; }
@@ -176,14 +180,21 @@ class TMainWindow : public QMainWindow {
   void ConnectHandlers();
   void SetStatusPanel(int index, const std::string& text);
   void ForgetVanishedFile();
+  // Shows the selected file as it was just read (by a selection or again after an edit):
+  // its description, the view at its first page, the status bar.
+  void ShowSelectedFile(int readResult);
   void SetDescriptionPanelWidth(int width);
   void ShowDescriptionOf(const RWave& wave);
+  void ClearFileList();
   void FillFileList();
-  void SelectListItemNamed(const QString& name);
+  // The path of the file that a list item stands for.
+  std::string PathOf(const QListWidgetItem* item) const;
+  void SelectListItemOf(const std::string& path);
 
+  // The selected file: its path, the path of the last left click, its record and facts.
+  mainwindow::SelectedFile Selected;
   bool PlayAllRunning = false;
   bool StopRequested = false;
-  bool IsStereo = false;
   QRect CursorRect;
   QRect NextCursorRect;
   bool MouseIsDown = false;
@@ -191,8 +202,6 @@ class TMainWindow : public QMainWindow {
   bool SquareRootView = false;
   bool EditMode = false;
   bool RenameAllowed = false;
-  std::string CurrentFile;
-  std::string PreviousFile;
   std::string CurrentFolder;
 
   bool shownOnce_ = false;
@@ -202,6 +211,3 @@ class TMainWindow : public QMainWindow {
   // The file whose paint failed and was reported: each later paint would fail alike.
   std::string paintFailureReportedFor_;
 };
-
-// The program's main window, or nullptr before it is created.
-extern TMainWindow* MainWindow;

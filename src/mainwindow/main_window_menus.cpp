@@ -116,7 +116,7 @@ void TMainWindow::ConnectHandlers() {
   });
   connect(BEXTbutton, &QPushButton::clicked, this, [this] { BEXTbuttonClick(); });
   connect(BEXTmemo, &QPlainTextEdit::textChanged, this, [this] {
-    BEXTbutton->setEnabled(fileHasBext_ && !CurrentFile.empty() &&
+    BEXTbutton->setEnabled(fileHasBext_ && !Selected.Empty() &&
                            BEXTmemo->toPlainText() != savedDescription_);
   });
 

@@ -9,11 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "sound/sound_service.h"
-#include "wavefile/reader.h"
 #include "wavefile/strip_silence.h"
 
 namespace {
@@ -38,10 +36,10 @@ void HandleEventsFor(int ms) {
 }  // namespace
 
 void TMainWindow::PlaySelectedFile() {
-  if (GlobalWave().Hdr.nChannels >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
-      CurrentFile.empty())
+  if (Selected.Channels() >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
+      Selected.Empty())
     return;
-  const sound::PlayResult result = sound::Sound().PlayFile(CurrentFile);
+  const sound::PlayResult result = sound::Sound().PlayFile(Selected.CurrentFile());
   SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
   // The panel's text stays as users know it; the reason is one hover away.
   StatusPanels[5]->setToolTip(QString::fromStdString(result.errorText));
@@ -61,9 +59,9 @@ void TMainWindow::ActionPlayAllExecute() {
   const bool windowWasOpen = isVisible();
   const int count = ListView->count();
   for (int i = 0; i < count && i < ListView->count(); ++i) {
-    // Kept apart from CurrentFile, which a click on another file changes meanwhile.
-    const std::string file = CurrentFolder + ListView->item(i)->text().toStdString();
-    CurrentFile = file;
+    // The file to start next; the selection moves to it once it sounds, and a click on
+    // another file meanwhile does not change it.
+    const std::string file = PathOf(ListView->item(i));
     sound::PlayStatus status = sound::PlayStatus::Busy;
     // Each start is refused while the previous file still plays.
     while (status == sound::PlayStatus::Busy) {
@@ -102,16 +100,9 @@ void TMainWindow::SpeedButton1Click() {
 }
 
 void TMainWindow::stripSilencevornehinten1Click() {
-  RWave& wave = GlobalWave();
-  if (wave.FileName.empty()) return;
+  if (Selected.Empty()) return;
   ActionPlayStopExecute();
-  StripSilence(wave, kSilenceThreshold);
+  StripSilence(Selected.Wave(), kSilenceThreshold);
   // Read the file again, so that the view and the status bar show it as it is now.
-  if (ReadWaveFile(wave) == 0) ShowDescriptionOf(wave);
-  UpdateScrollRange();
-  ScrollBar1->setValue(0);
-  ScrollPos = 0;
-  RefreshFileState();
-  update();
-  PaintBox->update();
+  ShowSelectedFile(Selected.Reload());
 }

@@ -6,7 +6,6 @@ add_library(mainwindow STATIC
   drive_captions.cpp
   extraction_offer.cpp
   file_listing.cpp
-  global_wave.cpp
   main_window.h
   main_window_file_list.cpp
   main_window_layout.cpp
@@ -17,6 +16,7 @@ add_library(mainwindow STATIC
   main_window_tree.cpp
   main_window_view.cpp
   rename_rules.cpp
+  selected_file.cpp
   status_bar_text.cpp
   tree_icons.cpp
   wave_list_widget.cpp

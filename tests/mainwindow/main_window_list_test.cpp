@@ -22,7 +22,6 @@
 
 #include "app/qt_message_sink.h"
 #include "main_window_fixture.h"
-#include "mainwindow/global_wave.h"
 #include "mainwindow/wave_list_widget.h"
 #include "properties/properties_win.h"
 #include "support/temp_drive.h"
@@ -133,7 +132,7 @@ TEST_F(ListTest, FileThatVanishesEmptiesTheStatus) {
   std::filesystem::remove(Native("plain.wav"));
   w.RefreshFileState();
   EXPECT_EQ(w.currentFile(), "");
-  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(Record().FileName, "");
   EXPECT_EQ(PanelTexts(), QStringList(6, "..."));
   EXPECT_FALSE(w.SQButton->isEnabled());
 }
@@ -211,8 +210,8 @@ TEST_F(ListTest, AFileDeletedByAnotherProgramLeavesOneNoFileState) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_FALSE(w.ActionShowFileProperties->isEnabled());
   EXPECT_TRUE(w.ListView->selectedItems().isEmpty());
-  EXPECT_EQ(GlobalWave().Hdr.nChannels, 0) << "nothing of the old format stays";
-  EXPECT_EQ(GlobalWave().ChunkChain, nullptr);
+  EXPECT_EQ(Record().Hdr.nChannels, 0) << "nothing of the old format stays";
+  EXPECT_EQ(Record().ChunkChain, nullptr);
   w.ActionShowFileProperties->trigger();
   EXPECT_EQ(PropertiesWin, nullptr);
   EXPECT_TRUE(sink.Boxes().empty());
@@ -357,7 +356,7 @@ TEST_F(ListTest, DeleteMovesTheFileToTheTrashAfterAsking) {
   EXPECT_TRUE(NativeExists(trash + "plain.wav"));
   EXPECT_FALSE(ListCaptions().contains("plain.wav"));
   EXPECT_EQ(w.currentFile(), "");
-  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(Record().FileName, "");
   EXPECT_EQ(PanelTexts()[0], "...");
   std::filesystem::remove(trash + "plain.wav");
 }

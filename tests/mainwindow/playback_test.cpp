@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "main_window_fixture.h"
-#include "mainwindow/global_wave.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -134,7 +133,7 @@ class PlayAllTest : public PlaybackTest {
     const std::string playing = sound.PlayingPath();
     if (!playing.empty() && (moments.empty() || moments.back().playing != playing)) {
       moments.push_back(
-          {playing, Selected(), GlobalWave().FileName, Window().PlayAllButton->isEnabled()});
+          {playing, Selected(), Record().FileName, Window().PlayAllButton->isEnabled()});
     }
     // The selection follows a new file within one polling turn.
     if (!moments.empty() && moments.back().playing == playing && ++turnsSinceStart == 12)
@@ -175,7 +174,7 @@ TEST_F(PlayAllTest, PlaysEveryFileInOrderShowingEachAndEnablesTheButtonAtTheLast
   EXPECT_EQ(sound.PlayingPath(), Path("3.wav"));
   EXPECT_TRUE(Window().PlayAllButton->isEnabled());
   EXPECT_FALSE(Window().playAllRunning());
-  EXPECT_EQ(GlobalWave().FileName, Path("3.wav"));
+  EXPECT_EQ(Record().FileName, Path("3.wav"));
   EXPECT_LT(took, 1000ms);
 }
 
@@ -199,7 +198,7 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
   std::string readAfterClick;
   Later(60ms, [&] {
     ClickItem("3.wav");
-    readAfterClick = GlobalWave().FileName;
+    readAfterClick = Record().FileName;
   });
   RunPlayAll();
   EXPECT_EQ(readAfterClick, Path("3.wav"));
@@ -261,7 +260,7 @@ std::string QuietEnds() {
 TEST_F(PlaybackTest, CtrlMWithoutAFileDoesNothing) {
   Put("quiet.wav", QuietEnds());
   Open();
-  ASSERT_EQ(GlobalWave().FileName, "");
+  ASSERT_EQ(Record().FileName, "");
   QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(sound.Calls().empty());
   EXPECT_EQ(std::filesystem::file_size(Native("quiet.wav")), QuietEnds().size());
@@ -272,14 +271,14 @@ TEST_F(PlaybackTest, CtrlMStripsTheFileAndShowsItAsItIsNow) {
   Put("quiet.wav", QuietEnds());
   Open();
   ClickItem("quiet.wav");
-  ASSERT_EQ(GlobalWave().DataBlockSize, 4800u);
+  ASSERT_EQ(Record().DataBlockSize, 4800u);
   QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(sound.Calls().back().kind, Kind::StopAll);
   EXPECT_FALSE(sound.IsPlaying());
   const auto size = std::filesystem::file_size(Native("quiet.wav"));
   ASSERT_LT(size, QuietEnds().size()) << "nothing was stripped";
-  EXPECT_EQ(GlobalWave().FileSize, size);
-  EXPECT_LT(GlobalWave().DataBlockSize, 4800u);
+  EXPECT_EQ(Record().FileSize, size);
+  EXPECT_LT(Record().DataBlockSize, 4800u);
   EXPECT_TRUE(PanelTexts().join(' ').contains(QString::number(size) + " Bytes"))
       << PanelTexts().join('|').toStdString();
   EXPECT_EQ(Window().scrollPos(), 0);
