@@ -223,6 +223,49 @@ TEST_F(ListTest, AFileDeletedByAnotherProgramLeavesOneNoFileState) {
   EXPECT_TRUE(w.ActionShowFileProperties->isEnabled());
 }
 
+TEST_F(ListTest, AClickBesideTheNamesOfAnotherFolderOffersNothingOfTheLastFile) {
+  MakeFolder("sub");
+  Put("sub/x.wav", PcmFile(1, {1, 2}));
+  TMainWindow& w = Open();
+  ClickItem("quad.wav");  // asked, and answered No
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  QTreeWidgetItem* drive = w.TreeView1->topLevelItem(0);
+  drive->setExpanded(true);
+  ASSERT_EQ(drive->childCount(), 1);
+  w.TreeView1->setCurrentItem(drive->child(0));
+  ASSERT_EQ(ListCaptions(), QStringList{"x.wav"});
+  const std::vector<std::string> before = NamesIn(Root());
+
+  // No name under the pointer: no file is selected, and none is asked about.
+  sink.QueueAnswer(true);
+  QWidget* area = w.ListView->viewport();
+  QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() - 5));
+  QApplication::processEvents();
+  EXPECT_EQ(w.currentFile(), "");
+  EXPECT_EQ(sink.Boxes().size(), 1u) << sink.Boxes().back().text;
+  EXPECT_EQ(NamesIn(Root()), before);
+  EXPECT_EQ(Record().Hdr.nChannels, 0) << "nothing of quad.wav stays in the record";
+}
+
+TEST_F(ListTest, AFileWhoseNameIsNotUtf8IsReadPlayedAndRenamed) {
+  const std::string latin1 = "Take \xE4.wav";  // as an older system wrote it
+  Put(latin1, PcmFile(2, DistinctSamples(2 * 8)));
+  TMainWindow& w = Open();
+  const QString caption = QString::fromStdString(latin1);
+  ASSERT_TRUE(ListCaptions().contains(caption));
+  ClickItem(caption);
+  EXPECT_EQ(w.currentFile(), "C:\\" + latin1);
+  EXPECT_EQ(PanelTexts().mid(0, 3), (QStringList{"16 Bit", "Stereo", "44100 Hz"}));
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\" + latin1});
+  EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
+
+  RenameTo(caption, "neu");
+  EXPECT_TRUE(NativeExists(Native("neu.wav")));
+  EXPECT_FALSE(NativeExists(Native(latin1)));
+  EXPECT_EQ(w.currentFile(), "C:\\neu.wav");
+  EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
+}
+
 TEST_F(ListTest, SpaceKeyPlaysTheSelectedFileWithoutAsking) {
   TMainWindow& w = Open();
   w.ListView->setFocus();

@@ -2,7 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
 sonivue_test(main_window_logic_tests unit
-  SOURCES main_window_logic_test.cpp
+  SOURCES main_window_logic_test.cpp selected_file_test.cpp
   LIBS mainwindow wave_builder)
 
 add_executable(main_window_tests
