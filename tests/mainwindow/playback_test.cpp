@@ -2,6 +2,8 @@
 // silence stripping and the two view toggles, as a user drives them.
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +25,16 @@ using namespace std::chrono_literals;
 std::string Wave(std::uint16_t channels, int milliseconds, std::int16_t level = 1000) {
   return testing_support::PcmFile(
       channels, std::vector<std::int16_t>(std::size_t(milliseconds) * 8 * channels, level), 8000);
+}
+
+// The same with a "bext" chunk that holds `description`.
+std::string BwfWave(const std::string& description, int milliseconds) {
+  std::string bext = description;
+  bext.resize(602, '\0');
+  return testing_support::RiffImage({{"fmt ", testing_support::FmtContent(1, 8000, 16)},
+                                     {"bext", bext},
+                                     {"data", testing_support::Samples16(std::vector<std::int16_t>(
+                                                  std::size_t(milliseconds) * 8, 1000))}});
 }
 
 const std::string kJunk = "RIFF\x04\0\0\0WAVE";
@@ -206,6 +218,24 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
   // The sequence goes on with its own next file, not the clicked one.
   EXPECT_EQ(sound.StartedPaths(),
             (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
+}
+
+TEST_F(PlayAllTest, ADescriptionSavedDuringTheSequenceGoesIntoTheFileShown) {
+  Put("1.wav", BwfWave("eins", 300));
+  Put("2.wav", BwfWave("zwei", 300));
+  Open();
+  QString shown;
+  Later(60ms, [&] {
+    shown = Window().BEXTmemo->toPlainText();
+    Window().BEXTmemo->setPlainText("neu");
+    QTest::mouseClick(Window().BEXTbutton, Qt::LeftButton);
+  });
+  RunPlayAll();
+  EXPECT_EQ(shown, "eins");
+  EXPECT_EQ(testing_support::ReadNative(Native("1.wav")), BwfWave("neu", 300));
+  EXPECT_EQ(testing_support::ReadNative(Native("2.wav")), BwfWave("zwei", 300));
+  EXPECT_EQ(Window().BEXTmemo->toPlainText(), "neu");
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(PlayAllTest, TheActionDuringTheSequenceStartsNoSecondOne) {
