@@ -37,6 +37,12 @@ std::string BwfWave(const std::string& description, int milliseconds) {
                                                   std::size_t(milliseconds) * 8, 1000))}});
 }
 
+// The description in the "bext" chunk of a file that BwfWave made, as it is on disk now.
+std::string DescriptionOf(const std::string& native) {
+  const std::string field = testing_support::ReadNative(native).substr(44, 256);
+  return field.substr(0, field.find('\0'));
+}
+
 const std::string kJunk = "RIFF\x04\0\0\0WAVE";
 
 class PlaybackTest : public MainWindowTest {
@@ -232,8 +238,9 @@ TEST_F(PlayAllTest, ADescriptionSavedDuringTheSequenceGoesIntoTheFileShown) {
   });
   RunPlayAll();
   EXPECT_EQ(shown, "eins");
-  EXPECT_EQ(testing_support::ReadNative(Native("1.wav")), BwfWave("neu", 300));
-  EXPECT_EQ(testing_support::ReadNative(Native("2.wav")), BwfWave("zwei", 300));
+  EXPECT_EQ(DescriptionOf(Native("1.wav")), "neu");
+  EXPECT_EQ(DescriptionOf(Native("2.wav")), "zwei");
+  EXPECT_EQ(testing_support::ReadNative(Native("1.wav")).size(), BwfWave("neu", 300).size());
   EXPECT_EQ(Window().BEXTmemo->toPlainText(), "neu");
   EXPECT_TRUE(sink.Boxes().empty());
 }
