@@ -18,6 +18,7 @@
 #include "recorder_fixture.h"
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
+#include "swapping_devices.h"
 #include "wait_soon.h"
 
 using namespace recorder_test;
@@ -391,6 +392,35 @@ TEST_F(RecordFormTest, AnInputThatGoesAwayEndsTheTakeAndTheWindowSaysSoOnce) {
   f.RecordButton->click();
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
             44u + 3 * 7680);
+}
+
+TEST_F(RecordFormTest, BuffersComingBackOutOfOrderSwitchOffAndTheWindowSaysSoOnce) {
+  SwappingDevices swapping(devices);
+  sound::InstallWaveDevices(&swapping);
+  TRecordForm2& f = Open();
+  f.OpenInputButton->click();
+  f.RecordButton->click();
+  Run(25);
+  swapping.SwapNext();
+  Run(2);
+  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+  EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Play"}));
+  EXPECT_FALSE(RecState.InputOpen);
+  EXPECT_EQ(f.ErrorLabel2->text(), "Der Eingang hat Blöcke in falscher Reihenfolge geliefert.");
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
+  EXPECT_EQ(sink.Texts()[0],
+            "Der Eingang \"Mikrofon\" hat Aufnahmeblöcke in falscher Reihenfolge zurückgegeben "
+            "und wurde ausgeschaltet, damit keine Aufnahme vertauschte Blöcke enthält.\r\rDie "
+            "Aufnahme wurde dabei beendet. Was bis dahin aufgenommen war, ist in \"New "
+            "WaveFile.wav\" gesichert (0:1.1).\r\rSie können wieder einschalten.");
+  // The take holds the blocks that came in order, with its true lengths.
+  const std::string take = testing_support::ReadNative(drive.nativePath("New WaveFile.wav"));
+  ASSERT_EQ(take.size(), 44u + 25 * 7680);
+  EXPECT_EQ(U32At(take, 40), take.size() - 44);
+  QTest::qWait(300);
+  EXPECT_EQ(sink.Texts().size(), 1u);
+  sound::InstallWaveDevices(&devices);
 }
 
 TEST(FormatBitsTest, LowestBitFirstInGroupsOfFour) {

@@ -13,10 +13,12 @@
 
 #include "platform/recording_sink.h"
 #include "recorder/data_handler.h"
+#include "recorder/device_rings.h"
 #include "recorder/level_meter.h"
 #include "recorder/rec_state.h"
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
+#include "recorder/recording_take.h"
 #include "sound/wave_device_substitute.h"
 #include "support/temp_drive.h"
 
@@ -122,7 +124,7 @@ class RecorderTest : public ::testing::Test {
     for (int i = 0; i < k; ++i) {
       devices.PlayOutput(1);
       ASSERT_EQ(devices.ReturnInput(1), 1);
-      recorder::WaitForDataHandler();
+      recorder::Handler.WaitUntilIdle();
     }
   }
   void SwitchOn() {
