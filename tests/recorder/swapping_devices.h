@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "sound/wave_device_substitute.h"
@@ -14,7 +15,10 @@ namespace recorder_test {
 class SwappingDevices : public sound::WaveDeviceSystem {
  public:
   explicit SwappingDevices(sound::SubstituteWaveDevices& card) : card_(card) {}
-  void SwapNext() { swapNext_ = true; }
+  void SwapNext() {
+    std::lock_guard lock(mutex_);
+    swapNext_ = true;
+  }
 
   unsigned InDeviceCount() override { return card_.InDeviceCount(); }
   unsigned OutDeviceCount() override { return card_.OutDeviceCount(); }
@@ -26,22 +30,33 @@ class SwappingDevices : public sound::WaveDeviceSystem {
   }
   int OpenIn(unsigned index, const sound::WaveFormat& format, sound::WaveCallback callback,
              std::unique_ptr<sound::WaveInDevice>& device) override {
+    {
+      // A buffer still held from the last opening was freed with it.
+      std::lock_guard lock(mutex_);
+      swapNext_ = false;
+      held_ = nullptr;
+    }
     const auto swapping = [this, callback](sound::WaveMessage message, sound::WaveHeader* header) {
-      if (message == sound::WaveMessage::InData && swapNext_) {
-        swapNext_ = false;
-        held_ = header;
-        return;
+      sound::WaveHeader* behind = nullptr;
+      if (message == sound::WaveMessage::InData) {
+        std::lock_guard lock(mutex_);
+        if (swapNext_) {
+          swapNext_ = false;
+          held_ = header;
+          return;
+        }
+        behind = std::exchange(held_, nullptr);
       }
       callback(message, header);
-      if (message == sound::WaveMessage::InData && held_)
-        callback(message, std::exchange(held_, nullptr));
+      if (behind) callback(message, behind);
     };
     return card_.OpenIn(index, format, swapping, device);
   }
 
  private:
   sound::SubstituteWaveDevices& card_;
-  bool swapNext_ = false;  // stepped pacing: only the test's thread calls back
+  std::mutex mutex_;  // the device's thread calls back while the test asks for a swap
+  bool swapNext_ = false;
   sound::WaveHeader* held_ = nullptr;
 };
 
