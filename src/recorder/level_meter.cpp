@@ -1,5 +1,5 @@
-// Levels from a table of the 32769 possible magnitudes: a block costs 3840 look-ups
-// instead of 3840 logarithms. The scale is dBFS: 20 log10 of the magnitude over full
+// Levels from a table of the 32769 possible magnitudes: a block costs one look-up per
+// sample instead of one logarithm. The scale is dBFS: 20 log10 of the magnitude over full
 // scale (32768), in tenths above the -96 dB floor.
 #include "recorder/level_meter.h"
 

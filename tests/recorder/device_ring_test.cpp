@@ -198,11 +198,8 @@ TEST_F(RecorderTest, BuffersThatComeBackOutOfOrderEndTheTakeAndAreReportedOnce) 
       EXPECT_EQ(U32At(file, 4), file.size() - 8);
       EXPECT_EQ(U32At(file, 40), file.size() - 44);
     }
-    std::vector<std::pair<int, std::uintptr_t>> faults;
-    for (const auto& m : notify.All())
-      if (m.first == recorder::kNotifyBuffersOutOfOrder) faults.push_back(m);
-    EXPECT_THAT(faults, ElementsAre(std::pair<int, std::uintptr_t>(
-                            recorder::kNotifyBuffersOutOfOrder, recording ? 1 : 0)));
+    EXPECT_THAT(notify.ParamsOf(recorder::kNotifyBuffersOutOfOrder),
+                ElementsAre(recording ? 1u : 0u));
     EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
     EXPECT_EQ(WRcloseWaveIn(), 0);
     EXPECT_EQ(WRcloseWaveOut(), 0);

@@ -88,6 +88,14 @@ class NotifyLog : public recorder::WaveNotifyTarget {
     std::lock_guard lock(mutex_);
     return messages_;
   }
+  // The params of every `message` posted, in order.
+  std::vector<std::uintptr_t> ParamsOf(int message) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uintptr_t> params;
+    for (const auto& [posted, param] : messages_)
+      if (posted == message) params.push_back(param);
+    return params;
+  }
   void Clear() {
     std::lock_guard lock(mutex_);
     messages_.clear();
