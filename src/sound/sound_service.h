@@ -43,10 +43,10 @@ class SoundService {
   virtual bool IsPlaying() = 0;
 };
 
-// The service in use. Until one is installed, an in-memory service with one output
-// and one input device answers.
+// The service in use: main() installs the program's, a test program an in-memory one.
+// Without one installed, the program ends with a message that names what is missing.
 SoundService& Sound();
-// Installs a service (not owned); nullptr goes back to the default in-memory one.
+// Installs a service (not owned); nullptr removes it.
 void InstallSoundService(SoundService* service);
 
 }  // namespace sound

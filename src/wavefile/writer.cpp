@@ -72,6 +72,28 @@ int WFwriteDataCHUNKempty(platform::BinFile& f) {
   return CheckIO("function WFwriteDataCHUNKempty", "BlockWrite");
 }
 
+bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize) {
+  const char* const where = "function WFcloseFileOld";
+  // Where a 16-byte "fmt " and the "data" header that follows it put the two lengths.
+  constexpr std::uint32_t kRiffLengthAt = 4;
+  constexpr std::uint32_t kDataLengthAt = 40;
+  constexpr std::uint32_t kHeaderBytes = kDataLengthAt + 4;
+  unsigned char u32[4];
+  f.Seek(kRiffLengthAt);
+  CheckIO(where, "seek");
+  PutU32(u32, dataSize + (kHeaderBytes - 8));
+  f.Write(u32, 4);
+  CheckIO(where, "BlockWrite");
+  f.Seek(kDataLengthAt);
+  CheckIO(where, "seek");
+  PutU32(u32, dataSize);
+  f.Write(u32, 4);
+  CheckIO(where, "BlockWrite");
+  f.Close();
+  CheckIO(where, "CloseFile");
+  return true;
+}
+
 int WFwriteCHUNK(platform::BinFile& f, pChunk chunk) {
   if (!chunk) return -1;
   unsigned char header[8];

@@ -15,6 +15,12 @@ int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
 std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr,
                             const std::vector<unsigned char>& extension = {});
 int WFwriteDataCHUNKempty(platform::BinFile& f);
+// Closes a file begun with a 16-byte "fmt " header and an empty "data" header right
+// behind it (44 bytes, as a recording is), `dataSize` sample bytes after them: writes its
+// RIFF and "data" lengths where that layout has them, without reading the file, and
+// closes it. Every failed step shows its box; the file is closed all the same. Always
+// true.
+bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize);
 // -1 for a nil chunk, otherwise 0 or the status code of its first failed write.
 int WFwriteCHUNK(platform::BinFile& f, pChunk chunk);
 // Writes the whole chain from its first element; -1 for nil, else the first failure's code.

@@ -22,10 +22,10 @@ set_tests_properties(main_window_tests PROPERTIES LABELS gui TIMEOUT 300
 
 # Timings of listing and painting, run by scripts/bench; not part of the test run.
 add_executable(main_window_bench main_window_bench.cpp)
-target_link_libraries(main_window_bench PRIVATE mainwindow wave_builder Qt6::Test)
+target_link_libraries(main_window_bench PRIVATE mainwindow wave_builder test_sound_service Qt6::Test)
 sonivue_warnings(main_window_bench)
 
 # Not a test: takes the documentation's picture of the window under xvfb-run.
 add_executable(main_window_shot main_window_shot.cpp)
-target_link_libraries(main_window_shot PRIVATE mainwindow wave_builder)
+target_link_libraries(main_window_shot PRIVATE mainwindow wave_builder test_sound_service)
 sonivue_warnings(main_window_shot)

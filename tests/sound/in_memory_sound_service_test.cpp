@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -123,14 +125,21 @@ TEST_F(InMemorySoundServiceTest, WithoutAnOutputDeviceNothingPlays) {
 }
 
 TEST(SoundServiceInstall, TheInstalledServiceAnswersUntilRemoved) {
-  SoundService& fallback = Sound();
-  EXPECT_EQ(fallback.OutputDeviceCount(), 1);
   InMemorySoundService mine;
   mine.SetDeviceCounts(3, 0);
   InstallSoundService(&mine);
   EXPECT_EQ(&Sound(), &mine);
+  EXPECT_EQ(Sound().OutputDeviceCount(), 3);
   InstallSoundService(nullptr);
-  EXPECT_EQ(&Sound(), &fallback);
+}
+
+// A program that forgot to install its back end must not play into a stand-in.
+TEST(SoundServiceInstallDeathTest, WithoutAnInstalledServiceTheProgramEndsSayingWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  InstallSoundService(nullptr);
+  EXPECT_EXIT(Sound().OutputDeviceCount(), ::testing::KilledBySignal(SIGABRT),
+              "no sound service installed: main\\(\\) installs one with "
+              "sound::InstallSoundService");
 }
 
 }  // namespace
