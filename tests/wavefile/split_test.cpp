@@ -204,8 +204,9 @@ TEST_F(SplitTest, ExtensiblePartsKeepTheirFormatExtension) {
   EXPECT_EQ(Get("surround_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8 * 30)));
   EXPECT_EQ(Get("surround_2.wav"), WrittenImage(fmt, {}, samples.substr(8 * 30)));
   // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
-  ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false});
-  ExpectPeersRead(Native("surround_2.wav"), {4, 48000, 70, /*expectNoComplaint=*/false});
+  const PeerCoding coding = WidthNamed("ext-s16").peer;
+  ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false, coding});
+  ExpectPeersRead(Native("surround_2.wav"), {4, 48000, 70, /*expectNoComplaint=*/false, coding});
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
