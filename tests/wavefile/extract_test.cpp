@@ -1,5 +1,6 @@
 // WFextractClosedMultichannelFileToMono: the exact bytes of every mono file, the block
 // boundaries, refused formats, extensible channel masks, and channels whose writing fails.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +294,47 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeakerWherePlainOnesCannot) 
       ExpectPeersRead(Native(name), {1, 48000, 100, !noSpeaker, mono.peer});
     }
   }
+}
+
+// The open files a process may hold, lowered for one test and raised again after it.
+class OpenFilesLimit {
+ public:
+  explicit OpenFilesLimit(rlim_t files) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit low = old_;
+    low.rlim_cur = std::min(old_.rlim_cur, files);
+    setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~OpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &old_); }
+  OpenFilesLimit(const OpenFilesLimit&) = delete;
+  OpenFilesLimit& operator=(const OpenFilesLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// More channels than files may be open at once (a desktop session allows 1,024): the
+// channels are written a few hundred at a time, each file whole.
+TEST_F(ExtractTest, MoreChannelsThanFilesMayBeOpenAtOnce) {
+  const std::uint16_t channels = 700;
+  const SampleWidth& width = WidthNamed("u8");
+  const auto samples = WidthSamples(width, 7 * std::size_t{channels});
+  Put("poly.wav", RiffImage({{"fmt ", width.Fmt(channels, 8000)}, {"data", Joined(samples)}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  ASSERT_TRUE(ExtractionTakes(W));
+  {
+    OpenFilesLimit limit(300);
+    EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(FolderContent(drive.native()).size(), channels + 1u);
+  for (std::size_t channel = 1; channel <= channels; ++channel) {
+    const std::string name = "poly" + std::to_string(channel) + ".wav";
+    ASSERT_TRUE(SameBytes(Get(name),
+                          WrittenImage(width.Fmt(1, 8000), {}, Joined(samples, channels, channel))))
+        << name;
+  }
+  ExpectPeersRead(Native("poly700.wav"), {1, 8000, 7, true, width.peer});
 }
 
 TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
