@@ -2,19 +2,39 @@
 #include "wavefile/channel_deal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
+// Moves one sample. A three-byte sample that is not the last of its stream nor of the
+// input moves as four bytes, one load and one store instead of two each: the byte too
+// many belongs to the next sample in both places, and the next store puts it right.
+template <std::size_t B>
+inline void MoveSample(unsigned char* to, const unsigned char* from, bool last) {
+  if constexpr (B == 3) {
+    if (!last) {
+      std::uint32_t v;
+      std::memcpy(&v, from, 4);
+      std::memcpy(to, &v, 4);
+      return;
+    }
+  }
+  std::memcpy(to, from, B);
+}
+
 // With the channel count and the sample width known to the compiler, one pass over the
-// frames serves them all, and each sample moves as one or two loads and stores.
+// frames serves them all, and each sample moves as one load and store.
 template <std::size_t B, std::size_t N>
 void DealAll(const unsigned char* in, std::size_t frames,
              std::vector<std::vector<unsigned char>>& out) {
   unsigned char* to[N];
   for (std::size_t k = 0; k < N; ++k) to[k] = out[k].data();
-  for (std::size_t i = 0; i < frames; ++i, in += N * B)
-    for (std::size_t k = 0; k < N; ++k) std::memcpy(to[k] + i * B, in + k * B, B);
+  if (frames == 0) return;
+  std::size_t i = 0;
+  for (; i + 1 < frames; ++i, in += N * B)
+    for (std::size_t k = 0; k < N; ++k) MoveSample<B>(to[k] + i * B, in + k * B, false);
+  for (std::size_t k = 0; k < N; ++k) MoveSample<B>(to[k] + i * B, in + k * B, true);
 }
 
 // Any count, or only some channels: channel by channel over tiles small enough to stay
@@ -30,7 +50,9 @@ void DealTiled(const unsigned char* in, std::size_t frames, std::size_t channels
     for (std::size_t k = 0; k < out.size(); ++k) {
       unsigned char* to = out[k].data() + first * B;
       const unsigned char* from = tile + (firstChannel + k) * B;
-      for (std::size_t i = 0; i < count; ++i, from += frameBytes) std::memcpy(to + i * B, from, B);
+      std::size_t i = 0;
+      for (; i + 1 < count; ++i, from += frameBytes) MoveSample<B>(to + i * B, from, false);
+      MoveSample<B>(to + i * B, from, true);
     }
   }
 }

@@ -28,9 +28,12 @@ using namespace wavefile;
 namespace {
 
 const char* const kWhere = "function WFextractClosedMultichannelFileToMono";
-// Reads this large keep the disk streaming; the mono blocks cut from them are large
-// enough to go past the files' buffers straight to the kernel.
-constexpr std::size_t kReadBytes = 2 * 1024 * 1024;
+// Each read holds at least 256 KiB of every channel: mono blocks that large go past the
+// files' 256 KiB buffers straight to the kernel (a smaller one would be copied once more),
+// and reads of megabytes keep the disk streaming; larger ones would only fall out of the
+// cache between reading and dealing. Only many channels make a read stop at 32 MiB.
+constexpr std::size_t kMonoBlockBytes = 256 * 1024;
+constexpr std::size_t kMaxReadBytes = 32 * 1024 * 1024;
 // Mono files open at once. Each pass over the source serves this many channels, well
 // within the 1,024 open files a process gets by default, with room for the program's own.
 constexpr unsigned kFilesPerPass = 256;
@@ -126,7 +129,8 @@ class MonoFiles {
     const std::size_t channels = W.Hdr.nChannels;
     const std::size_t frameBytes = W.Hdr.nBlockAlign;
     const std::size_t sampleBytes = coding_.bytes;
-    const std::size_t blockFrames = std::max<std::size_t>(1, kReadBytes / frameBytes);
+    const std::size_t blockFrames = std::max<std::size_t>(
+        1, std::min((kMonoBlockBytes + sampleBytes - 1) / sampleBytes, kMaxReadBytes / frameBytes));
     const std::size_t bufferFrames = std::min<std::uint64_t>(blockFrames, frames_);
     std::vector<unsigned char> in(bufferFrames * frameBytes);
     std::vector<std::vector<unsigned char>> out(

@@ -99,8 +99,8 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
       << "the replaced file waits in the trash";
 }
 
-// A read block is 2 MiB (524,288 stereo frames); the last block, full or not, is the
-// rest step.
+// A read block holds 256 KiB of each channel (131,072 16-bit stereo frames); the last
+// block, full or not, is the rest step.
 TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   struct Case {
     const char* what;
@@ -110,10 +110,10 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   const std::vector<Case> cases = {
       {"no samples", 0, 0},
       {"one frame", 1, 0},
-      {"exactly one block", 524288, 0},
-      {"exact multiple of the block", 2 * 524288, 0},
-      {"one frame past two blocks", 2 * 524288 + 1, 0},
-      {"partial frame at the end", 524288 + 5, 2},
+      {"exactly one block", 131072, 0},
+      {"exact multiple of the block", 2 * 131072, 0},
+      {"one frame past two blocks", 2 * 131072 + 1, 0},
+      {"partial frame at the end", 131072 + 5, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,9 +203,9 @@ TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
   std::vector<Case> cases;
   for (const SampleWidth& width : AllWidths())
     for (std::uint16_t channels : {2, 5, 8}) cases.push_back({width.name, channels, 1001});
-  // 24-bit frames of eight channels do not divide the 2 MiB read block: the last read
-  // holds the rest.
-  cases.push_back({"ext-s24", 8, 2 * (2 * 1024 * 1024 / 24) + 5});
+  // A read of 24-bit samples holds 87,382 frames (256 KiB of each channel, rounded up to
+  // whole samples); the last read holds the rest.
+  cases.push_back({"ext-s24", 8, 2 * 87382 + 5});
   const std::string list = "INFOICMT" + U32(15) + "ungerade Laenge";
   for (const Case& c : cases) {
     const SampleWidth& width = WidthNamed(c.width);
@@ -399,7 +399,7 @@ TEST_F(ExtractTest, SourceIsReadOnceInLargeBlocks) {
   const IoCounters after = ReadCounters();
   const std::uint64_t sampleBytes = frames * 12;
   EXPECT_LT(after.bytesRead - before.bytesRead, sampleBytes + sampleBytes / 10);
-  EXPECT_LE(after.readCalls - before.readCalls, 40u) << "three reads of the samples, and headers";
+  EXPECT_LE(after.readCalls - before.readCalls, 40u) << "four reads of the samples, and headers";
   EXPECT_EQ(FolderContent(drive.native()).size(), 7u);
 }
 
