@@ -7,8 +7,8 @@
 #include "platform/bin_file.h"
 #include "wavefile/rwave.h"
 
-// The RIFF header and "fmt ": 16 bytes of format, or for an extensible format 18 bytes
-// and its extension. 0 or the write's status code.
+// The RIFF header and "fmt ": 16 bytes for PCM; for every other format 18 bytes, then
+// for an extensible one its extension (cbSize 0 for the rest). 0 or the write's status code.
 int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
                   const std::vector<unsigned char>& extension = {});
 // How many bytes WFwriteHeader writes: where the chain begins.

@@ -169,8 +169,14 @@ TEST_F(ListTest, OnlyFilesTheExtractionTakesAreOfferedForSplitting) {
   };
   const Case cases[] = {
       {"six24.wav",
-       RiffImage({{"fmt ", FmtContent(6, 44100, 24)}, {"data", std::string(180, 'x')}}), false},
+       RiffImage({{"fmt ", FmtContent(6, 44100, 24)}, {"data", std::string(180, 'x')}}), true},
       {"six8.wav", RiffImage({{"fmt ", FmtContent(6, 44100, 8)}, {"data", std::string(60, 'x')}}),
+       true},
+      {"sixfloat.wav",
+       RiffImage({{"fmt ", FmtContent(6, 44100, 32, 3) + U16(0)}, {"data", std::string(240, 'x')}}),
+       true},
+      {"sixmulaw.wav",
+       RiffImage({{"fmt ", FmtContent(6, 8000, 8, 7) + U16(0)}, {"data", std::string(60, 'x')}}),
        false},
       {"odd.wav", RiffImage({{"fmt ", oddAlign}, {"data", std::string(100, 'x')}}), false},
       {"six16.wav", PcmFile(6, DistinctSamples(6 * 10)), true},
