@@ -7,8 +7,9 @@ OverviewJob::OverviewJob(wavefile::EnvelopeSource source,
                          std::shared_ptr<wavefile::Envelope> envelope)
     : envelope_(std::move(envelope)) {
   thread_ = std::thread([this, source = std::move(source)] {
-    result_.store(wavefile::ComputeEnvelope(source, *envelope_, cancel_),
-                  std::memory_order_release);
+    const int result = wavefile::ComputeEnvelope(
+        source, *envelope_, [this] { return !cancel_.load(std::memory_order_relaxed); });
+    result_.store(result, std::memory_order_release);
     done_.store(true, std::memory_order_release);
   });
 }

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/bin_file.h"
@@ -76,9 +78,42 @@ void Fold(const unsigned char* frames, std::uint64_t count, int channels, Accumu
   }
 }
 
+// 16-bit samples of 1, 2, 4 or 8 channels, eight at a time: lane k of the vectors always
+// holds channel k % channels, so the lanes fold apart until the end of the run.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+void Fold16Lanes(const unsigned char* frames, std::uint64_t count, int channels, Accumulator& acc) {
+  const std::uint64_t samples = count * std::uint64_t(channels);
+  const std::uint64_t vectors = samples / kLanes;
+  Lanes mn;
+  Lanes mx;
+  for (int k = 0; k < kLanes; ++k) {
+    mn[k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
+    mx[k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
+  }
+  const unsigned char* p = frames;
+  for (std::uint64_t i = 0; i < vectors; ++i, p += sizeof(Lanes)) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);  // little-endian samples, as the file holds them
+    mn = v < mn ? v : mn;
+    mx = v > mx ? v : mx;
+  }
+  for (int k = 0; k < kLanes; ++k) {
+    acc.min[k % channels] = std::min<int>(acc.min[k % channels], mn[k]);
+    acc.max[k % channels] = std::max<int>(acc.max[k % channels], mx[k]);
+  }
+  // The frames after the last whole vector.
+  const std::uint64_t done = vectors * kLanes / std::uint64_t(channels);
+  Fold<2>(frames + done * 2 * channels, count - done, channels, acc);
+}
+
 void FoldFrames(int sampleBytes, const unsigned char* frames, std::uint64_t count, int channels,
                 Accumulator& acc) {
-  if (sampleBytes == 1)
+  static_assert(std::endian::native == std::endian::little);
+  if (sampleBytes == 2 && kLanes % channels == 0)
+    Fold16Lanes(frames, count, channels, acc);
+  else if (sampleBytes == 1)
     Fold<1>(frames, count, channels, acc);
   else if (sampleBytes == 2)
     Fold<2>(frames, count, channels, acc);
@@ -158,7 +193,7 @@ int ColumnOfFrame(std::uint64_t frame, std::uint64_t frames, int columns) {
 }
 
 int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
-                    const std::atomic<bool>& cancel) {
+                    const std::function<bool()>& goOn) {
   if (!EnvelopeCodingSupported(source) || envelope.Channels() != source.channels) return -1;
   const int columns = envelope.Columns();
   const std::uint64_t frames = source.dataBytes / source.blockAlign;
@@ -184,7 +219,7 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
   int column = 0;
   std::uint64_t blockStart = 0;
   while (blockStart < frames && column < columns) {
-    if (cancel.load(std::memory_order_relaxed)) return -1;
+    if (!goOn()) return -1;
     const std::uint64_t count = std::min(blockFrames, frames - blockStart);
     if (const int code = ReadFully(file.get(), source.dataOffset + blockStart * frameBytes,
                                    buffer.data(), count * frameBytes))

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,12 @@ std::uint64_t FirstFrameOfColumn(int column, std::uint64_t frames, int columns);
 // The column that shows frame `frame` among `frames` spread over `columns`.
 int ColumnOfFrame(std::uint64_t frame, std::uint64_t frames, int columns);
 
-// Reads the samples once from start to end and fills `envelope` column by column. Stops
-// between two blocks when `cancel` turns true. Returns 0 when complete, -1 when cancelled
-// or the coding is not supported, otherwise the I/O status code of the failed step (the
+// Reads the samples once from start to end and fills `envelope` column by column. Asks
+// `goOn` before each block and stops when it answers false. Returns 0 when complete, -1 when
+// cancelled or the coding is not supported, otherwise the I/O status code of the failed step (the
 // columns read so far stay filled).
 int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
-                    const std::atomic<bool>& cancel);
+                    const std::function<bool()>& goOn);
 
 // The file's "levl" chunk, or nullptr.
 const RChunk* FindLevlChunk(pChunk chain);

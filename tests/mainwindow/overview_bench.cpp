@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
 #include "wavefile/wave_builder.h"
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
@@ -56,7 +55,7 @@ class EnvelopeTest : public ::testing::Test {
     return source;
   }
   testing_support::TempDrive drive;
-  std::atomic<bool> cancel{false};
+  const std::function<bool()> goOn = [] { return true; };  // never cancelled
 };
 
 // In column c (100 frames each), channel ch peaks at +(c + 1 + ch) * 512 at its 37th frame
@@ -79,7 +78,7 @@ TEST_F(EnvelopeTest, EachColumnHoldsTheLeastAndGreatestSampleOfItsFrames) {
     SCOPED_TRACE(c.name);
     const EnvelopeSource source = Write("peaks.wav", {1000, c.channels, c.bits, Peaks});
     Envelope envelope(10, c.channels);
-    ASSERT_EQ(ComputeEnvelope(source, envelope, cancel), 0);
+    ASSERT_EQ(ComputeEnvelope(source, envelope, goOn), 0);
     EXPECT_EQ(envelope.Filled(), 10);
     for (int column = 0; column < 10; ++column)
       for (int ch = 0; ch < c.channels; ++ch) {
@@ -101,7 +100,7 @@ TEST_F(EnvelopeTest, ColumnsOfUnevenLengthShareEveryFrameOnce) {
     };
     const EnvelopeSource source = Write("uneven.wav", {frames, 1, 16, spike});
     Envelope envelope(kColumns, 1);
-    ASSERT_EQ(ComputeEnvelope(source, envelope, cancel), 0);
+    ASSERT_EQ(ComputeEnvelope(source, envelope, goOn), 0);
     for (int c = 0; c < kColumns; ++c) {
       const std::uint64_t first = FirstFrameOfColumn(c, frames, kColumns);
       // The column found for a frame begins at or before it, and the next one after it.
@@ -141,22 +140,20 @@ TEST_F(EnvelopeTest, ACancelStopsBetweenBlocks) {
   // 16 MiB: many blocks, so that the cancel comes before the end.
   const EnvelopeSource source =
       Write("long.wav", {8u << 20, 1, 16, [](std::uint64_t f, int) { return int(f % 7); }});
-  {
-    Envelope envelope(100, 1);
-    cancel = true;
-    EXPECT_EQ(ComputeEnvelope(source, envelope, cancel), -1);
-    EXPECT_EQ(envelope.Filled(), 0);
+  for (int blocks : {0, 1, 3}) {
+    SCOPED_TRACE(blocks);
+    Envelope envelope(1000, 1);
+    int asked = 0;
+    // The first `blocks` blocks are read, then the answer is no.
+    EXPECT_EQ(ComputeEnvelope(source, envelope, [&] { return asked++ < blocks; }), -1);
+    EXPECT_EQ(asked, blocks + 1);
+    // 1 MiB blocks of 16 MiB: each holds a 16th of the columns.
+    EXPECT_GE(envelope.Filled(), blocks * 1000 / 16 - 1);
+    EXPECT_LE(envelope.Filled(), blocks * 1000 / 16);
+    if (blocks > 0) {
+      EXPECT_EQ(envelope.At(0, 0).max, 6);
+    }
   }
-  cancel = false;
-  Envelope envelope(1000, 1);
-  int result = 0;
-  std::thread worker([&] { result = ComputeEnvelope(source, envelope, cancel); });
-  while (envelope.Filled() == 0) std::this_thread::yield();
-  cancel = true;
-  worker.join();
-  EXPECT_EQ(result, -1);
-  EXPECT_GT(envelope.Filled(), 0);
-  EXPECT_LT(envelope.Filled(), 1000);
 }
 
 TEST_F(EnvelopeTest, AFileThatFailsGivesItsStatusAndKeepsWhatWasRead) {
@@ -164,14 +161,14 @@ TEST_F(EnvelopeTest, AFileThatFailsGivesItsStatusAndKeepsWhatWasRead) {
       Write("short.wav", {4u << 20, 1, 16, [](std::uint64_t, int) { return 5; }});
   source.dataBytes *= 2;  // the file ends half-way through what the header says
   Envelope envelope(100, 1);
-  EXPECT_EQ(ComputeEnvelope(source, envelope, cancel), 100);
+  EXPECT_EQ(ComputeEnvelope(source, envelope, goOn), 100);
   EXPECT_GE(envelope.Filled(), 40);
   EXPECT_LT(envelope.Filled(), 100);
   EXPECT_EQ(envelope.At(0, 0).max, 5);
 
   source.programPath = drive.path("missing.wav");
   Envelope none(100, 1);
-  EXPECT_EQ(ComputeEnvelope(source, none, cancel), 2);
+  EXPECT_EQ(ComputeEnvelope(source, none, goOn), 2);
   EXPECT_EQ(none.Filled(), 0);
 }
 
@@ -190,7 +187,7 @@ TEST_F(EnvelopeTest, CodingsTheViewDoesNotDrawAreRefused) {
     other.isPcm = c.pcm;
     EXPECT_FALSE(EnvelopeCodingSupported(other));
     Envelope envelope(10, 1);
-    EXPECT_EQ(ComputeEnvelope(other, envelope, cancel), -1);
+    EXPECT_EQ(ComputeEnvelope(other, envelope, goOn), -1);
   }
 }
 
