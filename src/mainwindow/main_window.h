@@ -3,14 +3,20 @@
 // per concern: start-up and menus, layout, drive tree, file list, waveform view, playback.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/selected_file.h"
 
 class QAction;
+class QColor;
 class QComboBox;
 class QLabel;
 class QListWidgetItem;
@@ -27,8 +33,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace mainwindow {
+class OverviewJob;
+class OverviewStrip;
 class WaveListWidget;
-}
+}  // namespace mainwindow
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -69,6 +77,8 @@ class TMainWindow : public QMainWindow {
   QSplitter* Splitter3 = nullptr;
   QWidget* PanelSubTop = nullptr;
   QSplitter* Splitter4 = nullptr;
+  // The whole file at a glance, left of the description panel.
+  mainwindow::OverviewStrip* Overview = nullptr;
   QWidget* PanelBWF = nullptr;
   QPushButton* BEXTbutton = nullptr;
   QPlainTextEdit* BEXTmemo = nullptr;
@@ -135,12 +145,15 @@ class TMainWindow : public QMainWindow {
   void ScrollBar1Scroll(int action);
   // Paging by keys while the view has the focus; true when the key was one of them.
   bool PaintBoxKeyDown(int key);
-  void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
+  // Shift with the left button plays the file from the frame under the mouse.
+  void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers shift = {});
   void PaintBoxMouseMove(QPoint pos);
   void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
 
   // --- Playback and the view toggles.
   void PlaySelectedFile();
+  // As PlaySelectedFile, from sample frame `frame` on.
+  void PlaySelectedFileFrom(std::uint64_t frame);
   void ActionPlayAllExecute();
   void ActionPlayStopExecute();
   void SQButtonClick();
@@ -159,7 +172,13 @@ class TMainWindow : public QMainWindow {
   bool renameAllowed() const { return RenameAllowed; }
   int scrollPos() const { return ScrollPos; }
   QRect cursorRect() const { return CursorRect; }
+  // The overview of the selected file is drawn to its end.
+  bool overviewComplete() const;
   bool mouseIsDown() const { return MouseIsDown; }
+  // The column of the page view where the play position line stands; nothing while the
+  // selected file does not play or its position is on another page.
+  std::optional<int> playLineColumn() const { return playLineColumn_; }
+  static QColor PlayLineColour();
 
  signals:
   // The window has closed: the program ends, whatever other windows are still open.
@@ -178,6 +197,11 @@ class TMainWindow : public QMainWindow {
   void BuildStatusBar();
   void BuildActionsAndMenus();
   void ConnectHandlers();
+  // The window's size, position and splitter positions, kept from one run to the next in
+  // the desktop's config folder.
+  std::vector<QSplitter*> KeptSplitters() const;
+  void RestoreWindowState();
+  void SaveWindowState() const;
   void SetStatusPanel(int index, const std::string& text);
   void ForgetVanishedFile();
   // Shows the selected file as it was just read (by a selection or again after an edit):
@@ -189,7 +213,25 @@ class TMainWindow : public QMainWindow {
   void FillFileList();
   // The path of the file that a list item stands for.
   std::string PathOf(const QListWidgetItem* item) const;
+  // The same file as a path of this computer, for other programs; empty when it has none.
+  QString NativePathOf(const QListWidgetItem* item) const;
   void SelectListItemOf(const std::string& path);
+
+  // The play position line: which file plays from which frame since when; the line is
+  // moved by a timer while the sound lasts.
+  void NotePlayStart(const std::string& path, std::uint64_t frame);
+  void ForgetPlayStart();
+  std::optional<std::uint64_t> PlayingFrame() const;
+  // Places the line where the sound is now, repainting the columns it leaves and enters.
+  void UpdatePlayLine();
+  void PlayFromColumn(int x);
+
+  // The overview strip: its envelope follows the selected file, its marker the page.
+  void ConnectOverview();
+  void ShowOverview();
+  void OverviewTick();
+  void ShowPageAtFrame(std::uint64_t frame);
+  void MarkShownPage();
 
   // The selected file: its path, the path of the last left click, its record and facts.
   mainwindow::SelectedFile Selected;
@@ -203,6 +245,21 @@ class TMainWindow : public QMainWindow {
   bool EditMode = false;
   bool RenameAllowed = false;
   std::string CurrentFolder;
+
+  struct PlayStart {
+    std::string path;
+    std::uint64_t frame = 0;
+  };
+  std::optional<PlayStart> playStart_;
+  QElapsedTimer playClock_;
+  QTimer* playLineTimer_ = nullptr;
+  std::optional<int> playLineColumn_;
+  // The left button went down with Shift and played: its release splits nothing.
+  bool pressPlayed_ = false;
+
+  std::unique_ptr<mainwindow::OverviewJob> overviewJob_;
+  QTimer* overviewTimer_ = nullptr;
+  QElapsedTimer overviewClock_;
 
   bool shownOnce_ = false;
   // The description as it was read, to tell an unsaved edit from the saved text.

@@ -1,6 +1,8 @@
 // The file list: filling it from the folder, selecting a file reads it, a left click plays
 // it, a right click opens the list's menu; renaming, moving to the trash, and saving the BWF
 // description.
+#include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -8,6 +10,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include "mainwindow/backup_names.h"
 #include "mainwindow/extraction_offer.h"
 #include "mainwindow/file_listing.h"
 #include "mainwindow/main_window.h"
@@ -43,9 +46,17 @@ bool IsUsableFileName(const std::string& name) {
 
 // The item shows the name; the name itself, byte for byte as the folder holds it, is kept
 // in the item's data, so that a caption never has to be read back as a file name.
+// The program's own backups stand back: greyed, with a tooltip that says whose they are.
 void SetItemFile(QListWidgetItem* item, const std::string& name) {
   item->setText(QString::fromStdString(name));
   item->setData(TMainWindow::kListFileNameRole, QByteArray::fromStdString(name));
+  if (const auto original = mainwindow::BackedUpFileName(name)) {
+    item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+    item->setToolTip(QString::fromStdString(mainwindow::BackupToolTip(*original)));
+  } else {
+    item->setData(Qt::ForegroundRole, QVariant());
+    item->setToolTip(QString());
+  }
 }
 
 QListWidgetItem* NewFileItem(const QIcon& icon, const std::string& name) {
@@ -78,6 +89,11 @@ void TMainWindow::FillFileList() {
 
 std::string TMainWindow::PathOf(const QListWidgetItem* item) const {
   return CurrentFolder + item->data(kListFileNameRole).toByteArray().toStdString();
+}
+
+QString TMainWindow::NativePathOf(const QListWidgetItem* item) const {
+  const auto native = platform::ToNativePath(PathOf(item));
+  return native ? QFile::decodeName(QByteArray::fromStdString(*native)) : QString();
 }
 
 void TMainWindow::SelectListItemOf(const std::string& path) {
@@ -114,6 +130,8 @@ void TMainWindow::ShowSelectedFile(int readResult) {
   UpdateScrollRange();
   ScrollBar1->setValue(0);
   ScrollPos = 0;
+  ShowOverview();
+  UpdatePlayLine();
   RefreshFileState();
   update();
   PaintBox->update();
@@ -233,7 +251,10 @@ void TMainWindow::ActionDeleteFileExecute() {
     return;
   }
   // The record lets go of the file: nothing of it may be drawn or played any more.
-  if (path == Selected.CurrentFile()) Selected.Forget();
+  if (path == Selected.CurrentFile()) {
+    Selected.Forget();
+    ShowOverview();
+  }
   ListView->selectionModel()->blockSignals(true);
   delete ListView->takeItem(ListView->row(item));
   ListView->clearSelection();

@@ -150,6 +150,7 @@ void TMainWindow::ConnectHandlers() {
     ListViewEdited(item, value);
   };
   ListView->onKeyDown = [this](int key) { return ListViewKeyDown(key); };
+  ListView->nativePathOf = [this](const QListWidgetItem* item) { return NativePathOf(item); };
 
   connect(ScrollBar1, &QScrollBar::actionTriggered, this,
           [this](int action) { ScrollBar1Scroll(action); });

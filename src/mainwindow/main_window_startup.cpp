@@ -19,6 +19,8 @@
 #include <exception>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/overview_job.h"
+#include "mainwindow/overview_strip.h"
 #include "mainwindow/status_bar_text.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
@@ -50,7 +52,9 @@ const char* const kHelpText =
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildLayout();
   ConnectHandlers();
+  ConnectOverview();
   FormCreate();
+  RestoreWindowState();
 }
 
 TMainWindow::~TMainWindow() {
@@ -96,6 +100,7 @@ void TMainWindow::FormShow() {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+  SaveWindowState();
   FormClose();
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) emit closed();
@@ -123,7 +128,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        PaintBoxMouseDown(mouse->button(), mouse->position().toPoint());
+        PaintBoxMouseDown(mouse->button(), mouse->position().toPoint(), mouse->modifiers());
         return true;
       }
       case QEvent::MouseMove:
@@ -222,6 +227,7 @@ void TMainWindow::ForgetVanishedFile() {
       [this] {
         if (!Selected.Empty()) return;  // another file was chosen meanwhile
         UpdateStatusBar();
+        ShowOverview();
         ListView->clearSelection();
       },
       Qt::QueuedConnection);

@@ -99,6 +99,7 @@ void TMainWindow::TreeView1GetSelectedIndex(QTreeWidgetItem* node) {
 void TMainWindow::TreeView1Change(QTreeWidgetItem* node) {
   ClearFileList();
   Selected.Forget();
+  ShowOverview();
   RefreshFileState();
   PaintBox->repaint();
   CurrentFolder = NodePath(node);

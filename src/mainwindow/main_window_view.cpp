@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/play_line.h"
 #include "mainwindow/wave_list_widget.h"
 #include "mainwindow/waveform_trace.h"
 #include "mainwindow/waveform_view.h"
@@ -48,6 +49,12 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
     palette.setColor(QPalette::Window, result.background);
     PaintBox->setPalette(palette);
   }
+  // The overview marks what this paint shows, whatever moved the page or sized the view.
+  MarkShownPage();
+  if (playLineColumn_) {
+    painter.setPen(PlayLineColour());
+    painter.drawLine(*playLineColumn_, 0, *playLineColumn_, PaintBox->height() - 1);
+  }
   if (MouseIsDown) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.fillRect(CursorRect, Qt::black);
@@ -68,6 +75,7 @@ void TMainWindow::ScrollBar1Scroll(int action) {
                  static_cast<int>(mainwindow::PageFrames(wave, PaintBox->width())));
   update();
   PaintBox->update();
+  UpdatePlayLine();
 }
 
 bool TMainWindow::PaintBoxKeyDown(int key) {
@@ -96,8 +104,14 @@ bool TMainWindow::PaintBoxKeyDown(int key) {
   }
 }
 
-void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos) {
+void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos,
+                                    Qt::KeyboardModifiers shift) {
   if (button != Qt::LeftButton) return;
+  if (shift & Qt::ShiftModifier) {
+    pressPlayed_ = true;
+    PlayFromColumn(pos.x());
+    return;
+  }
   MouseIsDown = true;
   CursorRect = QRect(pos.x(), 0, 1, PaintBox->height());
   PaintBox->update(CursorRect);
@@ -114,6 +128,10 @@ void TMainWindow::PaintBoxMouseMove(QPoint pos) {
 }
 
 void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
+  if (button == Qt::LeftButton && pressPlayed_) {
+    pressPlayed_ = false;
+    return;
+  }
   const int channels = Selected.Channels();
   // Columns right of the page's last frame show no frame: a view wider than the sample
   // page leaves them empty.
@@ -139,4 +157,16 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     MouseIsDown = false;
     PaintBox->update(CursorRect);
   }
+}
+
+void TMainWindow::PlayFromColumn(int x) {
+  // One column per frame only for files the service plays at all.
+  if (Selected.Empty() || Selected.Channels() > 2) return;
+  const RWave& wave = Selected.Wave();
+  const std::uint32_t pageFrames = mainwindow::PageFrames(wave, PaintBox->width());
+  if (x < 0 || static_cast<std::uint32_t>(x) >= pageFrames || wave.Hdr.nBlockAlign == 0) return;
+  const std::uint64_t frame = std::uint64_t(std::max(ScrollPos, 0)) * pageFrames + x;
+  // Right of the last frame of the file there is nothing to hear.
+  if (frame >= wave.DataBlockSize / wave.Hdr.nBlockAlign) return;
+  PlaySelectedFileFrom(frame);
 }

@@ -219,6 +219,19 @@ std::unique_ptr<WaveSource> WaveSource::Open(std::unique_ptr<ByteSource> bytes,
   return std::unique_ptr<WaveSource>(new WaveSource(std::move(bytes), layout));
 }
 
+bool WaveSource::StartAtFrame(std::uint64_t frame, std::string& errorText) {
+  const std::uint64_t frames = layout_.FrameCount();
+  if (frame >= frames) {
+    errorText = "Die Datei hat nur " + std::to_string(frames) + " Frames; Frame " +
+                std::to_string(frame) + " gibt es darin nicht.";
+    return false;
+  }
+  const std::uint64_t skipped = frame * layout_.frameBytes;
+  layout_.dataOffset += skipped;
+  layout_.dataBytes -= skipped;
+  return true;
+}
+
 std::size_t WaveSource::ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count) {
   if (dataPosition >= layout_.dataBytes) return 0;
   const std::size_t n = std::min<std::uint64_t>(count, layout_.dataBytes - dataPosition);

@@ -47,6 +47,10 @@ class WaveSource {
                                                std::string& errorText);
 
   const WaveLayout& Layout() const { return layout_; }
+  // From now on the sound begins at `frame` (0 = the first): reads, the length and the
+  // end all count from there. False, with a German `errorText`, when the data has no such
+  // frame; the source is then unchanged.
+  bool StartAtFrame(std::uint64_t frame, std::string& errorText);
   // Reads sample bytes from `dataPosition` (0 = first sample), never past the data's end.
   std::size_t ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count);
 

@@ -136,6 +136,41 @@ TEST(WaveSource, DurationComesFromFramesAndRateWithoutOverflow) {
   EXPECT_EQ(layout.Duration().count(), 536870911875);  // 4294967295 / 8000 s
 }
 
+TEST(WaveSource, StartsAtAFrameOrRefusesOnePastTheEnd) {
+  // 16-bit stereo, 5 frames, each sample holding its frame and channel.
+  std::string data;
+  for (int frame = 0; frame < 5; ++frame)
+    data += U16(static_cast<std::uint16_t>(frame * 10)) +
+            U16(static_cast<std::uint16_t>(frame * 10 + 1));
+  const std::string image = RiffImage({{"fmt ", FmtContent(2, 8000, 16)}, {"data", data}});
+  struct Case {
+    std::uint64_t frame;
+    bool accepted;
+    std::uint64_t framesLeft;
+    std::uint16_t firstSample;
+  };
+  for (const Case& c : std::vector<Case>{{0, true, 5, 0},
+                                         {2, true, 3, 20},
+                                         {4, true, 1, 40},
+                                         {5, false, 5, 0},
+                                         {99, false, 5, 0}}) {
+    SCOPED_TRACE(c.frame);
+    std::string error;
+    auto source = FromImage(image, error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->StartAtFrame(c.frame, error), c.accepted);
+    EXPECT_EQ(error.empty(), c.accepted) << error;
+    EXPECT_EQ(source->Layout().FrameCount(), c.framesLeft);
+    EXPECT_EQ(source->Layout().Duration(), std::chrono::microseconds(c.framesLeft * 125));
+    std::uint8_t first[2] = {};
+    ASSERT_EQ(source->ReadData(0, first, 2), 2u);
+    EXPECT_EQ(first[0] | first[1] << 8, c.firstSample);
+    // Nothing beyond the file's own end is read.
+    std::vector<std::uint8_t> all(64);
+    EXPECT_EQ(source->ReadData(0, all.data(), all.size()), c.framesLeft * 4);
+  }
+}
+
 TEST(WaveSource, OpensFilesThroughTheDriveMap) {
   testing_support::TempDrive drive;
   testing_support::WriteNative(drive.nativePath("tone.wav"),
