@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/long_edit.h"
 #include "mainwindow/selected_file.h"
 
 class QAction;
@@ -232,6 +234,11 @@ class TMainWindow : public QMainWindow {
   void OverviewTick();
   void ShowPageAtFrame(std::uint64_t frame);
   void MarkShownPage();
+
+  // Runs a long edit of the selected file's record on a worker (see RunLongEdit); the page
+  // view shows the page as it was meanwhile, since the record is the worker's until it ends.
+  int RunEdit(const QString& label, const mainwindow::LongEdit& edit);
+  std::optional<QPixmap> frozenView_;
 
   // The selected file: its path, the path of the last left click, its record and facts.
   mainwindow::SelectedFile Selected;

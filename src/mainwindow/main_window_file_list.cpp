@@ -187,7 +187,11 @@ void TMainWindow::ListViewMouseDown(Qt::MouseButton button, QPoint pos) {
         platform::Messages().AskYesNo("Multichannel-Wavefile:" + wave.FileName + "\r" +
                                           "Möchten Sie diese Datei in einzelne Spuren zerlegen?",
                                       "Bestätigen");
-    if (yes) WFextractClosedMultichannelFileToMono(wave);
+    if (yes && !mainwindow::LongEditRunning())
+      RunEdit(QStringLiteral("Die Spuren werden in einzelne Dateien geschrieben …"),
+              [&wave](const wavefile::EditProgress& progress) {
+                return WFextractClosedMultichannelFileToMono(wave, progress);
+              });
   }
   Selected.NoteClick();
 }

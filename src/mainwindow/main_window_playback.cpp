@@ -175,9 +175,13 @@ void TMainWindow::SpeedButton1Click() {
 }
 
 void TMainWindow::stripSilencevornehinten1Click() {
-  if (Selected.Empty()) return;
+  if (Selected.Empty() || mainwindow::LongEditRunning()) return;
   ActionPlayStopExecute();
-  StripSilence(Selected.Wave(), kSilenceThreshold);
+  RWave& wave = Selected.Wave();
+  RunEdit(QStringLiteral("Die Stille am Anfang und am Ende wird entfernt …"),
+          [&wave](const wavefile::EditProgress& progress) {
+            return StripSilence(wave, kSilenceThreshold, progress);
+          });
   // Read the file again, so that the view and the status bar show it as it is now.
   ShowSelectedFile(Selected.Reload());
 }

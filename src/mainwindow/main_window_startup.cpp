@@ -119,6 +119,10 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PaintBox) {
     switch (event->type()) {
       case QEvent::Paint: {
+        if (frozenView_) {
+          QPainter(PaintBox).drawPixmap(0, 0, *frozenView_);
+          return true;
+        }
         // A file deleted by another program shows as gone from the next paint on; the
         // check comes first, so that the paint draws what the model holds then.
         CheckCurrentFile();

@@ -61,6 +61,14 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
   }
 }
 
+int TMainWindow::RunEdit(const QString& label, const mainwindow::LongEdit& edit) {
+  frozenView_ = PaintBox->grab();
+  const int result = mainwindow::RunLongEdit(this, label, edit);
+  frozenView_.reset();
+  PaintBox->update();
+  return result;
+}
+
 void TMainWindow::UpdateScrollRange() {
   RWave& wave = Selected.Wave();
   wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
@@ -128,6 +136,7 @@ void TMainWindow::PaintBoxMouseMove(QPoint pos) {
 }
 
 void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
+  if (mainwindow::LongEditRunning()) return;
   if (button == Qt::LeftButton && pressPlayed_) {
     pressPlayed_ = false;
     return;
@@ -143,8 +152,12 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     const std::uint64_t frame =
         std::uint64_t(std::max(ScrollBar1->value(), 0)) * pageFrames + pos.x();
     // Past 32 bits no file has that frame; the split refuses it with its message.
-    SplitWaveFile(Selected.Wave(),
-                  static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX)));
+    const auto splitPos = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX));
+    RWave& wave = Selected.Wave();
+    RunEdit(QStringLiteral("Die Datei wird geteilt …"),
+            [&wave, splitPos](const wavefile::EditProgress& progress) {
+              return SplitWaveFile(wave, splitPos, progress);
+            });
     Timer1->start();
     // A file changed behind our back has been read again by the split: page over what it
     // holds now.

@@ -7,6 +7,7 @@ add_library(mainwindow STATIC
   backup_names.cpp
   extraction_offer.cpp
   file_listing.cpp
+  long_edit.cpp
   main_window.h
   main_window_file_list.cpp
   main_window_layout.cpp
@@ -26,6 +27,7 @@ add_library(mainwindow STATIC
   tree_icons.cpp
   wave_list_widget.cpp
   wave_list_widget.h
+  worker_box_relay.cpp
 )
 set_target_properties(mainwindow PROPERTIES AUTOMOC ON)
 target_link_libraries(mainwindow PUBLIC mainwindow_view properties_window generator_window

@@ -10,6 +10,7 @@ add_executable(main_window_tests
   main_window_bext_text_test.cpp
   main_window_desktop_test.cpp
   main_window_list_test.cpp
+  long_edit_test.cpp
   main_window_openers_test.cpp
   main_window_tree_test.cpp
   main_window_view_test.cpp
