@@ -22,9 +22,11 @@ namespace {
 
 constexpr std::uint32_t kIdLevl = FourCC("levl");
 constexpr int kShortRead = 100;
-// Large enough that the disk reads at its own speed, small enough that a cancel is seen
+// Large enough that the disk reads at its own speed and a read costs little beside its copy,
+// small enough that the block is still in the processor's cache when it is folded (1 MiB
+// cost a fifth more time than 512 KiB on a warm 2 GB file), and that a cancel is seen
 // within milliseconds.
-constexpr std::size_t kReadBlockBytes = 1 << 20;
+constexpr std::size_t kReadBlockBytes = 1 << 19;
 
 // A file with fewer frames than columns gives each column the frame under it.
 std::uint64_t EndFrame(int column, std::uint64_t frames, int columns) {
@@ -78,41 +80,79 @@ void Fold(const unsigned char* frames, std::uint64_t count, int channels, Accumu
   }
 }
 
-// 16-bit samples of 1, 2, 4 or 8 channels, eight at a time: lane k of the vectors always
-// holds channel k % channels, so the lanes fold apart until the end of the run.
-using Lanes = std::int16_t __attribute__((vector_size(16)));
-constexpr int kLanes = 8;
-
-void Fold16Lanes(const unsigned char* frames, std::uint64_t count, int channels, Accumulator& acc) {
-  const std::uint64_t samples = count * std::uint64_t(channels);
-  const std::uint64_t vectors = samples / kLanes;
-  Lanes mn;
-  Lanes mx;
+// 16-bit samples whose channel count divides a vector's lanes, a vector at a time: lane k
+// of every vector always holds channel k % channels, so the lanes fold apart until the end
+// of the run. Four vectors per step, each into its own pair of accumulators, so that the
+// loop waits on loads rather than on the previous step's min and max.
+template <typename Lanes>
+__attribute__((always_inline)) inline void FoldLanes(const unsigned char* frames,
+                                                     std::uint64_t count, int channels,
+                                                     Accumulator& acc) {
+  constexpr int kLanes = sizeof(Lanes) / sizeof(std::int16_t);
+  constexpr int kSteps = 4;
+  const std::uint64_t vectors = count * std::uint64_t(channels) / kLanes;
+  Lanes mn[kSteps];
+  Lanes mx[kSteps];
   for (int k = 0; k < kLanes; ++k) {
-    mn[k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
-    mx[k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
+    mn[0][k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
+    mx[0][k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
+  }
+  for (int s = 1; s < kSteps; ++s) {
+    mn[s] = mn[0];
+    mx[s] = mx[0];
   }
   const unsigned char* p = frames;
-  for (std::uint64_t i = 0; i < vectors; ++i, p += sizeof(Lanes)) {
+  std::uint64_t i = 0;
+  for (; i + kSteps <= vectors; i += kSteps, p += kSteps * sizeof(Lanes)) {
+    for (int s = 0; s < kSteps; ++s) {
+      Lanes v;
+      std::memcpy(&v, p + s * sizeof(Lanes), sizeof v);  // little-endian, as the file holds them
+      mn[s] = v < mn[s] ? v : mn[s];
+      mx[s] = v > mx[s] ? v : mx[s];
+    }
+  }
+  for (; i < vectors; ++i, p += sizeof(Lanes)) {
     Lanes v;
-    std::memcpy(&v, p, sizeof v);  // little-endian samples, as the file holds them
-    mn = v < mn ? v : mn;
-    mx = v > mx ? v : mx;
+    std::memcpy(&v, p, sizeof v);
+    mn[0] = v < mn[0] ? v : mn[0];
+    mx[0] = v > mx[0] ? v : mx[0];
+  }
+  for (int s = 1; s < kSteps; ++s) {
+    mn[0] = mn[s] < mn[0] ? mn[s] : mn[0];
+    mx[0] = mx[s] > mx[0] ? mx[s] : mx[0];
   }
   for (int k = 0; k < kLanes; ++k) {
-    acc.min[k % channels] = std::min<int>(acc.min[k % channels], mn[k]);
-    acc.max[k % channels] = std::max<int>(acc.max[k % channels], mx[k]);
+    acc.min[k % channels] = std::min<int>(acc.min[k % channels], mn[0][k]);
+    acc.max[k % channels] = std::max<int>(acc.max[k % channels], mx[0][k]);
   }
   // The frames after the last whole vector.
   const std::uint64_t done = vectors * kLanes / std::uint64_t(channels);
   Fold<2>(frames + done * 2 * channels, count - done, channels, acc);
 }
 
+using Lanes8 = std::int16_t __attribute__((vector_size(16)));
+using Lanes16 = std::int16_t __attribute__((vector_size(32)));
+
+void Fold16Lanes8(const unsigned char* frames, std::uint64_t count, int channels,
+                  Accumulator& acc) {
+  FoldLanes<Lanes8>(frames, count, channels, acc);
+}
+
+// Twice the lanes where the processor has them.
+__attribute__((target("avx2"))) void Fold16Lanes16(const unsigned char* frames, std::uint64_t count,
+                                                   int channels, Accumulator& acc) {
+  FoldLanes<Lanes16>(frames, count, channels, acc);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
 void FoldFrames(int sampleBytes, const unsigned char* frames, std::uint64_t count, int channels,
                 Accumulator& acc) {
   static_assert(std::endian::native == std::endian::little);
-  if (sampleBytes == 2 && kLanes % channels == 0)
-    Fold16Lanes(frames, count, channels, acc);
+  if (sampleBytes == 2 && kHasAvx2 && 16 % channels == 0)
+    Fold16Lanes16(frames, count, channels, acc);
+  else if (sampleBytes == 2 && 8 % channels == 0)
+    Fold16Lanes8(frames, count, channels, acc);
   else if (sampleBytes == 1)
     Fold<1>(frames, count, channels, acc);
   else if (sampleBytes == 2)

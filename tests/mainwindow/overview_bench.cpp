@@ -21,6 +21,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
+#include "support/in_memory_sound.h"
 #include "wavefile/wave_builder.h"
 
 namespace {
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication application(argc, argv);
+  // Selecting the file plays it: into memory, not to a sound server.
+  testing_support::InMemorySoundForRun sound;
   TMainWindow window;
   window.resize(1400, 700);
   window.show();

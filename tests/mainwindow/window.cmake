@@ -30,7 +30,7 @@ sonivue_warnings(main_window_bench)
 
 # The overview's figures on a real 2 GB file, run by scripts/bench.
 add_executable(overview_bench overview_bench.cpp)
-target_link_libraries(overview_bench PRIVATE mainwindow wave_builder Qt6::Test)
+target_link_libraries(overview_bench PRIVATE mainwindow wave_builder test_sound_service Qt6::Test)
 sonivue_warnings(overview_bench)
 
 # Not a test: takes the documentation's picture of the window under xvfb-run.

@@ -72,8 +72,17 @@ TEST_F(EnvelopeTest, EachColumnHoldsTheLeastAndGreatestSampleOfItsFrames) {
     const char* name;
     int channels;
     int bits;
-  } cases[] = {{"8-bit mono", 1, 8},     {"8-bit stereo", 2, 8},   {"16-bit mono", 1, 16},
-               {"16-bit stereo", 2, 16}, {"20-bit stereo", 2, 20}, {"24-bit 3 channels", 3, 24}};
+  } cases[] = {{"8-bit mono", 1, 8},
+               {"8-bit stereo", 2, 8},
+               {"16-bit mono", 1, 16},
+               {"16-bit stereo", 2, 16},
+               {"20-bit stereo", 2, 20},
+               {"24-bit 3 channels", 3, 24},
+               // Channel counts that share vectors of 8 or 16 lanes, and one that does not.
+               {"16-bit 4 channels", 4, 16},
+               {"16-bit 6 channels", 6, 16},
+               {"16-bit 8 channels", 8, 16},
+               {"16-bit 16 channels", 16, 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const EnvelopeSource source = Write("peaks.wav", {1000, c.channels, c.bits, Peaks});
@@ -147,9 +156,9 @@ TEST_F(EnvelopeTest, ACancelStopsBetweenBlocks) {
     // The first `blocks` blocks are read, then the answer is no.
     EXPECT_EQ(ComputeEnvelope(source, envelope, [&] { return asked++ < blocks; }), -1);
     EXPECT_EQ(asked, blocks + 1);
-    // 1 MiB blocks of 16 MiB: each holds a 16th of the columns.
-    EXPECT_GE(envelope.Filled(), blocks * 1000 / 16 - 1);
-    EXPECT_LE(envelope.Filled(), blocks * 1000 / 16);
+    // 512 KiB blocks of 16 MiB: each holds a 32nd of the columns.
+    EXPECT_GE(envelope.Filled(), blocks * 1000 / 32 - 1);
+    EXPECT_LE(envelope.Filled(), blocks * 1000 / 32);
     if (blocks > 0) {
       EXPECT_EQ(envelope.At(0, 0).max, 6);
     }
