@@ -144,12 +144,19 @@ __attribute__((target("avx2"))) void Fold16Lanes16(const unsigned char* frames, 
   FoldLanes<Lanes16>(frames, count, channels, acc);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+bool HasAvx2() {
+  // Asked once; the processor's features are read before the first question.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
 
 void FoldFrames(int sampleBytes, const unsigned char* frames, std::uint64_t count, int channels,
                 Accumulator& acc) {
   static_assert(std::endian::native == std::endian::little);
-  if (sampleBytes == 2 && kHasAvx2 && 16 % channels == 0)
+  if (sampleBytes == 2 && 16 % channels == 0 && HasAvx2())
     Fold16Lanes16(frames, count, channels, acc);
   else if (sampleBytes == 2 && 8 % channels == 0)
     Fold16Lanes8(frames, count, channels, acc);

@@ -21,6 +21,7 @@
 
 #include "main_window_fixture.h"
 #include "mainwindow/long_edit.h"
+#include "support/folder_checksums.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
@@ -79,13 +80,6 @@ std::string QuietLoudQuiet() {
   return PcmFile(1, samples);
 }
 
-// A file's size and FNV-1a checksum.
-std::string Checksum(const std::string& bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
-  return std::to_string(bytes.size()) + " bytes, " + std::to_string(hash);
-}
-
 class LongEditTest : public MainWindowTest {
  protected:
   LongEditTest() {
@@ -93,14 +87,7 @@ class LongEditTest : public MainWindowTest {
     Put("take.wav", PcmFile(2, DistinctSamples(2 * 20000)));
     Put("quad.wav", PcmFile(4, DistinctSamples(4 * 5000)));
   }
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
-      if (entry.is_regular_file())
-        files[entry.path().lexically_relative(Root()).string()] =
-            Checksum(ReadNative(entry.path().string()));
-    return files;
-  }
+  std::map<std::string, std::string> Folder() const { return FolderChecksums(Root()); }
   // The names in the run's trash: an edit that was cancelled puts nothing there.
   std::set<std::string> Trashed() const {
     std::set<std::string> names;

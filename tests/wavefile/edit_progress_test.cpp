@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/io_status.h"
+#include "support/folder_checksums.h"
 #include "wavefile/edit_progress.h"
 #include "wavefile/extract.h"
 #include "wavefile/reader.h"
@@ -61,24 +62,9 @@ const std::vector<EditCase>& Cases() {
   return cases;
 }
 
-// A file's size and FNV-1a checksum: short enough to print when folders differ.
-std::string Checksum(const std::string& bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
-  return std::to_string(bytes.size()) + " bytes, " + std::to_string(hash);
-}
-
 class EditProgressTest : public WaveTest {
  protected:
-  // Every file below the drive's folder with its checksum.
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.native()))
-      if (entry.is_regular_file())
-        files[entry.path().lexically_relative(drive.native()).string()] =
-            Checksum(ReadNative(entry.path().string()));
-    return files;
-  }
+  std::map<std::string, std::string> Folder() const { return FolderChecksums(drive.native()); }
   // A folder that holds only the source, read as the window reads it.
   void Start(const EditCase& c) {
     for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
