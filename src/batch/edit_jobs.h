@@ -1,0 +1,30 @@
+// The edits of a batch run: strip, split or extract over the collected files, N at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/batch_sink.h"
+#include "batch/command_line.h"
+#include "batch/progress.h"
+
+namespace batch {
+
+struct FileEdit {
+  Outcome outcome = Outcome::Failed;
+  std::vector<FileMessage> messages;
+};
+
+// Edits one file through the engine, as the window's menu entry would; `bytesDone` follows
+// the edit's progress, and `keepGoing` is asked between its blocks.
+FileEdit EditFile(const Options& options, const std::string& nativePath,
+                  std::atomic<std::uint64_t>& bytesDone);
+
+// Works through `files` with options.jobs threads (one per core when 0), stops beginning
+// new files once interrupted, and returns the counts of the summary.
+RunCounts RunEdits(const Options& options, const std::vector<std::string>& files,
+                   Progress& progress);
+
+}  // namespace batch
