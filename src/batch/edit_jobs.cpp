@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "batch/interruption.h"
+#include "batch/run_outputs.h"
 #include "platform/drive_map.h"
 #include "platform/file_ops.h"
 #include "wavefile/extract.h"
@@ -65,7 +66,7 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages) {
     }
     case Command::Extract: {
       // A folder holds mono and stereo files beside the multichannel ones.
-      if (wave.Hdr.nChannels < 2) {
+      if (wave.Hdr.nChannels == 1) {
         messages.Add({"Information", "übersprungen: die Datei hat nur einen Kanal."});
         return Outcome::Skipped;
       }
@@ -124,6 +125,7 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
       options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(1, files.size())));
 
+  const std::vector<std::string> writers = WritersOf(options.command, files);
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned> running{jobs};
   std::vector<std::atomic<std::uint64_t>> inHand(jobs);
@@ -138,6 +140,13 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
       const std::uint64_t bytes = FileBytes(path);
       if (Interrupted()) {
         progress.FileDone(path, 0, Outcome::NotStarted, {});
+        continue;
+      }
+      if (!writers[index].empty()) {
+        progress.FileDone(
+            path, bytes, Outcome::Skipped,
+            {{"Information",
+              "übersprungen: diese Datei schreibt die Bearbeitung von " + writers[index] + "."}});
         continue;
       }
       FileEdit edit = EditFile(options, path, inHand[worker]);
