@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/changed_file.h"
@@ -119,11 +120,17 @@ class MonoFiles {
   }
 
   bool Empty() const { return files_.empty(); }
+  // The files of this pass, by name.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& file : files_) names.push_back(file->Name());
+    return names;
+  }
   // Start stopped at a channel that does not fit on the drive; its box has been shown.
   bool OutOfRoom() const { return outOfRoom_; }
 
   // One pass over the sample data: each block read is dealt out to every file.
-  int Write() {
+  int Write(EditProgressCount& progress) {
     W.f.Seek(W.DataOffset);
     if (const int rc = CheckIO(kWhere, "WaveFile IOerror 103 seek")) return rc;
     const std::size_t channels = W.Hdr.nChannels;
@@ -150,6 +157,7 @@ class MonoFiles {
           return rc;
       }
       done += count;
+      if (!progress.Advance(count * frameBytes)) return kEditCancelled;
     }
     return 0;
   }
@@ -195,7 +203,7 @@ bool ExtractionTakes(const RWave& W) {
          !Refusal(W.Hdr, SampleCodingOf(W.Hdr, W.FmtExtension)).has_value();
 }
 
-int WFextractClosedMultichannelFileToMono(RWave& W) {
+int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress) {
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
@@ -215,6 +223,10 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
   if (const int rc = CheckIO(kWhere, "WaveFile IOerror 101 Reset")) return rc;
   W.FileSize = static_cast<std::uint32_t>(fileSize);
 
+  // Every pass reads the whole sample data once.
+  const std::uint64_t passes = (hdr.nChannels + kFilesPerPass - 1) / kFilesPerPass;
+  EditProgressCount count(progress, passes * (W.DataBlockSize / hdr.nBlockAlign) * hdr.nBlockAlign);
+  std::vector<std::string> written;
   int result = 0;
   bool outOfRoom = false;
   for (unsigned first = 1; first <= hdr.nChannels && result == 0 && !outOfRoom;
@@ -223,10 +235,19 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
                     std::min<unsigned>(kFilesPerPass, hdr.nChannels - first + 1));
     result = files.Start();
     outOfRoom = files.OutOfRoom();
-    if (result == 0 && !files.Empty()) result = files.Write();
+    if (result == 0 && !files.Empty()) result = files.Write(count);
     if (result == 0) result = files.Finish();
+    if (result == 0) {
+      const std::vector<std::string> names = files.Names();
+      written.insert(written.end(), names.begin(), names.end());
+    }
   }
+  if (result == 0 && !count.Complete()) result = kEditCancelled;
   W.f.Close();
   platform::IOResult();  // closing a file that was only read has nothing to report
+  // Stopped: the files of earlier passes go too (the current pass's went with it); they were
+  // made by this run (any file of their names was replaced only after the user said so).
+  if (result == kEditCancelled)
+    for (const std::string& name : written) platform::DeleteFile(name);
   return result;
 }

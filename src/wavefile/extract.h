@@ -1,12 +1,15 @@
 // Extraction of every channel of a multichannel file into "<name><n>.wav" mono files.
 #pragma once
 
+#include "wavefile/edit_progress.h"
 #include "wavefile/rwave.h"
 
 // -1 for a file whose samples are not integer PCM or float (see SampleCodingOf) or that
 // has fewer than two channels; 0 when all channels were written or it stopped for lack of
 // space; otherwise the failing step's code. Each mono file keeps the source's coding.
-int WFextractClosedMultichannelFileToMono(RWave& W);
+// `progress` hears of every block read; when it says stop, the mono files of this run are
+// deleted and the result is wavefile::kEditCancelled.
+int WFextractClosedMultichannelFileToMono(RWave& W, const wavefile::EditProgress& progress = {});
 
 // Whether the extraction takes the file as the record describes it, asked without a box:
 // a known format of samples it can read, at least two channels, one sample of each per

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/changed_file.h"
@@ -15,9 +17,14 @@
 #include "wavefile/wave_text.h"
 #include "wavefile/writer.h"
 
+using wavefile::EditProgress;
+using wavefile::EditProgressCount;
+
 namespace {
 
 const char* const kWhere = "function SplitWaveFile";
+// The copy goes in pieces this large, so that a cancel is heard soon.
+constexpr std::uint32_t kCopyBlockBytes = 4 * 1024 * 1024;
 
 std::string PartName(const RWave& W, int number) {
   return PathWithoutExt(W.FileName) + "_" + std::to_string(number) + ".wav";
@@ -25,7 +32,9 @@ std::string PartName(const RWave& W, int number) {
 
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
-void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount) {
+// So is a part whose copy was stopped by `progress`. True when the part was written.
+bool WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount,
+               EditProgressCount& progress) {
   RWave P;
   P.DataBlockSize = byteCount;
   P.FileName = PartName(W, number);
@@ -37,13 +46,13 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
   // about a file that was never opened.
   if (CheckIO(kWhere, "Rewrite pW^.f") != 0) {
     DiscardDerivedFile(P.f, emptied);
-    return;
+    return false;
   }
 
   if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension) != 0) {
     platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
     DiscardDerivedFile(P.f, true);
-    return;
+    return false;
   }
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
@@ -54,16 +63,25 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
       // After a failed first part the source stands wherever its copy stopped.
       W.f.Seek(std::uint64_t{W.DataOffset} + firstByte);
       // A failure stays pending; the first check of WFcloseFile reports it.
-      W.f.CopyTo(P.f, byteCount);
+      for (std::uint32_t copied = 0; copied < byteCount && !platform::IoStatusPending();) {
+        const std::uint32_t count = std::min(kCopyBlockBytes, byteCount - copied);
+        W.f.CopyTo(P.f, count);
+        copied += count;
+        if (!platform::IoStatusPending() && !progress.Advance(count)) {
+          DiscardDerivedFile(P.f, true);
+          return false;
+        }
+      }
     }
     rc = WFcloseFile(P.f, P.DataBlockSize);
   }
   if (rc != 0) DiscardDerivedFile(P.f, true);
+  return rc == 0;
 }
 
 }  // namespace
 
-int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
+int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const EditProgress& progress) {
   // The position was chosen in the waveform of the file as it was read; in a file that has
   // changed since, it may mean anything. Read it again, so that the view shows it as it is,
   // and let the user choose again.
@@ -94,13 +112,21 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
   W.f.Seek(W.DataOffset);
   CheckIO(kWhere, "Seek W.f");
 
-  WritePart(W, 1, 0, firstBytes);
-  WritePart(W, 2, firstBytes, W.DataBlockSize - firstBytes);
+  EditProgressCount count(progress, W.DataBlockSize);
+  std::vector<std::string> written;
+  if (WritePart(W, 1, 0, firstBytes, count)) written.push_back(PartName(W, 1));
+  if (!count.Stopped() && WritePart(W, 2, firstBytes, W.DataBlockSize - firstBytes, count))
+    written.push_back(PartName(W, 2));
+  if (!count.Stopped()) count.Complete();
 
   // A source that never opened has had its box already.
   if (W.f.IsOpen()) {
     W.f.Close();
     CheckIO(kWhere, "CloseFile W.f");
   }
-  return 0;
+  if (!count.Stopped()) return 0;
+  // Stopped: the parts written so far go again; they were made by this run (any file of
+  // their names was replaced only after the user said so).
+  for (const std::string& name : written) platform::DeleteFile(name);
+  return wavefile::kEditCancelled;
 }

@@ -23,6 +23,8 @@ using namespace wavefile;
 namespace {
 
 constexpr std::uint32_t kBlockBytes = 4096;
+// The copy goes in pieces this large, so that a cancel is heard soon.
+constexpr std::uint32_t kCopyBlockBytes = 4 * 1024 * 1024;
 const char* const kWhere = "function StripSilence";
 
 // How the sample data is walked: one channel sample by sample, two channels as frames of
@@ -58,14 +60,16 @@ struct Scan {
   FrameLayout layout;
   std::vector<unsigned char> block;
   std::vector<double> magnitude;  // of the block's samples, on the scale of SampleMagnitudes
+  EditProgressCount& progress;
 
-  // Reads `bytes` bytes into the block and takes the magnitudes of its whole frames.
+  // Reads `bytes` bytes into the block and takes the magnitudes of its whole frames. False
+  // on a read failure or when the edit is to stop.
   bool Read(std::uint32_t bytes) {
     old.Read(block.data(), bytes);
     if (Failed("BlockRead")) return false;
     SampleMagnitudes(coding, block.data(), bytes / layout.frameBytes * layout.samplesPerFrame,
                      magnitude.data());
-    return true;
+    return progress.Advance(bytes);
   }
 };
 
@@ -170,13 +174,18 @@ bool RewriteChain(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
 bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
   s.old.Seek(static_cast<std::uint64_t>(W.DataOffset) + start);
   if (Failed("Seek")) return false;
-  s.old.CopyTo(W.f, end - start);
-  return !Failed("Copy");
+  for (std::uint32_t pos = start; pos < end;) {
+    const std::uint32_t count = std::min(kCopyBlockBytes, end - pos);
+    s.old.CopyTo(W.f, count);
+    if (Failed("Copy") || !s.progress.Advance(count)) return false;
+    pos += count;
+  }
+  return true;
 }
 
 }  // namespace
 
-int StripSilence(RWave& W, std::uint32_t Threshold) {
+int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress) {
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const std::optional<SampleCoding> coding = SampleCodingOf(W.Hdr, W.FmtExtension);
@@ -189,7 +198,10 @@ int StripSilence(RWave& W, std::uint32_t Threshold) {
   std::string oldName, newName;
   if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;
 
-  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, {}};
+  // Each byte of the samples is either looked at by the scans or copied: together they
+  // make the data's size, give or take the blocks where they meet.
+  EditProgressCount count(progress, W.DataBlockSize);
+  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, {}, count};
   scan.block.resize(scan.layout.blockBytes());
   scan.magnitude.resize(scan.layout.blockFrames * scan.layout.samplesPerFrame);
   int error = 0;
@@ -199,10 +211,12 @@ int StripSilence(RWave& W, std::uint32_t Threshold) {
                        (scan.layout.multichannel ? FindEndMultichannel(scan, Threshold, end)
                                                  : FindEndMonoStereo(scan, Threshold, end));
   if (!scanned || start >= end || !RewriteChain(scan, start, end, W) ||
-      !CopyRange(scan, start, end, W)) {
-    error = -1;
+      !CopyRange(scan, start, end, W) || !count.Complete()) {
+    error = count.Stopped() ? kEditCancelled : -1;
   } else {
     W.DataBlockSize = end - start;
   }
-  return AfterEditing(W, old, oldName, newName, W.DataBlockSize, error);
+  const int rc = AfterEditing(W, old, oldName, newName, W.DataBlockSize, error);
+  // Undone as asked: the file is back as it was. A failing undo has had its box.
+  return error == kEditCancelled && rc == 3 ? kEditCancelled : rc;
 }

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "wavefile/edit_progress.h"
 #include "wavefile/rwave.h"
 
 // `Threshold` is a magnitude in 16-bit steps, the same share of full scale at every
 // width (24 is 24/32768 of it). -1 when the samples are not integer PCM or float (see
 // SampleCodingOf); the edit cycle's code when it could not start; otherwise the result of
-// finishing the edit (0 when stripped).
-int StripSilence(RWave& W, std::uint32_t Threshold);
+// finishing the edit (0 when stripped). `progress` hears of every block read or copied;
+// when it says stop, the edit is undone and the result is wavefile::kEditCancelled.
+int StripSilence(RWave& W, std::uint32_t Threshold, const wavefile::EditProgress& progress = {});
