@@ -50,10 +50,14 @@ std::vector<std::string> ChannelNames(const RWave& wave) {
 }
 
 // The engine's result for a file that it has read.
-Outcome Edit(const Options& options, RWave& wave, FileMessages& messages) {
+Outcome Edit(const Options& options, RWave& wave, FileMessages& messages,
+             const wavefile::EditProgress& progress) {
   switch (options.command) {
-    case Command::Strip:
-      return StripSilence(wave, kSilenceThreshold) == 0 ? Outcome::Done : Outcome::Failed;
+    case Command::Strip: {
+      const int rc = StripSilence(wave, kSilenceThreshold, progress);
+      if (rc == wavefile::kEditCancelled) return Outcome::RolledBack;
+      return rc == 0 ? Outcome::Done : Outcome::Failed;
+    }
     case Command::Split: {
       const std::optional<std::uint64_t> frame = FrameAt(*options.at, wave.Hdr.nSamplesPerSec);
       if (!frame || *frame > std::numeric_limits<std::uint32_t>::max()) {
@@ -61,7 +65,8 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages) {
         return Outcome::Failed;
       }
       // Parts that could not be written are removed again: both must be there.
-      const int rc = SplitWaveFile(wave, static_cast<std::uint32_t>(*frame));
+      const int rc = SplitWaveFile(wave, static_cast<std::uint32_t>(*frame), progress);
+      if (rc == wavefile::kEditCancelled) return Outcome::RolledBack;
       return rc == 0 && AllExist(SplitPartNames(wave)) ? Outcome::Done : Outcome::Failed;
     }
     case Command::Extract: {
@@ -70,7 +75,8 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages) {
         messages.Add({"Information", "übersprungen: die Datei hat nur einen Kanal."});
         return Outcome::Skipped;
       }
-      const int rc = WFextractClosedMultichannelFileToMono(wave);
+      const int rc = WFextractClosedMultichannelFileToMono(wave, progress);
+      if (rc == wavefile::kEditCancelled) return Outcome::RolledBack;
       // Lack of room ends the extraction with 0 after a message: every channel must be there.
       return rc == 0 && AllExist(ChannelNames(wave)) ? Outcome::Done : Outcome::Failed;
     }
@@ -87,7 +93,7 @@ std::uint64_t FileBytes(const std::string& nativePath) {
 
 }  // namespace
 
-FileEdit EditFile(const Options& options, const std::string& nativePath,
+FileEdit EditFile(const Options& options, const std::string& nativePath, std::uint64_t fileBytes,
                   std::atomic<std::uint64_t>& bytesDone) {
   FileEdit result;
   FileMessages messages;
@@ -105,7 +111,18 @@ FileEdit EditFile(const Options& options, const std::string& nativePath,
     wave.DataBufferSize = static_cast<std::uint32_t>(firstSamples.size());
     const int rc = ReadWaveFile(wave);
     if (rc == 0) {
-      result.outcome = Edit(options, wave, messages);
+      // The bar counts a file's bytes; the edit counts its own work, in its own units.
+      const wavefile::EditProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+        bytesDone.store(
+            total == 0 ? 0
+                       : static_cast<std::uint64_t>(static_cast<double>(fileBytes) * done / total));
+        return !Interrupted();
+      };
+      result.outcome = Edit(options, wave, messages, progress);
+      if (result.outcome == Outcome::RolledBack)
+        messages.Add({"Information",
+                      "unterbrochen: die Bearbeitung ist zurückgenommen, die "
+                      "Datei ist wie vorher."});
     } else if (messages.Messages().empty()) {
       messages.Add(
           {"Fehler", "Die Datei kann nicht gelesen werden (Code " + std::to_string(rc) + ")."});
@@ -149,8 +166,9 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
               "übersprungen: diese Datei schreibt die Bearbeitung von " + writers[index] + "."}});
         continue;
       }
-      FileEdit edit = EditFile(options, path, inHand[worker]);
-      progress.FileDone(path, bytes, edit.outcome, edit.messages);
+      FileEdit edit = EditFile(options, path, bytes, inHand[worker]);
+      progress.FileDone(path, edit.outcome == Outcome::RolledBack ? 0 : bytes, edit.outcome,
+                        edit.messages);
     }
     std::lock_guard lock(mutex);
     if (--running == 0) allDone.notify_all();

@@ -17,9 +17,10 @@ struct FileEdit {
   std::vector<FileMessage> messages;
 };
 
-// Edits one file through the engine, as the window's menu entry would; `bytesDone` follows
-// the edit's progress, and `keepGoing` is asked between its blocks.
-FileEdit EditFile(const Options& options, const std::string& nativePath,
+// Edits one file of `fileBytes` through the engine, as the window's menu entry would;
+// `bytesDone` follows the edit's progress. An interruption stops the edit between its
+// blocks and the engine undoes it.
+FileEdit EditFile(const Options& options, const std::string& nativePath, std::uint64_t fileBytes,
                   std::atomic<std::uint64_t>& bytesDone);
 
 // Works through `files` with options.jobs threads (one per core when 0), stops beginning

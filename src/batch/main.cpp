@@ -70,6 +70,6 @@ int main(int argc, char* argv[]) {
     progress.Line("sonivue-batch", message);
   });
   const batch::RunCounts counts = batch::RunEdits(options, list.files, progress);
-  clean = clean && counts.failed == 0 && counts.notStarted == 0;
+  clean = clean && counts.failed == 0 && counts.rolledBack == 0 && counts.notStarted == 0;
   return clean ? 0 : 1;
 }

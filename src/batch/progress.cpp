@@ -17,6 +17,8 @@ const char* OutcomeWord(Outcome outcome) {
       return "FEHLER";
     case Outcome::Skipped:
       return "übersprungen";
+    case Outcome::RolledBack:
+      return "zurückgesetzt";
     case Outcome::NotStarted:
       return "nicht begonnen";
   }
@@ -51,6 +53,10 @@ std::string ClockText(double seconds) {
 Progress::Progress(std::FILE* out, std::FILE* err, bool bar, std::size_t files, std::uint64_t bytes)
     : out_(out), err_(err), bar_(bar), files_(files), bytes_(bytes) {}
 
+std::size_t Progress::Finished() const {
+  return counts_.done + counts_.failed + counts_.skipped + counts_.rolledBack;
+}
+
 void Progress::ClearBar() {
   if (!barShown_) return;
   std::fputs("\r\033[K", out_);
@@ -66,7 +72,7 @@ void Progress::DrawBar() {
   const int filled = static_cast<int>(share * kBarWidth);
   const double rate = seconds > 0 ? done / seconds : 0;
   std::string line = "\r[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] ";
-  const std::size_t finished = counts_.done + counts_.failed + counts_.skipped;
+  const std::size_t finished = Finished();
   line += std::to_string(finished) + "/" + std::to_string(files_) + " Dateien  " + ByteText(done) +
           " von " + ByteText(static_cast<double>(bytes_)) + "  " + ByteText(rate) + "/s";
   if (rate > 0 && done > 0)
@@ -103,6 +109,9 @@ void Progress::FileDone(const std::string& path, std::uint64_t bytes, Outcome ou
     case Outcome::Skipped:
       ++counts_.skipped;
       break;
+    case Outcome::RolledBack:
+      ++counts_.rolledBack;
+      break;
     case Outcome::NotStarted:
       ++counts_.notStarted;
       break;
@@ -110,7 +119,7 @@ void Progress::FileDone(const std::string& path, std::uint64_t bytes, Outcome ou
   if (bar_) {
     DrawBar();
   } else if (outcome != Outcome::NotStarted) {
-    const std::size_t finished = counts_.done + counts_.failed + counts_.skipped;
+    const std::size_t finished = Finished();
     std::fprintf(out_, "%zu/%zu %s: %s\n", finished, files_, OutcomeWord(outcome), path.c_str());
     std::fflush(out_);
   }
@@ -136,6 +145,7 @@ RunCounts Progress::Finish(bool interrupted) {
   std::string line = interrupted ? "Abgebrochen: " : "Fertig: ";
   line += std::to_string(counts_.done) + " bearbeitet, " + std::to_string(counts_.failed) +
           " fehlgeschlagen, " + std::to_string(counts_.skipped) + " übersprungen";
+  if (counts_.rolledBack > 0) line += ", " + std::to_string(counts_.rolledBack) + " zurückgesetzt";
   if (counts_.notStarted > 0) line += ", " + std::to_string(counts_.notStarted) + " nicht begonnen";
   line += " (" + std::to_string(files_) + " Dateien, " + ByteText(static_cast<double>(bytesDone_)) +
           " in " + time + " s)\n";

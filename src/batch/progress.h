@@ -13,12 +13,14 @@
 
 namespace batch {
 
-enum class Outcome { Done, Failed, Skipped, NotStarted };
+// RolledBack: an interrupted edit that the engine undid; the file is as it was.
+enum class Outcome { Done, Failed, Skipped, RolledBack, NotStarted };
 
 struct RunCounts {
   std::size_t done = 0;
   std::size_t failed = 0;
   std::size_t skipped = 0;
+  std::size_t rolledBack = 0;
   std::size_t notStarted = 0;
 };
 
@@ -43,6 +45,7 @@ class Progress {
   RunCounts Finish(bool interrupted);
 
  private:
+  std::size_t Finished() const;
   void DrawBar();
   void ClearBar();
 

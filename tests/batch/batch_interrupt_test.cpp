@@ -72,6 +72,10 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
       EXPECT_NE(originalData.find(data), std::string::npos);
       EXPECT_NE(data.find(loud), std::string::npos);
     }
+    // The file in hand when the signal came is either done or undone by the engine.
+    EXPECT_TRUE(Contains(result.out, "fertig: " + folder / "a.wav") ||
+                Contains(result.out, "zurückgesetzt: " + folder / "a.wav"))
+        << result.out;
     // The signal came while the first file was in hand: the last one was never begun.
     EXPECT_GE(untouched, 1u);
     EXPECT_EQ(ReadNative(folder / "c.wav"), original);
