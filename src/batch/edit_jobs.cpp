@@ -94,7 +94,7 @@ std::uint64_t FileBytes(const std::string& nativePath) {
 }  // namespace
 
 FileEdit EditFile(const Options& options, const std::string& nativePath, std::uint64_t fileBytes,
-                  std::atomic<std::uint64_t>& bytesDone) {
+                  const std::function<void(std::uint64_t)>& bytesDone) {
   FileEdit result;
   FileMessages messages;
   const std::optional<std::string> programPath =
@@ -113,9 +113,9 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
     if (rc == 0) {
       // The bar counts a file's bytes; the edit counts its own work, in its own units.
       const wavefile::EditProgress progress = [&](std::uint64_t done, std::uint64_t total) {
-        bytesDone.store(
-            total == 0 ? 0
-                       : static_cast<std::uint64_t>(static_cast<double>(fileBytes) * done / total));
+        bytesDone(total == 0
+                      ? 0
+                      : static_cast<std::uint64_t>(static_cast<double>(fileBytes) * done / total));
         return !Interrupted();
       };
       result.outcome = Edit(options, wave, messages, progress);
@@ -131,7 +131,6 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
   }
   if (result.outcome == Outcome::Failed && messages.Messages().empty())
     messages.Add({"Fehler", "Die Datei wurde nicht bearbeitet."});
-  bytesDone.store(0);
   result.messages = messages.Messages();
   return result;
 }
@@ -145,7 +144,6 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
   const std::vector<std::string> writers = WritersOf(options.command, files);
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned> running{jobs};
-  std::vector<std::atomic<std::uint64_t>> inHand(jobs);
   std::mutex mutex;
   std::condition_variable allDone;
 
@@ -156,18 +154,20 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
       const std::string& path = files[index];
       const std::uint64_t bytes = FileBytes(path);
       if (Interrupted()) {
-        progress.FileDone(path, 0, Outcome::NotStarted, {});
+        progress.FileDone(worker, path, 0, Outcome::NotStarted, {});
         continue;
       }
       if (!writers[index].empty()) {
         progress.FileDone(
-            path, bytes, Outcome::Skipped,
+            worker, path, bytes, Outcome::Skipped,
             {{"Information",
               "übersprungen: diese Datei schreibt die Bearbeitung von " + writers[index] + "."}});
         continue;
       }
-      FileEdit edit = EditFile(options, path, bytes, inHand[worker]);
-      progress.FileDone(path, edit.outcome == Outcome::RolledBack ? 0 : bytes, edit.outcome,
+      FileEdit edit = EditFile(options, path, bytes, [&progress, worker](std::uint64_t done) {
+        progress.SetBytesInHand(worker, done);
+      });
+      progress.FileDone(worker, path, edit.outcome == Outcome::RolledBack ? 0 : bytes, edit.outcome,
                         edit.messages);
     }
     std::lock_guard lock(mutex);
@@ -180,15 +180,11 @@ RunCounts RunEdits(const Options& options, const std::vector<std::string>& files
     std::unique_lock lock(mutex);
     while (!allDone.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; })) {
       lock.unlock();
-      std::uint64_t bytes = 0;
-      for (const auto& worker : inHand) bytes += worker.load();
-      progress.SetBytesInHand(bytes);
       progress.Tick();
       lock.lock();
     }
   }
   for (std::thread& thread : threads) thread.join();
-  progress.SetBytesInHand(0);
   return progress.Finish(Interrupted());
 }
 

@@ -1,8 +1,8 @@
 // The edits of a batch run: strip, split or extract over the collected files, N at once.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ struct FileEdit {
 // `bytesDone` follows the edit's progress. An interruption stops the edit between its
 // blocks and the engine undoes it.
 FileEdit EditFile(const Options& options, const std::string& nativePath, std::uint64_t fileBytes,
-                  std::atomic<std::uint64_t>& bytesDone);
+                  const std::function<void(std::uint64_t)>& bytesDone);
 
 // Works through `files` with options.jobs threads (one per core when 0), stops beginning
 // new files once interrupted, and returns the counts of the summary.

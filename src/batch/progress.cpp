@@ -57,6 +57,12 @@ std::size_t Progress::Finished() const {
   return counts_.done + counts_.failed + counts_.skipped + counts_.rolledBack;
 }
 
+std::uint64_t Progress::BytesDone() const {
+  std::uint64_t done = bytesDone_;
+  for (const std::uint64_t bytes : bytesInHand_) done += bytes;
+  return std::min(done, bytes_);
+}
+
 void Progress::ClearBar() {
   if (!barShown_) return;
   std::fputs("\r\033[K", out_);
@@ -67,7 +73,7 @@ void Progress::ClearBar() {
 void Progress::DrawBar() {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  const double done = static_cast<double>(bytesDone_ + bytesInHand_);
+  const double done = static_cast<double>(BytesDone());
   const double share = bytes_ == 0 ? 1.0 : std::min(1.0, done / static_cast<double>(bytes_));
   const int filled = static_cast<int>(share * kBarWidth);
   const double rate = seconds > 0 ? done / seconds : 0;
@@ -91,9 +97,10 @@ void Progress::Line(const std::string& path, const FileMessage& message) {
   if (bar_) DrawBar();
 }
 
-void Progress::FileDone(const std::string& path, std::uint64_t bytes, Outcome outcome,
-                        const std::vector<FileMessage>& messages) {
+void Progress::FileDone(unsigned worker, const std::string& path, std::uint64_t bytes,
+                        Outcome outcome, const std::vector<FileMessage>& messages) {
   std::lock_guard lock(mutex_);
+  if (worker < bytesInHand_.size()) bytesInHand_[worker] = 0;
   ClearBar();
   for (const FileMessage& message : messages)
     std::fprintf(err_, "%s: %s: %s\n", path.c_str(), message.kind.c_str(), message.text.c_str());
@@ -125,9 +132,10 @@ void Progress::FileDone(const std::string& path, std::uint64_t bytes, Outcome ou
   }
 }
 
-void Progress::SetBytesInHand(std::uint64_t bytes) {
+void Progress::SetBytesInHand(unsigned worker, std::uint64_t bytes) {
   std::lock_guard lock(mutex_);
-  bytesInHand_ = bytes;
+  if (worker >= bytesInHand_.size()) bytesInHand_.resize(worker + 1);
+  bytesInHand_[worker] = bytes;
 }
 
 void Progress::Tick() {

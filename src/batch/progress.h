@@ -36,16 +36,18 @@ class Progress {
 
   // A message that belongs to no file, or to a file that could not be begun.
   void Line(const std::string& path, const FileMessage& message);
-  void FileDone(const std::string& path, std::uint64_t bytes, Outcome outcome,
+  // `worker`'s file is finished: its bytes in hand count no more.
+  void FileDone(unsigned worker, const std::string& path, std::uint64_t bytes, Outcome outcome,
                 const std::vector<FileMessage>& messages);
-  // Bytes of files not finished yet, as far as their edits have come.
-  void SetBytesInHand(std::uint64_t bytes);
+  // How far the edit of `worker`'s file has come, in bytes of the file.
+  void SetBytesInHand(unsigned worker, std::uint64_t bytes);
   void Tick();
   // The summary line; the counts it gives.
   RunCounts Finish(bool interrupted);
 
  private:
   std::size_t Finished() const;
+  std::uint64_t BytesDone() const;
   void DrawBar();
   void ClearBar();
 
@@ -57,7 +59,7 @@ class Progress {
   std::size_t files_;
   std::uint64_t bytes_;
   std::uint64_t bytesDone_ = 0;
-  std::uint64_t bytesInHand_ = 0;
+  std::vector<std::uint64_t> bytesInHand_;  // by worker
   RunCounts counts_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
