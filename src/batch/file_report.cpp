@@ -108,7 +108,9 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
     Json entry = {{"id", ChunkIdToText(chunk.id)},
                   {"offset", chunk.contentAt - wavefile::kChunkHeaderBytes},
                   {"length", chunk.declared}};
-    if (chunk.IsCut()) {
+    // In an RF64 file the "data" length of 0xFFFFFFFF only says "see ds64".
+    const bool sizeInDs64 = chunk.declared == kSizeFromDs64 && layout.ds64DataSize;
+    if (chunk.IsCut() && !sizeInDs64) {
       entry["present"] = chunk.present;
       warnings.push_back(
           "Der \"" + ChunkIdToText(chunk.id) +

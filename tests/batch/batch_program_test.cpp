@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "batch/batch_files.h"
 #include "batch/batch_run.h"
 #include "support/temp_drive.h"
+#include "wavefile/wave_fixture.h"
 
 namespace testing_support {
 namespace {
@@ -379,6 +381,67 @@ TEST_F(BatchTest, APathThatIsNotThereFailsTheRunButNotTheOtherFiles) {
             std::vector<std::string>{folder / "gone.wav" +
                                      ": Diese Datei oder diesen Ordner gibt es nicht."});
   EXPECT_TRUE(NativeExists(folder / "take_2.wav"));
+}
+
+TEST_F(BatchTest, ReportDecodesFactLevlAndTheSizesOfAnRf64File) {
+  std::string levl = U32(1) + U32(2) + U32(256) + U32(0) + U32(1) + U32(3) + U32(1) + U32(120) +
+                     "2024:05:06:10:11:12:00" + std::string(6, '\0');
+  levl.resize(120, '\0');
+  levl += U32(100) + U32(200) + U32(300);
+  const std::string samples = Samples16(DistinctSamples(300));
+  const std::string ds64 = U32(4000) + U32(0) + U32(600) + U32(0) + U32(300) + U32(0) + U32(0);
+  std::string image = RiffImage({{"ds64", ds64},
+                                 {"fmt ", FmtContent(1, 8000, 16)},
+                                 {"fact", U32(300)},
+                                 {"levl", levl},
+                                 {"data", samples, 0xFFFFFFFF}});
+  image.replace(0, 8, "RF64" + U32(0xFFFFFFFF));
+  const std::string path = folder.Put("long.wav", image);
+
+  const BatchResult result = RunBatch({"report", path});
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), 1u);
+  const Json& file = files[0];
+  EXPECT_EQ(file["ds64"], Json::parse(R"({"riff_size":4000,"data_size":600,"sample_count":300,
+                                          "table_length":0})"));
+  EXPECT_EQ(file["frames"], 300);
+  EXPECT_EQ(file["chunks"][4]["length"], 0xFFFFFFFFu);
+  EXPECT_EQ(file["fact"]["sample_length"], 300);
+  EXPECT_EQ(file["levl"], Json::parse(R"({"version":1,"format":2,"points_per_value":256,
+      "block_size":0,"peak_channels":1,"peak_frames":3,"pos_peak_of_peaks":1,
+      "offset_to_peaks":120,"timestamp":"2024:05:06:10:11:12:00","peaks":3})"));
+  for (const Json& warning : file["warnings"])
+    EXPECT_FALSE(Contains(warning, "Dateiende")) << warning;
+}
+
+// The bar as a terminal shows it: "[###---] k/N Dateien  X von Y  R/s  noch T".
+TEST_F(BatchTest, OnATerminalABarShowsFilesAndBytesDoneUpToTheTotal) {
+  for (int n = 1; n <= 6; ++n)
+    folder.Put("take" + std::to_string(n) + ".wav", QuietEndsFile(2, 250000));
+  // script(1) gives the program a terminal and passes on what it writes there.
+  const std::string shown = RunCommand("script -qec \"" SONIVUE_BATCH_PROGRAM " strip --jobs 2 " +
+                                       folder.path() + "\" /dev/null");
+  const std::regex bar(
+      R"(\[[#-]{24}\] (\d+)/6 Dateien  ([0-9.]+) (k?B|MB) von 6\.0 MB  [0-9.]+ (k?B|MB)/s)");
+  std::vector<std::pair<int, double>> steps;  // files, megabytes
+  std::size_t at = 0;
+  for (std::sregex_iterator it(shown.begin(), shown.end(), bar), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    EXPECT_EQ(shown.substr(m.position(0) - 1, 1), "\r") << "a bar starts a line of its own";
+    const double value = std::stod(m[2]);
+    steps.emplace_back(std::stoi(m[1]), m[3] == "MB" ? value : m[3] == "kB" ? value / 1000 : 0);
+    at = static_cast<std::size_t>(m.position(0));
+  }
+  ASSERT_FALSE(steps.empty()) << shown;
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    EXPECT_GE(steps[i].first, steps[i - 1].first) << shown;
+    EXPECT_GE(steps[i].second, steps[i - 1].second) << shown;
+  }
+  EXPECT_EQ(steps.back(), std::make_pair(6, 6.0)) << shown;
+  // The bar is wiped before the summary, which stands on a line of its own.
+  EXPECT_TRUE(Contains(shown.substr(at), "\r\033[KFertig: 6 bearbeitet, 0 fehlgeschlagen"))
+      << shown;
+  EXPECT_FALSE(Contains(shown, "1/6 fertig:")) << "no plain lines on a terminal";
 }
 
 }  // namespace
