@@ -13,7 +13,6 @@ namespace {
 using wavefile::BextEncoding;
 using wavefile::BextTextAsUtf8;
 
-constexpr std::size_t kCodingHistoryOffset = 602;
 // The page shows no more of the coding history than this.
 constexpr std::size_t kCodingHistoryShown = 603;
 
@@ -37,17 +36,24 @@ std::string TextOf(Bytes content, TextField field) {
   return BextTextAsUtf8(RawTextOf(content, field));
 }
 
-std::string NumberOf(Bytes content, std::size_t offset, std::size_t width) {
-  const Bytes bytes = FieldBytes(content, offset, width);
-  if (bytes.size() < width) return {};
-  return std::to_string(width == 2 ? wavefile::GetU16(bytes.data())
-                                   : wavefile::GetU32(bytes.data()));
+template <typename Number>
+std::optional<Number> NumberOf(Bytes content, std::size_t offset) {
+  const Bytes bytes = FieldBytes(content, offset, sizeof(Number));
+  if (bytes.size() < sizeof(Number)) return std::nullopt;
+  if constexpr (sizeof(Number) == 2)
+    return wavefile::GetU16(bytes.data());
+  else
+    return wavefile::GetU32(bytes.data());
 }
 
-std::string UmidText(Bytes content) {
+template <typename Number>
+std::string NumberText(const std::optional<Number>& number) {
+  return number ? std::to_string(*number) : std::string();
+}
+
+std::string UmidText(Bytes umid) {
   std::string digits;
-  for (const unsigned char b : FieldBytes(content, kUmid.offset, kUmid.length))
-    digits += std::to_string(b);
+  for (const unsigned char b : umid) digits += std::to_string(b);
   return TrimControl(digits);
 }
 
@@ -78,6 +84,19 @@ Grid DescriptionGrid(std::string rest, BextEncoding encoding) {
 
 }  // namespace
 
+BextFields ReadBextFields(Bytes content) {
+  BextFields fields;
+  fields.originator = TextOf(content, kOriginator);
+  fields.originatorReference = TextOf(content, kOriginatorReference);
+  fields.originationDate = TextOf(content, kOriginationDate);
+  fields.originationTime = TextOf(content, kOriginationTime);
+  fields.timeReferenceLow = NumberOf<std::uint32_t>(content, 338);
+  fields.timeReferenceHigh = NumberOf<std::uint32_t>(content, 342);
+  fields.version = NumberOf<std::uint16_t>(content, 346);
+  fields.umid = FieldBytes(content, kUmid.offset, kUmid.length);
+  return fields;
+}
+
 ChunkPage BuildBextPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Bext;
@@ -85,10 +104,15 @@ ChunkPage BuildBextPage(Bytes content) {
                  "OriginationDate",   "OriginationTime", "TimeReferenceLow",
                  "TimeReferenceHigh", "Version",         "UMID",
                  "Coding History"};
-  page.fields = {TextOf(content, kOriginator),      TextOf(content, kOriginatorReference),
-                 TextOf(content, kOriginationDate), TextOf(content, kOriginationTime),
-                 NumberOf(content, 338, 4),         NumberOf(content, 342, 4),
-                 NumberOf(content, 346, 2),         UmidText(content)};
+  const BextFields fields = ReadBextFields(content);
+  page.fields = {fields.originator,
+                 fields.originatorReference,
+                 fields.originationDate,
+                 fields.originationTime,
+                 NumberText(fields.timeReferenceLow),
+                 NumberText(fields.timeReferenceHigh),
+                 NumberText(fields.version),
+                 UmidText(fields.umid)};
 
   std::string description = RawTextOf(content, kDescription);
   // Decided on what the main window shows, the text up to its first NUL, so that both
@@ -100,8 +124,8 @@ ChunkPage BuildBextPage(Bytes content) {
   else
     page.grid = DescriptionGrid(std::move(description), encoding);
 
-  page.codingHistory =
-      BextTextAsUtf8(TextUpToNul(FieldBytes(content, kCodingHistoryOffset, kCodingHistoryShown)));
+  page.codingHistory = BextTextAsUtf8(
+      TextUpToNul(FieldBytes(content, kBextCodingHistoryOffset, kCodingHistoryShown)));
   return page;
 }
 

@@ -57,6 +57,19 @@ std::uint32_t CompleteCuePoints(Bytes content) {
   return static_cast<std::uint32_t>(std::min<std::size_t>(GetU32(content.data()), whole));
 }
 
+std::vector<CuePoint> ReadCuePoints(Bytes content) {
+  const std::uint32_t count = CompleteCuePoints(content);
+  std::vector<CuePoint> points;
+  points.reserve(count);
+  for (std::uint32_t r = 0; r < count; ++r) {
+    const Bytes point = content.subspan(kCueCountBytes + r * kCuePointBytes, kCuePointBytes);
+    points.push_back({GetU32(point.data()), GetU32(point.data() + 4), RawText(point.subspan(8, 4)),
+                      GetU32(point.data() + 12), GetU32(point.data() + 16),
+                      GetU32(point.data() + 20)});
+  }
+  return points;
+}
+
 ChunkPage BuildCuePage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Cue;
@@ -64,12 +77,11 @@ ChunkPage BuildCuePage(Bytes content) {
   Grid grid(7, 1);
   grid.AddRow({"CuePoint Nr.", "dw Identifier", "dw Position", "fcc Chunk", "dw ChunkStart",
                "dw BlockStart", "dw SampleOffset"});
-  const std::uint32_t count = CompleteCuePoints(content);
-  for (std::uint32_t r = 0; r < count; ++r) {
-    const Bytes point = content.subspan(kCueCountBytes + r * kCuePointBytes, kCuePointBytes);
-    grid.AddRow({std::to_string(r + 1), U32Text(point, 0), U32Text(point, 4),
-                 RawText(point.subspan(8, 4)), U32Text(point, 12), U32Text(point, 16),
-                 U32Text(point, 20)});
+  std::size_t number = 0;
+  for (const CuePoint& point : ReadCuePoints(content)) {
+    grid.AddRow({std::to_string(++number), std::to_string(point.identifier),
+                 std::to_string(point.position), point.chunk, std::to_string(point.chunkStart),
+                 std::to_string(point.blockStart), std::to_string(point.sampleOffset)});
   }
   page.grid = std::move(grid);
   return page;
@@ -79,31 +91,41 @@ ChunkPage BuildCuePage(Bytes content) {
 // its content has odd length, as RIFF lays them out. In an "adtl" list each content begins
 // with the identifier of its cue point; the other lists ("INFO" above all) hold plain texts.
 // A sub-chunk that runs past the content ends the walk.
+ListContent ReadListContent(Bytes content) {
+  ListContent list;
+  ByteCursor cursor(content);
+  if (cursor.Remaining() >= 4) list.type = RawText(cursor.Take(4));
+  const bool labelled = list.type == "adtl";
+  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
+    ListEntry entry;
+    entry.id = RawText(cursor.Take(4));
+    const std::uint32_t length = cursor.TakeU32();
+    entry.text = cursor.Take(length);
+    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
+    if (labelled && entry.text.size() >= 4) {
+      entry.identifier = GetU32(entry.text.data());
+      entry.text = entry.text.subspan(4);
+    }
+    list.entries.push_back(std::move(entry));
+  }
+  return list;
+}
+
 ChunkPage BuildListPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::List;
   page.labels = {"List  (beta - not complete !!!)"};
   Grid grid(3);
-  std::vector<std::string> typeRow(3);
-  typeRow[2] =
-      "adtl = associated data list,  info = text information about copyright, authorship, etc.";
-  ByteCursor cursor(content);
-  if (cursor.Remaining() >= 4) typeRow[0] = RawText(cursor.Take(4));
-  const bool labelled = typeRow[0] == "adtl";
-  grid.AddRow(std::move(typeRow));
+  const ListContent list = ReadListContent(content);
+  grid.AddRow({list.type, "",
+               "adtl = associated data list,  info = text information about copyright, "
+               "authorship, etc."});
   bool first = true;
-  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
-    std::string id = RawText(cursor.Take(4));
-    const std::uint32_t length = cursor.TakeU32();
-    Bytes text = cursor.Take(length);
-    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
-    std::string identifier;
-    if (labelled && text.size() >= 4) {
-      identifier = std::to_string(GetU32(text.data()));
-      text = text.subspan(4);
-    }
+  for (const ListEntry& entry : list.entries) {
+    std::string id = entry.id;
     if (first) id += "  (sub-chunk ID)";
-    grid.AddRow({std::move(id), std::move(identifier), TextWithoutControls(text)});
+    grid.AddRow({std::move(id), entry.identifier ? std::to_string(*entry.identifier) : "",
+                 TextWithoutControls(entry.text)});
     first = false;
   }
   if (first) grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty

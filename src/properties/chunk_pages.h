@@ -1,7 +1,11 @@
 // The page builders of the report, one per chunk kind; each reads only its content.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "properties/report.h"
 
@@ -13,6 +17,45 @@ ChunkPage BuildListPage(Bytes content);
 ChunkPage BuildLevlPage(Bytes content);
 ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine);
 ChunkPage BuildOtherPage(Bytes content);
+
+// One complete cue point of a "cue " chunk, as its 24 bytes state it.
+struct CuePoint {
+  std::uint32_t identifier = 0;
+  std::uint32_t position = 0;
+  std::string chunk;  // the four bytes of fccChunk as characters
+  std::uint32_t chunkStart = 0;
+  std::uint32_t blockStart = 0;
+  std::uint32_t sampleOffset = 0;
+};
+std::vector<CuePoint> ReadCuePoints(Bytes content);
+
+// One sub-chunk of a "LIST": in an "adtl" list its content begins with the identifier of
+// its cue point, which is then taken off the text.
+struct ListEntry {
+  std::string id;
+  std::optional<std::uint32_t> identifier;
+  Bytes text;
+};
+struct ListContent {
+  std::string type;  // empty when the content is shorter than four bytes
+  std::vector<ListEntry> entries;
+};
+ListContent ReadListContent(Bytes content);
+
+// The fixed fields of a Broadcast Wave "bext" after its description, texts in UTF-8 by the
+// rule of bext texts; a number the content is too short for is missing.
+struct BextFields {
+  std::string originator;
+  std::string originatorReference;
+  std::string originationDate;
+  std::string originationTime;
+  std::optional<std::uint32_t> timeReferenceLow;
+  std::optional<std::uint32_t> timeReferenceHigh;
+  std::optional<std::uint16_t> version;
+  Bytes umid;  // as far as the content holds it
+};
+BextFields ReadBextFields(Bytes content);
+inline constexpr std::size_t kBextCodingHistoryOffset = 602;
 
 // The bytes of the field at [offset, offset + length) that lie inside the content.
 Bytes FieldBytes(Bytes content, std::size_t offset, std::size_t length);

@@ -1,0 +1,181 @@
+// Chunk contents as JSON: Broadcast Wave, cue points and their labels, LIST/INFO, fact,
+// the peak envelope's header and the RF64 sizes.
+#include "batch/chunk_json.h"
+
+#include <string>
+
+#include "properties/chunk_pages.h"
+#include "properties/report_text.h"
+#include "wavefile/bext_description.h"
+#include "wavefile/little_endian.h"
+#include "wavefile/wave_text.h"
+
+namespace batch {
+
+namespace {
+
+using wavefile::FourCC;
+using wavefile::GetU32;
+
+constexpr std::uint32_t kIdLevl = FourCC("levl");
+constexpr std::uint32_t kIdDs64 = FourCC("ds64");
+constexpr std::size_t kDs64FixedBytes = 28;
+
+std::string Hex(ChunkBytes bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const unsigned char b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+std::uint64_t GetU64(const unsigned char* p) {
+  return GetU32(p) | (std::uint64_t{GetU32(p + 4)} << 32);
+}
+
+Json BextJson(ChunkBytes content) {
+  const properties::BextFields fields = properties::ReadBextFields(content);
+  Json bext;
+  bext["description"] = wavefile::BextTextAsUtf8(
+      wavefile::BextDescriptionText(content.data(), static_cast<std::uint32_t>(content.size())));
+  bext["originator"] = fields.originator;
+  bext["originator_reference"] = fields.originatorReference;
+  bext["origination_date"] = fields.originationDate;
+  bext["origination_time"] = fields.originationTime;
+  if (fields.timeReferenceLow && fields.timeReferenceHigh)
+    bext["time_reference"] =
+        *fields.timeReferenceLow | (std::uint64_t{*fields.timeReferenceHigh} << 32);
+  if (fields.version) bext["version"] = *fields.version;
+  bext["umid"] = Hex(fields.umid);
+  // The whole history, not only as much as the window has room for.
+  bext["coding_history"] = FileText(
+      properties::FieldBytes(content, properties::kBextCodingHistoryOffset, content.size()));
+  return bext;
+}
+
+void AddCuePoints(Json& file, ChunkBytes content) {
+  Json points = Json::array();
+  for (const properties::CuePoint& point : properties::ReadCuePoints(content)) {
+    points.push_back({{"id", point.identifier},
+                      {"position", point.position},
+                      {"chunk", point.chunk},
+                      {"chunk_start", point.chunkStart},
+                      {"block_start", point.blockStart},
+                      {"sample_offset", point.sampleOffset}});
+  }
+  file["cue_points"] = std::move(points);  // the last "cue " counts, as in the window
+}
+
+void AddList(Json& file, ChunkBytes content) {
+  const properties::ListContent list = properties::ReadListContent(content);
+  if (list.type == "INFO") {
+    Json& info = file["info"];
+    if (info.is_null()) info = Json::object();
+    for (const properties::ListEntry& entry : list.entries)
+      info[wavefile::BextTextAsUtf8(entry.id)] = FileText(entry.text);
+  } else if (list.type == "adtl") {
+    Json& labels = file["labels"];
+    if (labels.is_null()) labels = Json::array();
+    for (const properties::ListEntry& entry : list.entries) {
+      if (!entry.identifier) continue;
+      ChunkBytes text = entry.text;
+      Json label = {{"id", *entry.identifier}, {"kind", entry.id}};
+      // A text with its region: sample length, purpose, country, language, dialect, code page.
+      if (entry.id == "ltxt" && text.size() >= 16) {
+        label["sample_length"] = GetU32(text.data());
+        label["purpose"] = properties::RawText(text.subspan(4, 4));
+        text = text.subspan(16);
+      }
+      label["text"] = FileText(text);
+      labels.push_back(std::move(label));
+    }
+  }
+}
+
+Json LevlJson(ChunkBytes content) {
+  static const char* const kNames[] = {"version",           "format",         "points_per_value",
+                                       "block_size",        "peak_channels",  "peak_frames",
+                                       "pos_peak_of_peaks", "offset_to_peaks"};
+  const properties::ChunkPage page = properties::BuildLevlPage(content);
+  Json levl;
+  for (std::size_t row = 0; row < std::size(kNames); ++row) {
+    const std::string cell = page.grid->Cell(1, row);
+    if (!cell.empty()) levl[kNames[row]] = std::stoull(cell);
+  }
+  const std::string stamp = page.grid->Cell(1, std::size(kNames));
+  if (!stamp.empty()) levl["timestamp"] = wavefile::BextTextAsUtf8(stamp);
+  // The peak list's first row is its title.
+  levl["peaks"] = page.peaks ? page.peaks->RowCount() - 1 : 0;
+  return levl;
+}
+
+Json FactJson(ChunkBytes content) {
+  Json values = Json::array();
+  for (std::size_t at = 0; at + 4 <= content.size(); at += 4)
+    values.push_back(GetU32(content.data() + at));
+  Json fact;
+  if (!values.empty()) fact["sample_length"] = values.front();
+  fact["values"] = std::move(values);
+  return fact;
+}
+
+Json Ds64Json(ChunkBytes content) {
+  Json ds64;
+  if (content.size() < kDs64FixedBytes) {
+    ds64["incomplete"] = true;
+    return ds64;
+  }
+  ds64["riff_size"] = GetU64(content.data());
+  ds64["data_size"] = GetU64(content.data() + 8);
+  ds64["sample_count"] = GetU64(content.data() + 16);
+  ds64["table_length"] = GetU32(content.data() + 24);
+  return ds64;
+}
+
+}  // namespace
+
+std::string FileText(ChunkBytes bytes) {
+  return wavefile::BextTextAsUtf8(properties::TrimControl(properties::TextUpToNul(bytes)));
+}
+
+void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
+  if (id == wavefile::kIdBext && !file.contains("bext"))
+    file["bext"] = BextJson(content);
+  else if (id == wavefile::kIdCue)
+    AddCuePoints(file, content);
+  else if (id == wavefile::kIdList)
+    AddList(file, content);
+  else if (id == wavefile::kIdFact)
+    file["fact"] = FactJson(content);
+  else if (id == kIdLevl)
+    file["levl"] = LevlJson(content);
+  else if (id == kIdDs64)
+    file["ds64"] = Ds64Json(content);
+}
+
+void JoinCueLabels(Json& file) {
+  if (!file.contains("labels")) return;
+  Json unmatched = Json::array();
+  for (const Json& label : file["labels"]) {
+    bool joined = false;
+    if (file.contains("cue_points")) {
+      for (Json& point : file["cue_points"]) {
+        if (label["id"] != point["id"]) continue;
+        const std::string kind = label["kind"];
+        const char* field = kind == "labl" ? "label" : kind == "note" ? "note" : "text";
+        if (!point.contains(field)) point[field] = label["text"];
+        joined = true;
+      }
+    }
+    // Labels of a cue point that is not there are still worth seeing.
+    if (!joined) unmatched.push_back(label);
+  }
+  if (unmatched.empty())
+    file.erase("labels");
+  else
+    file["labels"] = std::move(unmatched);
+}
+
+}  // namespace batch

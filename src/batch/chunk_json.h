@@ -1,0 +1,24 @@
+// The decoded contents of a file's chunks as JSON, from the properties report's decoding.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+namespace batch {
+
+using Json = nlohmann::ordered_json;
+using ChunkBytes = std::span<const unsigned char>;
+
+// Adds what the chunk says to `file`: "bext", "cue_points", "info", "labels" (of an "adtl"
+// list, joined to the cue points later), "fact", "levl", "ds64". Other chunks add nothing.
+void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content);
+
+// Gives every cue point the label, note and text of its identifier from "labels".
+void JoinCueLabels(Json& file);
+
+// A text from a file, in UTF-8 by the rule of bext texts, up to its first NUL.
+std::string FileText(ChunkBytes bytes);
+
+}  // namespace batch

@@ -1,0 +1,197 @@
+// One file's report: the reader fills the record as the window reads it, the chunk walk
+// gives the layout with 64-bit offsets, and the properties report's decoding the contents.
+#include "batch/file_report.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "batch/batch_sink.h"
+#include "platform/bin_file.h"
+#include "platform/drive_map.h"
+#include "wavefile/chunk_chain.h"
+#include "wavefile/layout_walk.h"
+#include "wavefile/reader.h"
+#include "wavefile/wave_text.h"
+
+namespace batch {
+
+namespace {
+
+using wavefile::ChunkPlace;
+
+constexpr std::uint32_t kIdDs64 = wavefile::FourCC("ds64");
+constexpr std::uint64_t kSizeFromDs64 = 0xFFFFFFFF;
+
+class NativeFileBytes final : public wavefile::LayoutBytes {
+ public:
+  NativeFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n = pread(fd_, static_cast<char*>(buffer) + got, count - got,
+                              static_cast<off_t>(offset + got));
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
+struct Layout {
+  std::optional<wavefile::RiffHeader> riff;
+  std::vector<ChunkPlace> chunks;
+  std::optional<wavefile::FormatChunk> format;
+  std::optional<ChunkPlace> data;  // the first one: it holds the samples
+  std::optional<std::uint64_t> ds64DataSize;
+  bool failed = false;
+};
+
+Layout WalkLayout(NativeFileBytes& bytes) {
+  Layout layout;
+  wavefile::ChunkWalk walk(bytes);
+  layout.riff = walk.ReadRiffHeader();
+  if (!layout.riff) return layout;
+  while (const std::optional<ChunkPlace> chunk = walk.Next()) {
+    layout.chunks.push_back(*chunk);
+    if (chunk->id == wavefile::kIdFmt && !layout.format)
+      layout.format = wavefile::ReadFormatChunk(bytes, *chunk);
+    else if (chunk->id == wavefile::kIdData && !layout.data)
+      layout.data = *chunk;
+    else if (chunk->id == kIdDs64 && chunk->present >= 16 && !layout.ds64DataSize) {
+      unsigned char sizes[16];
+      if (bytes.ReadAt(chunk->contentAt, sizes, 16) == 16)
+        layout.ds64DataSize =
+            wavefile::GetU32(sizes + 8) | (std::uint64_t{wavefile::GetU32(sizes + 12)} << 32);
+    }
+  }
+  layout.failed = walk.Failed();
+  return layout;
+}
+
+Json FormatJson(const wavefile::FormatChunk& format) {
+  const WAVEFORMATEX& hdr = format.hdr;
+  Json json;
+  json["tag"] = hdr.wFormatTag;
+  json["channels"] = hdr.nChannels;
+  json["rate"] = hdr.nSamplesPerSec;
+  json["bytes_per_second"] = hdr.nAvgBytesPerSec;
+  json["block_align"] = hdr.nBlockAlign;
+  json["bits"] = hdr.wBitsPerSample;
+  std::uint16_t validBits = hdr.wBitsPerSample;
+  const std::vector<unsigned char>& ext = format.extension;
+  if (hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE && ext.size() >= 22) {
+    validBits = wavefile::GetU16(ext.data());
+    json["channel_mask"] = wavefile::GetU32(ext.data() + 2);
+    json["sub_format"] = wavefile::GetU16(ext.data() + 6);
+  }
+  json["valid_bits"] = validBits;
+  return json;
+}
+
+void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warnings) {
+  if (!layout.riff) {
+    warnings.push_back("Die Datei ist kürzer als ein RIFF-Kopf.");
+    return;
+  }
+  Json chunks = Json::array();
+  for (const ChunkPlace& chunk : layout.chunks) {
+    Json entry = {{"id", ChunkIdToText(chunk.id)},
+                  {"offset", chunk.contentAt - wavefile::kChunkHeaderBytes},
+                  {"length", chunk.declared}};
+    // In an RF64 file the "data" length of 0xFFFFFFFF only says "see ds64".
+    const bool sizeInDs64 = chunk.declared == kSizeFromDs64 && layout.ds64DataSize;
+    if (chunk.IsCut() && !sizeInDs64) {
+      entry["present"] = chunk.present;
+      warnings.push_back(
+          "Der \"" + ChunkIdToText(chunk.id) +
+          "\"-Chunk reicht über das Dateiende hinaus: " + std::to_string(chunk.present) + " von " +
+          std::to_string(chunk.declared) + " Bytes vorhanden.");
+    }
+    chunks.push_back(std::move(entry));
+  }
+  if (layout.failed) warnings.push_back("Ein Chunk-Kopf kann nicht gelesen werden.");
+
+  if (!layout.format) {
+    warnings.push_back("Die Datei hat keinen \"fmt \"-Chunk.");
+  } else {
+    file["format"] = FormatJson(*layout.format);
+    if (!layout.format->whole) warnings.push_back("Der \"fmt \"-Chunk ist unvollständig.");
+  }
+  if (!layout.data) warnings.push_back("Die Datei hat keinen \"data\"-Chunk.");
+  const std::uint32_t blockAlign = layout.format ? layout.format->hdr.nBlockAlign : 0;
+  if (layout.data && blockAlign != 0) {
+    std::uint64_t dataBytes = layout.data->present;
+    if (layout.data->declared == kSizeFromDs64 && layout.ds64DataSize)
+      dataBytes = std::min(*layout.ds64DataSize, dataBytes);
+    const std::uint64_t frames = dataBytes / blockAlign;
+    file["frames"] = frames;
+    const std::uint32_t rate = layout.format->hdr.nSamplesPerSec;
+    if (rate != 0) file["duration"] = static_cast<double>(frames) / rate;
+  }
+  file["chunks"] = std::move(chunks);
+}
+
+// The chunks as the reader kept them, with the one it found cut off at the end.
+void AddContents(Json& file, const RWave& wave) {
+  for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk; chunk = chunk->Next)
+    AddChunkContent(file, chunk->ID, ChunkBytes(chunk->Data, chunk->Size));
+  if (wave.CutChunk)
+    AddChunkContent(file, wave.CutChunk->ID,
+                    ChunkBytes(wave.CutChunk->Present.data(), wave.CutChunk->Present.size()));
+  JoinCueLabels(file);
+}
+
+}  // namespace
+
+Json ReportFile(const std::string& nativePath) {
+  Json file;
+  file["path"] = nativePath;
+  std::vector<std::string> warnings;
+  FileMessages messages;
+
+  const platform::OpenedFile opened = platform::OpenRegularFile(nativePath, O_RDONLY);
+  if (opened.fd >= 0) {
+    file["size"] = opened.size;
+    NativeFileBytes bytes(opened.fd, opened.size);
+    const Layout layout = WalkLayout(bytes);
+    close(opened.fd);
+    AddLayout(file, layout, warnings);
+  }
+
+  const std::optional<std::string> programPath =
+      platform::ToProgramPath(std::filesystem::absolute(nativePath).string());
+  if (!programPath) {
+    warnings.push_back(
+        "Der Name enthält einen Backslash oder ein Steuerzeichen; das Programm "
+        "kann ihn nicht lesen.");
+  } else {
+    RWave wave;
+    wave.FileName = *programPath;
+    // The reader fills the window's first page of samples; the report needs none of them.
+    unsigned char firstSamples[16];
+    wave.DataBuffer = firstSamples;
+    wave.DataBufferSize = sizeof firstSamples;
+    const int rc = ReadWaveFile(wave);
+    if (rc != 0) file["read_error"] = rc;
+    AddContents(file, wave);
+    wave.DataBuffer = nullptr;
+  }
+  // The reader's boxes first: they say what the user of the window would have been told.
+  Json list = Json::array();
+  for (const FileMessage& message : messages.Messages()) list.push_back(message.text);
+  for (const std::string& warning : warnings) list.push_back(warning);
+  file["warnings"] = std::move(list);
+  return file;
+}
+
+}  // namespace batch

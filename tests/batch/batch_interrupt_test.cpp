@@ -1,0 +1,93 @@
+// Ctrl+C or SIGTERM in the middle of a strip over large files: the file in hand is finished
+// or put back by the edit cycle, no other file is begun, nothing is left half-written.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/batch_files.h"
+#include "batch/batch_run.h"
+#include "support/temp_drive.h"
+#include "wavefile/little_endian.h"
+
+namespace testing_support {
+namespace {
+
+// Large enough that a strip takes a good part of a second, small enough for a test folder.
+constexpr std::size_t kFrames = 6'000'000;  // 24 MB of 16-bit stereo
+
+std::uint32_t GetU32At(const std::string& image, std::size_t at) {
+  return wavefile::GetU32(reinterpret_cast<const unsigned char*>(image.data() + at));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
+  const std::string original = QuietEndsFile(2, kFrames);
+  const std::string originalData = DataChunkOf(original);
+  const std::string loud = originalData.substr(kFrames / 3 * 4, (kFrames / 3) * 4);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempFolder folder;
+    const std::vector<std::string> names = {"a", "b", "c"};
+    for (const std::string& name : names) folder.Put(name + ".wav", original);
+
+    bool signalled = false;
+    const BatchResult result = RunBatch({"strip", "--jobs", "1", folder.path()}, [&](pid_t pid) {
+      // The edit of the first file has begun once its backup is there.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!NativeExists(folder / "a_OLD.wav") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      signalled = kill(pid, signal) == 0;
+    });
+    ASSERT_TRUE(signalled);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.OutLines().back().starts_with("Abgebrochen: ")) << result.out;
+    EXPECT_TRUE(Contains(result.err, "sonivue-batch: unterbrochen")) << result.err;
+
+    std::size_t untouched = 0;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const std::string image = ReadNative(folder / (name + ".wav"));
+      if (!NativeExists(folder / (name + "_OLD.wav"))) {
+        EXPECT_TRUE(SameBytes(image, original));
+        ++untouched;
+        continue;
+      }
+      // Finished: a whole file whose lengths match, holding a piece of the original that
+      // keeps all of its sound; the original waits beside it.
+      EXPECT_TRUE(SameBytes(ReadNative(folder / (name + "_OLD.wav")), original));
+      ASSERT_GE(image.size(), 44u);
+      EXPECT_EQ(GetU32At(image, 4), image.size() - 8);
+      const std::string data = DataChunkOf(image);
+      EXPECT_LT(data.size(), originalData.size());
+      EXPECT_NE(originalData.find(data), std::string::npos);
+      EXPECT_NE(data.find(loud), std::string::npos);
+    }
+    // The file in hand when the signal came is either done or undone by the engine.
+    EXPECT_TRUE(Contains(result.out, "fertig: " + folder / "a.wav") ||
+                Contains(result.out, "zurückgesetzt: " + folder / "a.wav"))
+        << result.out;
+    // The signal came while the first file was in hand: the last one was never begun.
+    EXPECT_GE(untouched, 1u);
+    EXPECT_EQ(ReadNative(folder / "c.wav"), original);
+    std::vector<std::string> expected = {"a.wav", "b.wav", "c.wav"};
+    for (const std::string& name : names)
+      if (NativeExists(folder / (name + "_OLD.wav"))) expected.push_back(name + "_OLD.wav");
+    std::vector<std::string> present = NamesIn(folder.path());
+    std::sort(present.begin(), present.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(present, expected);
+  }
+}
+
+}  // namespace
+}  // namespace testing_support

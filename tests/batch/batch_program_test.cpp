@@ -1,0 +1,448 @@
+// sonivue-batch over a folder tree, as a user runs it: what it prints, what it leaves on
+// disk and its exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "batch/batch_files.h"
+#include "batch/batch_run.h"
+#include "support/temp_drive.h"
+#include "wavefile/wave_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace std::string_literals;
+
+// Every test gets its own trash, so that replaced files can be found there.
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old) oldDataHome_ = old;
+    setenv("XDG_DATA_HOME", (dataHome_.path() + "/data").c_str(), 1);
+  }
+  ~BatchTest() override {
+    if (oldDataHome_)
+      setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+  std::string Trashed(const std::string& name) const {
+    return dataHome_.path() + "/data/Trash/files/" + name;
+  }
+
+  TempFolder folder;
+
+ private:
+  TempFolder dataHome_;
+  std::optional<std::string> oldDataHome_;
+};
+
+std::vector<std::string> LinesNaming(const BatchResult& result, const std::string& path) {
+  std::vector<std::string> lines;
+  for (const std::string& line : result.ErrLines())
+    if (line.starts_with(path + ": ")) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A Broadcast Wave file with two cue points, their label and note, and a title.
+struct BroadcastFixture {
+  std::vector<Chunk> chunks = {
+      {"fmt ", FmtContent(2, 48000, 16)},
+      {"bext", BextWithTimeReference("Take 7, Studio B", 96000)},
+      {"cue ", CueChunkContent({CueRecord(1, 100), CueRecord(2, 300)})},
+      {"LIST", AdtlListContent({{"labl", U32(1) + "Intro\0"s}, {"note", U32(2) + "Ende\0"s}})},
+      {"LIST", "INFO" + "INAM"s + U32(6) + "Titel\0"s},
+      {"data", Samples16(DistinctSamples(2 * 1000))},
+  };
+  std::string image = RiffImage(chunks, true);
+
+  // Where each chunk's header starts, as RiffImage lays them out.
+  std::vector<std::uint64_t> Offsets() const {
+    std::vector<std::uint64_t> offsets;
+    std::uint64_t at = 12;
+    for (const Chunk& chunk : chunks) {
+      offsets.push_back(at);
+      at += 8 + chunk.content.size() + chunk.content.size() % 2;
+    }
+    return offsets;
+  }
+};
+
+TEST_F(BatchTest, ReportGivesTheFormatTheChunkChainAndTheDecodedChunks) {
+  const BroadcastFixture fixture;
+  const std::string path = folder.Put("take7.wav", fixture.image);
+
+  const BatchResult result = RunBatch({"report", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), 1u);
+  const Json& file = files[0];
+  EXPECT_EQ(file["path"], path);
+  EXPECT_EQ(file["size"], fixture.image.size());
+  EXPECT_EQ(file["format"],
+            Json::parse(R"({"tag":1,"channels":2,"rate":48000,"bytes_per_second":192000,
+                            "block_align":4,"bits":16,"valid_bits":16})"));
+  EXPECT_EQ(file["frames"], 1000);
+  EXPECT_DOUBLE_EQ(file["duration"].get<double>(), 1000.0 / 48000);
+
+  ASSERT_EQ(file["chunks"].size(), fixture.chunks.size());
+  for (std::size_t i = 0; i < fixture.chunks.size(); ++i) {
+    SCOPED_TRACE(fixture.chunks[i].id);
+    EXPECT_EQ(file["chunks"][i]["id"], fixture.chunks[i].id);
+    EXPECT_EQ(file["chunks"][i]["offset"], fixture.Offsets()[i]);
+    EXPECT_EQ(file["chunks"][i]["length"], fixture.chunks[i].content.size());
+  }
+
+  EXPECT_EQ(file["bext"]["description"], "Take 7, Studio B");
+  EXPECT_EQ(file["bext"]["time_reference"], 96000);
+  EXPECT_EQ(file["bext"]["version"], 1);
+  ASSERT_EQ(file["cue_points"].size(), 2u);
+  EXPECT_EQ(file["cue_points"][0]["id"], 1);
+  EXPECT_EQ(file["cue_points"][0]["sample_offset"], 100);
+  EXPECT_EQ(file["cue_points"][0]["label"], "Intro");
+  EXPECT_EQ(file["cue_points"][1]["sample_offset"], 300);
+  EXPECT_EQ(file["cue_points"][1]["note"], "Ende");
+  EXPECT_FALSE(file["cue_points"][1].contains("label"));
+  EXPECT_EQ(file["info"]["INAM"], "Titel");
+  EXPECT_EQ(file["warnings"], Json::array());
+}
+
+TEST_F(BatchTest, ReportWalksFoldersInFileOrderAndGivesCsvRows) {
+  folder.Put("b.wav", DistinctFile(1, 10));
+  folder.Put("a.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                                 {"bext", BextWithTimeReference("Chor, \"live\"", 0)},
+                                 {"data", Samples16(DistinctSamples(8))}}));
+  folder.Put("sub/c.WAV", DistinctFile(2, 5));
+  folder.Put("sub/.hidden.wav", DistinctFile(2, 5));
+  folder.Put("sub/c_OLD.wav", DistinctFile(2, 5));
+  folder.Put("notes.txt", "no wave");
+
+  const BatchResult flat = RunBatch({"report", folder.path()});
+  std::vector<std::string> paths;
+  for (const Json& file : flat.JsonLines()) paths.push_back(file["path"]);
+  EXPECT_EQ(paths, (std::vector<std::string>{folder / "a.wav", folder / "b.wav"}));
+
+  const BatchResult deep = RunBatch({"report", "-r", "--csv", folder.path()});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  const std::vector<std::string> rows = deep.OutLines();
+  ASSERT_EQ(rows.size(), 4u) << deep.out;
+  EXPECT_TRUE(
+      rows[0].starts_with("path,size,format_tag,channels,rate,bits,valid_bits,"
+                          "block_align,frames,duration,chunks,bext_description,"))
+      << rows[0];
+  EXPECT_TRUE(rows[1].starts_with(folder / "a.wav," + std::to_string(44 + 8 + 602 + 16) +
+                                  ",1,2,44100,16,16,4,4,0.000091,fmt  bext data,"
+                                  "\"Chor, \"\"live\"\"\","))
+      << rows[1];
+  EXPECT_TRUE(rows[2].starts_with(folder / "b.wav,")) << rows[2];
+  EXPECT_TRUE(rows[3].starts_with(folder / "sub/c.WAV,")) << rows[3];
+}
+
+TEST_F(BatchTest, ReportOfADamagedFileGivesWhatCouldBeReadAndItsWarnings) {
+  const std::string good = folder.Put("a.wav", DistinctFile(2, 100));
+  // A LIST that says it is longer than what is left of the file, as an interrupted copy
+  // leaves it.
+  const std::string cut =
+      folder.Put("b.wav", RiffImage({{"fmt ", FmtContent(1, 8000, 16)},
+                                     {"data", Samples16(DistinctSamples(50))},
+                                     {"LIST", "INFOINAM" + U32(6) + "Titel\0"s, 400}}));
+  const std::string junk = folder.Put("c.wav", "this is no wave file at all");
+  const std::string empty = folder.Put("d.wav", "");
+
+  const BatchResult result = RunBatch({"report", folder.path()});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), 4u) << result.out;
+  EXPECT_EQ(files[0]["frames"], 100);
+  EXPECT_EQ(files[0]["warnings"], Json::array());
+  EXPECT_TRUE(LinesNaming(result, good).empty());
+
+  EXPECT_EQ(files[1]["frames"], 50);
+  EXPECT_EQ(files[1]["chunks"][2]["length"], 400);
+  EXPECT_EQ(files[1]["chunks"][2]["present"], 18);
+  ASSERT_EQ(files[1]["warnings"].size(), 1u);
+  EXPECT_TRUE(Contains(files[1]["warnings"][0], "\"LIST\"-Chunk reicht über das Dateiende"));
+  EXPECT_EQ(files[1]["info"]["INAM"], "Titel");
+
+  for (const Json& damaged : {files[2], files[3]}) {
+    SCOPED_TRACE(damaged.dump());
+    EXPECT_FALSE(damaged.contains("format"));
+    EXPECT_FALSE(damaged["warnings"].empty());
+  }
+  for (const std::string& path : {cut, junk, empty})
+    EXPECT_FALSE(LinesNaming(result, path).empty());
+  EXPECT_EQ(LinesNaming(result, cut).size() + LinesNaming(result, junk).size() +
+                LinesNaming(result, empty).size(),
+            result.ErrLines().size())
+      << result.err;
+}
+
+// What each edit leaves beside a good file "x.wav" of three channels.
+struct EditCase {
+  std::vector<std::string> arguments;
+  std::vector<std::string> outputs;
+};
+
+TEST_F(BatchTest, EveryEditGoesOnPastADamagedFileAndSaysWhichOneFailed) {
+  const std::vector<EditCase> cases = {
+      {{"strip"}, {"a_OLD.wav", "c_OLD.wav"}},
+      {{"split", "--at", "100"}, {"a_1.wav", "a_2.wav", "c_1.wav", "c_2.wav"}},
+      {{"extract"}, {"a1.wav", "a2.wav", "a3.wav", "c1.wav", "c2.wav", "c3.wav"}},
+  };
+  for (const EditCase& edit : cases) {
+    SCOPED_TRACE(edit.arguments[0]);
+    TempFolder tree;
+    const std::string a = tree.Put("a.wav", QuietEndsFile(3, 3000));
+    const std::string b = tree.Put("b.wav", DamagedFile());
+    const std::string c = tree.Put("c.wav", QuietEndsFile(3, 3000));
+    std::vector<std::string> arguments = edit.arguments;
+    arguments.insert(arguments.end(), {"--jobs", "2", tree.path()});
+
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    for (const std::string& output : edit.outputs)
+      EXPECT_TRUE(NativeExists(tree / output)) << output;
+    EXPECT_EQ(ReadNative(b), DamagedFile());
+    EXPECT_FALSE(LinesNaming(result, b).empty()) << result.err;
+    EXPECT_EQ(LinesNaming(result, b).size(), result.ErrLines().size()) << result.err;
+    const std::vector<std::string> out = result.OutLines();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().substr(0, out.back().find('(')),
+              "Fertig: 2 bearbeitet, 1 fehlgeschlagen, 0 übersprungen ");
+    EXPECT_TRUE(Contains(result.out, "FEHLER: " + b)) << result.out;
+  }
+}
+
+TEST_F(BatchTest, StripCutsTheQuietEndsAndKeepsTheOriginalAsBackup) {
+  // Silent but for samples 30,000 to 59,999: the walk back from the first loud sample keeps
+  // one quiet sample before it, and the tail is cut after the last loud one.
+  std::vector<std::int16_t> samples(100000, 0);
+  for (std::size_t i = 30000; i < 60000; ++i) samples[i] = 1000;
+  const std::string original = PcmFile(1, samples);
+  const std::string path = folder.Put("take.wav", original);
+
+  const BatchResult result = RunBatch({"strip", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(DataChunkOf(ReadNative(path)).size(), 2u * 30001);
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
+}
+
+TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
+  const std::string original = DistinctFile(2, 1000, 1000);
+  for (const std::string at : {"250", "0.25s", "00:00.25", "00:00:00.25"}) {
+    SCOPED_TRACE(at);
+    TempFolder tree;
+    const std::string path = tree.Put("take.wav", original);
+    const BatchResult result = RunBatch({"split", "--at", at, path});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(
+        SameBytes(DataChunkOf(ReadNative(tree / "take_1.wav")), FramesOf(original, 2, 0, 250)));
+    EXPECT_TRUE(
+        SameBytes(DataChunkOf(ReadNative(tree / "take_2.wav")), FramesOf(original, 2, 250, 750)));
+    EXPECT_EQ(ReadNative(path), original);
+  }
+}
+
+TEST_F(BatchTest, SplitBehindTheEndOfAFileFailsWithTheEnginesMessage) {
+  const std::string path = folder.Put("take.wav", DistinctFile(1, 100, 1000));
+  for (const std::string at : {"100", "0.1s", "99999999999"}) {
+    SCOPED_TRACE(at);
+    const BatchResult result = RunBatch({"split", "--at", at, path});
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(LinesNaming(result, path).size(), 1u) << result.err;
+    EXPECT_FALSE(NativeExists(folder / "take_1.wav"));
+    EXPECT_FALSE(NativeExists(folder / "take_2.wav"));
+  }
+}
+
+TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
+  const std::string original = DistinctFile(2, 100, 1000);
+  const std::string path = folder.Put("take.wav", original);
+  const std::string older = "an earlier part the user keeps";
+  folder.Put("take_1.wav", older);
+
+  const BatchResult refused = RunBatch({"split", "--at", "40", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(ReadNative(folder / "take_1.wav"), older);
+  EXPECT_FALSE(NativeExists(folder / "take_2.wav"));
+  const std::vector<std::string> lines = LinesNaming(refused, path);
+  ASSERT_EQ(lines.size(), 1u) << refused.err;
+  EXPECT_TRUE(Contains(lines[0], "Frage: Dateien ersetzen: Diese Datei gibt es schon:"))
+      << lines[0];
+  EXPECT_TRUE(Contains(lines[0], "(beantwortet mit: Nein)")) << lines[0];
+
+  const BatchResult replaced = RunBatch({"split", "--replace", "--at", "40", path});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_TRUE(
+      SameBytes(DataChunkOf(ReadNative(folder / "take_1.wav")), FramesOf(original, 2, 0, 40)));
+  EXPECT_EQ(ReadNative(Trashed("take_1.wav")), older);
+}
+
+TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {
+  const std::string original = DistinctFile(3, 500);
+  const std::string path = folder.Put("multi.wav", original);
+  const std::string mono = folder.Put("mono.wav", DistinctFile(1, 500));
+
+  const BatchResult result = RunBatch({"extract", folder.path()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string samples = DataChunkOf(original);
+  for (int channel = 1; channel <= 3; ++channel) {
+    SCOPED_TRACE(channel);
+    std::string expected;
+    for (std::size_t frame = 0; frame < 500; ++frame)
+      expected += samples.substr(frame * 6 + (channel - 1) * 2, 2);
+    EXPECT_TRUE(SameBytes(
+        DataChunkOf(ReadNative(folder / ("multi" + std::to_string(channel) + ".wav"))), expected));
+  }
+  EXPECT_FALSE(NativeExists(folder / "mono1.wav"));
+  EXPECT_EQ(LinesNaming(result, mono).size(), 1u) << result.err;
+  EXPECT_TRUE(Contains(result.out, "übersprungen: " + mono)) << result.out;
+  EXPECT_TRUE(result.OutLines().back().starts_with(
+      "Fertig: 1 bearbeitet, 0 fehlgeschlagen, 1 übersprungen"))
+      << result.out;
+}
+
+TEST_F(BatchTest, RecursiveRunsWithSeveralJobsReachEveryFileOnce) {
+  std::vector<std::string> paths;
+  for (const std::string name : {"a.wav", "x/b.wav", "x/y/c.wav", "x/y/z/d.wav", "e.wav"})
+    paths.push_back(folder.Put(name, DistinctFile(2, 300)));
+
+  const BatchResult flat = RunBatch({"split", "--at", "10", folder.path()});
+  EXPECT_EQ(flat.status, 0) << flat.err;
+  EXPECT_TRUE(NativeExists(folder / "a_1.wav"));
+  EXPECT_FALSE(NativeExists(folder / "x/b_1.wav"));
+
+  // The folder and one of its files named again: each file once.
+  const BatchResult deep =
+      RunBatch({"split", "-r", "--jobs", "3", "--at", "20", "--replace", folder.path(), paths[2]});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string base = path.substr(0, path.size() - 4);
+    EXPECT_EQ(DataChunkOf(ReadNative(base + "_1.wav")).size(), 20u * 4);
+    EXPECT_TRUE(Contains(deep.out, "fertig: " + path)) << deep.out;
+  }
+  // The parts the first run wrote are files of the folder now: the parts of this run
+  // replace them, and they are not split themselves.
+  EXPECT_FALSE(NativeExists(folder / "a_1_1.wav"));
+  for (const std::string part : {"a_1.wav", "a_2.wav", "e_1.wav", "e_2.wav"}) {
+    EXPECT_TRUE(Contains(deep.out, "übersprungen: " + folder / part)) << deep.out;
+    EXPECT_EQ(LinesNaming(deep, folder / part).size(), 1u) << deep.err;
+  }
+  EXPECT_TRUE(
+      deep.OutLines().back().starts_with("Fertig: 5 bearbeitet, 0 fehlgeschlagen, 4 übersprungen"))
+      << deep.out;
+}
+
+TEST_F(BatchTest, BadUsageEndsWithStatusTwoAndTouchesNothing) {
+  const std::string path = folder.Put("take.wav", DistinctFile(2, 100));
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"normalize", path},
+      {"split", path},
+      {"split", "--at", "1,5s", path},
+      {"split", "--at", "00:61", path},
+      {"split", "--at", "-3", path},
+      {"strip", "--jobs", "0", path},
+      {"strip", "--jobs", path},
+      {"strip", "--csv", path},
+      {"report", "--replace", path},
+      {"report"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.starts_with("sonivue-batch: ")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Aufruf:")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"take.wav"});
+}
+
+TEST_F(BatchTest, APathThatIsNotThereFailsTheRunButNotTheOtherFiles) {
+  const std::string path = folder.Put("take.wav", DistinctFile(2, 100));
+  const BatchResult result = RunBatch({"split", "--at", "5", folder / "gone.wav", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.ErrLines(),
+            std::vector<std::string>{folder / "gone.wav" +
+                                     ": Diese Datei oder diesen Ordner gibt es nicht."});
+  EXPECT_TRUE(NativeExists(folder / "take_2.wav"));
+}
+
+TEST_F(BatchTest, ReportDecodesFactLevlAndTheSizesOfAnRf64File) {
+  std::string levl = U32(1) + U32(2) + U32(256) + U32(0) + U32(1) + U32(3) + U32(1) + U32(120) +
+                     "2024:05:06:10:11:12:00" + std::string(6, '\0');
+  levl.resize(120, '\0');
+  levl += U32(100) + U32(200) + U32(300);
+  const std::string samples = Samples16(DistinctSamples(300));
+  const std::string ds64 = U32(4000) + U32(0) + U32(600) + U32(0) + U32(300) + U32(0) + U32(0);
+  std::string image = RiffImage({{"ds64", ds64},
+                                 {"fmt ", FmtContent(1, 8000, 16)},
+                                 {"fact", U32(300)},
+                                 {"levl", levl},
+                                 {"data", samples, 0xFFFFFFFF}});
+  image.replace(0, 8, "RF64" + U32(0xFFFFFFFF));
+  const std::string path = folder.Put("long.wav", image);
+
+  const BatchResult result = RunBatch({"report", path});
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), 1u);
+  const Json& file = files[0];
+  EXPECT_EQ(file["ds64"], Json::parse(R"({"riff_size":4000,"data_size":600,"sample_count":300,
+                                          "table_length":0})"));
+  EXPECT_EQ(file["frames"], 300);
+  EXPECT_EQ(file["chunks"][4]["length"], 0xFFFFFFFFu);
+  EXPECT_EQ(file["fact"]["sample_length"], 300);
+  EXPECT_EQ(file["levl"], Json::parse(R"({"version":1,"format":2,"points_per_value":256,
+      "block_size":0,"peak_channels":1,"peak_frames":3,"pos_peak_of_peaks":1,
+      "offset_to_peaks":120,"timestamp":"2024:05:06:10:11:12:00","peaks":3})"));
+  for (const Json& warning : file["warnings"])
+    EXPECT_FALSE(Contains(warning, "Dateiende")) << warning;
+}
+
+// The bar as a terminal shows it: "[###---] k/N Dateien  X von Y  R/s  noch T".
+TEST_F(BatchTest, OnATerminalABarShowsFilesAndBytesDoneUpToTheTotal) {
+  for (int n = 1; n <= 6; ++n)
+    folder.Put("take" + std::to_string(n) + ".wav", QuietEndsFile(2, 250000));
+  // script(1) gives the program a terminal and passes on what it writes there.
+  const std::string shown = RunCommand("script -qec \"" SONIVUE_BATCH_PROGRAM " strip --jobs 2 " +
+                                       folder.path() + "\" /dev/null");
+  const std::regex bar(
+      R"(\[[#-]{24}\] (\d+)/6 Dateien  ([0-9.]+) (k?B|MB) von 6\.0 MB  [0-9.]+ (k?B|MB)/s)");
+  std::vector<std::pair<int, double>> steps;  // files, megabytes
+  std::size_t at = 0;
+  for (std::sregex_iterator it(shown.begin(), shown.end(), bar), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    EXPECT_EQ(shown.substr(m.position(0) - 1, 1), "\r") << "a bar starts a line of its own";
+    const double value = std::stod(m[2]);
+    steps.emplace_back(std::stoi(m[1]), m[3] == "MB" ? value : m[3] == "kB" ? value / 1000 : 0);
+    at = static_cast<std::size_t>(m.position(0));
+  }
+  ASSERT_FALSE(steps.empty()) << shown;
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    EXPECT_GE(steps[i].first, steps[i - 1].first) << shown;
+    EXPECT_GE(steps[i].second, steps[i - 1].second) << shown;
+  }
+  EXPECT_EQ(steps.back(), std::make_pair(6, 6.0)) << shown;
+  // The bar is wiped before the summary, which stands on a line of its own.
+  EXPECT_TRUE(Contains(shown.substr(at), "\r\033[KFertig: 6 bearbeitet, 0 fehlgeschlagen"))
+      << shown;
+  EXPECT_FALSE(Contains(shown, "1/6 fertig:")) << "no plain lines on a terminal";
+}
+
+}  // namespace
+}  // namespace testing_support
