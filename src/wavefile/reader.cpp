@@ -84,29 +84,31 @@ int TakeFormatChunk(RWave& W, LayoutBytes& bytes, const ChunkPlace& chunk) {
 // Only the first "data" chunk holds the samples, as sox reads it (libsndfile refuses such a
 // file); one behind it is stepped over, so that an edit never keeps a stray tail and drops
 // the rest.
-void SkipLaterDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+void SkipLaterDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   if (DebugMode)
     Messages().ShowMessage(
         "File is possibly corrupted:\rsecond \"data\" chunk skipped: " + std::to_string(size) +
         " Bytes at offset " + std::to_string(pos) + "\rthe samples are those of the first one (" +
         std::to_string(W.DataBlockSize) + " Bytes at offset " + std::to_string(W.DataOffset) + ")");
-  W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+  W.f.Seek(pos + size);
 }
 
-int ReadDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+int ReadDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   if (!W.DataBuffer) {
     Messages().ShowMessage("Internal Error:\rPointer is NIL");
     return -1;
   }
   W.DataOffset = pos;
   W.DataBlockSize = size;
-  W.f.Read(W.DataBuffer, std::min(W.DataBufferSize, W.DataBlockSize));
+  // One page for the view: never the whole data, however large.
+  W.f.Read(W.DataBuffer,
+           static_cast<std::size_t>(std::min<std::uint64_t>(W.DataBufferSize, W.DataBlockSize)));
   if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
-  W.f.Seek(static_cast<std::uint64_t>(W.DataOffset) + W.DataBlockSize);
+  W.f.Seek(W.DataOffset + W.DataBlockSize);
   return CheckIO(kChunksWhere, "Seek");
 }
 
-void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t size) {
+void ChainChunk(RWave& W, std::uint32_t id, std::uint64_t pos, std::uint32_t size) {
   if (size == 0) return;
   try {
     AddChunk(W, id, size, pos + size);
@@ -118,7 +120,7 @@ void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t siz
   } catch (const std::exception&) {
     // A chunk that cannot be kept is left out; the walk goes on behind it.
     platform::IOResult();
-    W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+    W.f.Seek(pos + size);
     platform::IOResult();
   }
 }
@@ -149,9 +151,9 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     if (!chunk) break;
     // Telling a pad byte from a missing one takes a byte of the content along.
     W.f.Seek(chunk->contentAt);
-    const auto pos = static_cast<std::uint32_t>(chunk->contentAt);
+    const std::uint64_t pos = chunk->contentAt;
     const std::uint32_t id = chunk->id;
-    const auto size = static_cast<std::uint32_t>(chunk->present);
+    const std::uint64_t size = chunk->present;
     if (chunk->IsCut() && id != kIdData) {
       // A chunk cut off at the end, as programs leave it when they are interrupted: the
       // rest of the file is kept, the broken chunk is not, since every file written from
@@ -161,7 +163,8 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
         Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
                                "\" runs past the end of the file: " + std::to_string(declared) +
                                " > " + std::to_string(size));
-      W.CutChunk = RCutChunk{id, declared, std::vector<unsigned char>(size)};
+      W.CutChunk =
+          RCutChunk{id, declared, std::vector<unsigned char>(static_cast<std::size_t>(size))};
       W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
       if (platform::IOResult() != 0) W.CutChunk.reset();
       break;
@@ -176,7 +179,7 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
       dataSeen = true;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
     } else {
-      ChainChunk(W, id, pos, size);
+      ChainChunk(W, id, pos, static_cast<std::uint32_t>(size));
     }
   }
   return 0;
@@ -190,7 +193,7 @@ int ReadWaveChunks(RWave& W) {
   return WalkChunks(W, bytes, walk);
 }
 
-int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos) {
+int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint64_t NextPos) {
   if (Size == 0) return 0;
   auto* chunk = new RChunk;
   chunk->ID = ID;
@@ -304,7 +307,7 @@ int ReadWaveFile(RWave& W) {
   return result;
 }
 
-int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth) {
+int ReloadWaveData(RWave& W, std::int64_t ScrollPos, int ViewWidth) {
   if (W.FileName.empty()) return -1;
   W.f.Assign(W.FileName);
   W.f.Reset();
@@ -319,13 +322,12 @@ int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth) {
   } else if (!W.DataBuffer) {
     Messages().ShowMessage("Internal Error:\rException while RELOADWAVEDATA");
   } else {
-    const std::int64_t readPos =
-        static_cast<std::int64_t>(ScrollPos) * ViewWidth * W.Hdr.nBlockAlign;
-    W.f.Seek(static_cast<std::uint64_t>(W.DataOffset + std::max<std::int64_t>(readPos, 0)));
+    const std::int64_t readPos = ScrollPos * ViewWidth * W.Hdr.nBlockAlign;
+    W.f.Seek(W.DataOffset + static_cast<std::uint64_t>(std::max<std::int64_t>(readPos, 0)));
     CheckIO(kReloadWhere, "Seek");
     std::memset(W.DataBuffer, 0, W.DataBufferSize);
-    const std::int64_t count =
-        std::min<std::int64_t>(W.DataBufferSize, std::int64_t{W.DataBlockSize} - readPos);
+    const std::int64_t count = std::min<std::int64_t>(
+        W.DataBufferSize, static_cast<std::int64_t>(W.DataBlockSize) - readPos);
     if (count > 0) W.f.Read(W.DataBuffer, static_cast<std::size_t>(count));
     CheckIO(kReloadWhere, "BlockRead");
   }

@@ -58,7 +58,7 @@ struct RWave {
 
   std::string FileName;
   platform::BinFile f;
-  std::uint32_t FileSize = 0;
+  std::uint64_t FileSize = 0;
   // Size and modification time of the file when the reader opened it: an edit that finds
   // them changed reads the file again instead of writing the old picture of it.
   std::optional<platform::FileStamp> ReadStamp;
@@ -72,9 +72,10 @@ struct RWave {
   ChunkLineList* ChunkLines = nullptr;
   std::uint32_t ChunkCount = 0;
   std::uint32_t CuePointCount = 0;
-  std::uint32_t DataOffset = 0;
-  std::uint32_t DataBlockSize = 0;
-  std::uint32_t ScrollMax = 0;
+  // File positions and lengths are 64-bit: RF64 files run past 4 GiB.
+  std::uint64_t DataOffset = 0;
+  std::uint64_t DataBlockSize = 0;
+  std::uint64_t ScrollMax = 0;
   bool ReadAborted = false;
   bool IsPCM = true;
   std::optional<RCutChunk> CutChunk;
