@@ -39,6 +39,39 @@ std::string UnknownChunkText(std::uint32_t id, std::uint32_t size) {
          " = Länge des Chunks";
 }
 
+// One line per thing the layout walk could not take as the file states it.
+std::string LayoutNoteLine(const LayoutNote& note) {
+  using Kind = LayoutNote::Kind;
+  const std::string stated = std::to_string(note.stated);
+  const std::string held = std::to_string(note.held);
+  switch (note.kind) {
+    case Kind::Ds64Missing:
+      return "Der Abschnitt \"ds64\" mit den 64-Bit-Längen fehlt.";
+    case Kind::Ds64Cut:
+      return "Der Abschnitt \"ds64\" ist unvollständig: " + held + " von " + stated + " Bytes.";
+    case Kind::Ds64TableCut:
+      return "Die Tabelle in \"ds64\" nennt " + stated + " Längen, die Datei enthält " + held +
+             " davon.";
+    case Kind::Ds64PastEnd:
+      return "Der Abschnitt \"ds64\" ist laut Kopf " + stated + " Bytes lang, die Datei enthält " +
+             held + " davon.";
+    case Kind::DataPastEnd:
+      return "\"ds64\" gibt " + stated + " Bytes Samples an, die Datei enthält " + held + " davon.";
+    case Kind::LengthNotInDs64:
+      return "Die Länge des Abschnitts \"" + ChunkIdToText(note.id) +
+             "\" steht nicht in \"ds64\"; was dahinter liegt, wird nicht gelesen.";
+  }
+  return {};
+}
+
+// One box for all of them: a file whose lengths lie is read as far as they are true.
+void ShowLayoutNotes(const RWave& W, const std::vector<LayoutNote>& notes) {
+  if (notes.empty()) return;
+  std::string text = "Die Datei \"" + W.FileName + "\" ist möglicherweise beschädigt:";
+  for (const LayoutNote& note : notes) text += "\r" + LayoutNoteLine(note);
+  Messages().ShowMessage(text + "\rSonivue liest sie, soweit ihre Angaben stimmen.");
+}
+
 bool IsKnownChainedId(std::uint32_t id) {
   return id == kIdCue || id == kIdInfo || id == kIdList || id == kIdFact;
 }
@@ -52,6 +85,8 @@ void EmptyRecord(RWave& W) {
   W.DataOffset = 0;
   W.DataBlockSize = 0;
   W.CutChunk.reset();
+  W.RiffId = 0;
+  W.Ds64.reset();
 }
 
 // "fmt ": the first 18 bytes into Hdr, the format extension into FmtExtension.
@@ -158,11 +193,13 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
       // A chunk cut off at the end, as programs leave it when they are interrupted: the
       // rest of the file is kept, the broken chunk is not, since every file written from
       // this record would carry it on with lengths that do not match its content.
-      const auto declared = static_cast<std::uint32_t>(chunk->declared);
+      const std::uint64_t declared = chunk->declared;
       if (DebugMode)
         Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
                                "\" runs past the end of the file: " + std::to_string(declared) +
                                " > " + std::to_string(size));
+      // Only "ds64" can state a length past 4 GiB: a rest that large is not kept.
+      if (size > UINT32_MAX) break;
       W.CutChunk =
           RCutChunk{id, declared, std::vector<unsigned char>(static_cast<std::size_t>(size))};
       W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
@@ -178,6 +215,10 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     } else if (id == kIdData) {
       dataSeen = true;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
+    } else if (size > UINT32_MAX) {
+      // Only "ds64" can state such a length; a copy of it in memory helps nobody.
+      W.f.Seek(pos + size);
+      if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else {
       ChainChunk(W, id, pos, static_cast<std::uint32_t>(size));
     }
@@ -245,16 +286,7 @@ int ReadWaveFile(RWave& W) {
 
   // Taken before the first byte is read: a change while reading shows as a change later.
   W.ReadStamp = platform::GetFileStamp(W.FileName);
-  const std::uint64_t fileSize = W.f.Size();
-  if (fileSize >= kMaxWaveFileSize) {
-    W.f.Close();
-    platform::IOResult();
-    Messages().ShowMessage(
-        "Die Datei \"" + W.FileName + "\" ist " + std::to_string(fileSize) +
-        " Bytes groß.\rSonivue liest nur WAVE-Dateien unter 4 GiB (4294967296 Bytes).");
-    return platform::kErrFileTooLarge;
-  }
-  W.FileSize = static_cast<std::uint32_t>(fileSize);
+  W.FileSize = W.f.Size();
 
   RecordFileBytes bytes(W);
   ChunkWalk walk(bytes);
@@ -272,11 +304,12 @@ int ReadWaveFile(RWave& W) {
     platform::IOResult();
     return result;
   }
-  if (riff->id != kIdRiff) Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
+  if (riff->id != kIdRiff && !riff->Is64())
+    Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
   if (DebugMode && riff->declaredEnd != W.FileSize) {
     Messages().ShowMessage("File is possibly corrupted:\rWrong Offset to EOF: \r\r FileSize: " +
-                           std::to_string(W.FileSize) + "\r" + " Offset+8: " +
-                           std::to_string(static_cast<std::uint32_t>(riff->declaredEnd)));
+                           std::to_string(W.FileSize) + "\r" +
+                           " Offset+8: " + std::to_string(riff->declaredEnd));
   }
   if (riff->form != kIdWave)
     Messages().ShowMessage("File is possibly corrupted:\r\"WAVE\" missing");
@@ -288,6 +321,7 @@ int ReadWaveFile(RWave& W) {
   }
   if (W.ChunkLines) W.ChunkLines->clear();
 
+  std::vector<LayoutNote> notes = walk.TakeNotes();
   try {
     result = WalkChunks(W, bytes, walk);
   } catch (const std::exception&) {
@@ -297,6 +331,10 @@ int ReadWaveFile(RWave& W) {
     W.ReadAborted = true;
     result = -1;
   }
+  W.RiffId = riff->id;
+  W.Ds64 = riff->ds64;
+  for (LayoutNote& note : walk.TakeNotes()) notes.push_back(note);
+  ShowLayoutNotes(W, notes);
   if (result != 0 && DebugMode) {
     Messages().ShowMessage(
         "function ReadWaveFile\r\rSorry, this File is corrupted !\r"

@@ -5,9 +5,6 @@
 
 #include "wavefile/rwave.h"
 
-// Files this size and larger cannot be described by the record's 32-bit positions.
-inline constexpr std::uint64_t kMaxWaveFileSize = 0x100000000ULL;
-
 // 0 when read, -1 for a corrupt chunk or an exception, otherwise an I/O status code.
 int ReadWaveFile(RWave& W);
 // The chunk walk from offset 12 on; expects W.f open.

@@ -46,8 +46,27 @@ using ChunkLineList = std::vector<std::string>;
 // that no file written from the record carries it on; the properties report shows it.
 struct RCutChunk {
   std::uint32_t ID = 0;
-  std::uint32_t Size = 0;              // as its header states it
+  std::uint64_t Size = 0;              // as its header (or "ds64") states it
   std::vector<unsigned char> Present;  // its content up to the end of the file
+};
+
+// One entry of the "ds64" table: the 64-bit length of a chunk other than "data".
+struct RDs64Entry {
+  std::uint32_t ID = 0;
+  std::uint64_t Size = 0;
+  bool operator==(const RDs64Entry&) const = default;
+};
+
+// The "ds64" chunk of an RF64 or BW64 file: the lengths its 32-bit fields cannot hold. It
+// stays out of the chain: every file written from the record states its own lengths.
+struct RDs64 {
+  std::uint32_t Size = 0;  // its content length as the header states it
+  bool Whole = false;      // the file holds the 28 bytes before the table
+  std::uint64_t RiffSize = 0;
+  std::uint64_t DataSize = 0;
+  std::uint64_t SampleCount = 0;
+  std::uint32_t TableLength = 0;  // entries as stated
+  std::vector<RDs64Entry> Table;  // the entries the file holds wholly
 };
 
 struct RWave {
@@ -79,4 +98,6 @@ struct RWave {
   bool ReadAborted = false;
   bool IsPCM = true;
   std::optional<RCutChunk> CutChunk;
+  std::uint32_t RiffId = 0;  // "RIFF", "RF64" or "BW64"
+  std::optional<RDs64> Ds64;
 };
