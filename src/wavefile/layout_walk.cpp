@@ -108,6 +108,10 @@ bool ChunkWalk::LengthFromDs64(ChunkPlace& chunk) {
       // Without "ds64" the samples run to the end of the file: that note is given already.
       chunk.declared = toEnd;
       chunk.toEnd = true;
+    } else if (ds64_->DataSize == 0 && SamplesFollow(chunk.contentAt)) {
+      // Streaming writers leave "ds64" zero, as they leave a plain file's length unset.
+      chunk.declared = toEnd;
+      chunk.toEnd = true;
     } else {
       chunk.declared = ds64_->DataSize;
       if (ds64_->DataSize > toEnd)
@@ -128,12 +132,13 @@ bool ChunkWalk::LengthFromDs64(ChunkPlace& chunk) {
 }
 
 // Streaming writers leave a "data" length of 0 and write the samples behind it: bytes that
-// follow and do not start a chunk are samples.
+// follow and do not begin with a chunk ID are samples. Any length counts with the ID, so
+// that a chunk cut off at the end is still taken for the chunk it is.
 bool ChunkWalk::SamplesFollow(std::uint64_t at) {
   if (fileSize_ - at < kChunkHeaderBytes) return false;
-  unsigned char header[kChunkHeaderBytes];
-  if (bytes_.ReadAt(at, header, sizeof header) != sizeof header) return false;
-  return !PlausibleHeader(header, at, fileSize_);
+  unsigned char id[4];
+  if (bytes_.ReadAt(at, id, sizeof id) != sizeof id) return false;
+  return !std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 std::optional<ChunkPlace> ChunkWalk::Next() {

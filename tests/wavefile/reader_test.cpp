@@ -381,7 +381,10 @@ TEST_F(ReaderTest, Rf64AndStreamedFilesAreReadAsFarAsTheirLengthsAreTrue) {
     std::vector<std::string> messages;
     bool ds64;
   };
-  const std::string samples = "abcdefgh";
+  // Not printable at the start: a streamed "data" of length 0 is told from a chunk by it.
+  const std::string samples =
+      "\x01\x02"
+      "cdefgh";
   const std::uint32_t unset = 0xFFFFFFFF;
   const std::uint64_t riff = 5000000000ULL;
   const std::vector<Case> cases = {
