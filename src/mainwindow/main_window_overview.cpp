@@ -9,6 +9,7 @@
 #include "mainwindow/overview_job.h"
 #include "mainwindow/overview_strip.h"
 #include "mainwindow/waveform_trace.h"
+#include "mainwindow/waveform_view.h"
 #include "wavefile/envelope.h"
 
 namespace {
@@ -78,9 +79,9 @@ void TMainWindow::ShowPageAtFrame(std::uint64_t frame) {
   if (Selected.Empty()) return;
   const std::uint32_t pageFrames = mainwindow::PageFrames(Selected.Wave(), PaintBox->width());
   if (pageFrames == 0) return;
-  const std::uint64_t page = std::min<std::uint64_t>(frame / pageFrames, ScrollBar1->maximum());
   // Moving the thumb runs the scroll handler as a drag of it does.
-  ScrollBar1->setSliderPosition(static_cast<int>(page));
+  ScrollBar1->setSliderPosition(
+      mainwindow::ScrollValueOfPage(frame / pageFrames, Selected.Wave().ScrollMax));
 }
 
 void TMainWindow::MarkShownPage() {
@@ -89,5 +90,6 @@ void TMainWindow::MarkShownPage() {
     return;
   }
   const std::uint32_t pageFrames = mainwindow::PageFrames(Selected.Wave(), PaintBox->width());
-  Overview->SetShownRange(std::uint64_t(std::max(ScrollPos, 0)) * pageFrames, pageFrames);
+  Overview->SetShownRange(
+      mainwindow::PageOfScrollValue(ScrollPos, Selected.Wave().ScrollMax) * pageFrames, pageFrames);
 }

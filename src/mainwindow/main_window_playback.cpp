@@ -15,6 +15,7 @@
 #include "mainwindow/play_line.h"
 #include "mainwindow/wave_list_widget.h"
 #include "mainwindow/waveform_trace.h"
+#include "mainwindow/waveform_view.h"
 #include "sound/sound_service.h"
 #include "wavefile/strip_silence.h"
 
@@ -104,9 +105,9 @@ void TMainWindow::UpdatePlayLine() {
   }
   std::optional<int> column;
   if (const auto frame = PlayingFrame()) {
-    column = mainwindow::PageColumnOf(*frame, static_cast<std::uint32_t>(std::max(ScrollPos, 0)),
-                                      mainwindow::PageFrames(Selected.Wave(), PaintBox->width()),
-                                      PaintBox->width());
+    column = mainwindow::PageColumnOf(
+        *frame, mainwindow::PageOfScrollValue(ScrollPos, Selected.Wave().ScrollMax),
+        mainwindow::PageFrames(Selected.Wave(), PaintBox->width()), PaintBox->width());
   }
   Overview->SetPlayFrame(PlayingFrame());
   if (column == playLineColumn_) return;

@@ -24,7 +24,7 @@ const QString kNoFileText = QStringLiteral("Keine Datei ausgewählt");
 void TMainWindow::PaintBoxPaint(QPainter& painter) {
   const mainwindow::WaveformViewState state{
       ListView->count() == 0, Selected.Empty(), Selected.IsStereo(),
-      static_cast<std::uint32_t>(std::max(ScrollPos, 0)), SquareRootView};
+      mainwindow::PageOfScrollValue(ScrollPos, Selected.Wave().ScrollMax), SquareRootView};
   painter.save();
   mainwindow::WaveformPaintResult result{};
   try {
@@ -72,15 +72,16 @@ int TMainWindow::RunEdit(const QString& label, const mainwindow::LongEdit& edit)
 void TMainWindow::UpdateScrollRange() {
   RWave& wave = Selected.Wave();
   wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
-  ScrollBar1->setMaximum(static_cast<int>(std::min<std::uint32_t>(wave.ScrollMax, INT_MAX)));
+  ScrollBar1->setMaximum(mainwindow::ScrollBarMaximum(wave.ScrollMax));
 }
 
 void TMainWindow::ScrollBar1Scroll(int action) {
   if (Selected.Empty() || action == QAbstractSlider::SliderNoAction) return;
   ScrollPos = ScrollBar1->sliderPosition();
   RWave& wave = Selected.Wave();
-  ReloadWaveData(wave, ScrollPos,
-                 static_cast<int>(mainwindow::PageFrames(wave, PaintBox->width())));
+  ReloadWaveData(
+      wave, static_cast<std::int64_t>(mainwindow::PageOfScrollValue(ScrollPos, wave.ScrollMax)),
+      static_cast<int>(mainwindow::PageFrames(wave, PaintBox->width())));
   update();
   PaintBox->update();
   UpdatePlayLine();
@@ -150,7 +151,8 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     ActionPlayStopExecute();
     Timer1->stop();
     const std::uint64_t frame =
-        std::uint64_t(std::max(ScrollBar1->value(), 0)) * pageFrames + pos.x();
+        mainwindow::PageOfScrollValue(ScrollBar1->value(), Selected.Wave().ScrollMax) * pageFrames +
+        pos.x();
     // Past 32 bits no file has that frame; the split refuses it with its message.
     const auto splitPos = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX));
     RWave& wave = Selected.Wave();
@@ -178,7 +180,8 @@ void TMainWindow::PlayFromColumn(int x) {
   const RWave& wave = Selected.Wave();
   const std::uint32_t pageFrames = mainwindow::PageFrames(wave, PaintBox->width());
   if (x < 0 || static_cast<std::uint32_t>(x) >= pageFrames || wave.Hdr.nBlockAlign == 0) return;
-  const std::uint64_t frame = std::uint64_t(std::max(ScrollPos, 0)) * pageFrames + x;
+  const std::uint64_t frame =
+      mainwindow::PageOfScrollValue(ScrollPos, wave.ScrollMax) * pageFrames + x;
   // Right of the last frame of the file there is nothing to hear.
   if (frame >= wave.DataBlockSize / wave.Hdr.nBlockAlign) return;
   PlaySelectedFileFrom(frame);

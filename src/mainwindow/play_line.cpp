@@ -13,10 +13,10 @@ std::uint64_t FrameReached(std::uint64_t startFrame, std::uint32_t sampleRate,
   return startFrame + elapsed / 1000000 * sampleRate + elapsed % 1000000 * sampleRate / 1000000;
 }
 
-std::optional<int> PageColumnOf(std::uint64_t frame, std::uint32_t page, std::uint32_t pageFrames,
+std::optional<int> PageColumnOf(std::uint64_t frame, std::uint64_t page, std::uint32_t pageFrames,
                                 int viewWidth) {
   if (pageFrames == 0 || viewWidth <= 0) return std::nullopt;
-  const std::uint64_t first = std::uint64_t{page} * pageFrames;
+  const std::uint64_t first = page * pageFrames;
   if (frame < first || frame - first >= pageFrames) return std::nullopt;
   const std::uint64_t column = frame - first;
   if (column >= static_cast<std::uint64_t>(viewWidth)) return std::nullopt;

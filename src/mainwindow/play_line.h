@@ -15,7 +15,7 @@ std::uint64_t FrameReached(std::uint64_t startFrame, std::uint32_t sampleRate,
 // The column of the page view that shows `frame` when page `page` of `pageFrames` frames
 // is shown in a view `viewWidth` columns wide; nothing when the frame is on another page
 // or right of the view's edge.
-std::optional<int> PageColumnOf(std::uint64_t frame, std::uint32_t page, std::uint32_t pageFrames,
+std::optional<int> PageColumnOf(std::uint64_t frame, std::uint64_t page, std::uint32_t pageFrames,
                                 int viewWidth);
 
 }  // namespace mainwindow

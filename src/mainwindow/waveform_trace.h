@@ -30,7 +30,7 @@ std::uint32_t PageFrames(const RWave& wave, int viewWidth);
 // The bytes of the buffer that the page `scrollPos` draws in a view `viewWidth` columns
 // wide: the page's frames, and no more than the data has left after the page's first
 // frame. 0 or less draws nothing.
-std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint32_t scrollPos);
+std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint64_t scrollPos);
 
 // The square-root amplitude scale: keeps the sign and full scale (f(4096) = 4096) but
 // lifts quiet passages, f(1) = 64.

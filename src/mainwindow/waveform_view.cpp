@@ -5,6 +5,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "mainwindow/waveform_trace.h"
@@ -151,10 +152,37 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
   return result;
 }
 
-std::uint32_t ComputeScrollMax(const RWave& wave, int viewWidth) {
+std::uint64_t ComputeScrollMax(const RWave& wave, int viewWidth) {
   const std::uint32_t pageFrames = PageFrames(wave, viewWidth);
   if (wave.DataBlockSize == 0 || pageFrames == 0) return 0;
   return wave.DataBlockSize / wave.Hdr.nBlockAlign / pageFrames;
+}
+
+namespace {
+// Products of a page and a bar position need up to 95 bits.
+__extension__ typedef unsigned __int128 Wide;
+}  // namespace
+
+int ScrollBarMaximum(std::uint64_t scrollMax) {
+  return static_cast<int>(std::min<std::uint64_t>(scrollMax, INT_MAX));
+}
+
+std::uint64_t PageOfScrollValue(int value, std::uint64_t scrollMax) {
+  const int barMax = ScrollBarMaximum(scrollMax);
+  if (value <= 0 || barMax == 0) return 0;
+  const auto position = static_cast<std::uint64_t>(std::min(value, barMax));
+  if (scrollMax <= INT_MAX) return position;
+  return static_cast<std::uint64_t>(Wide{position} * scrollMax / static_cast<unsigned>(barMax));
+}
+
+int ScrollValueOfPage(std::uint64_t page, std::uint64_t scrollMax) {
+  page = std::min(page, scrollMax);
+  if (scrollMax <= INT_MAX) return static_cast<int>(page);
+  // One bar position stands for several pages here: the last one that shows this page or
+  // one before it.
+  const Wide barMax = static_cast<unsigned>(INT_MAX);
+  return static_cast<int>(std::min((Wide{page} + 1) * barMax - 1, Wide{scrollMax} * barMax) /
+                          scrollMax);
 }
 
 }  // namespace mainwindow

@@ -15,7 +15,7 @@ struct WaveformViewState {
   bool listEmpty;
   bool noCurrentFile;
   bool isStereo;
-  std::uint32_t scrollPos;
+  std::uint64_t scrollPos;  // the page shown
   bool squareRootView;
 };
 
@@ -33,6 +33,12 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
 
 // The last page of the scroll bar for a view `viewWidth` columns wide; 0 when there is
 // nothing to page through (no data, no frame size, no width).
-std::uint32_t ComputeScrollMax(const RWave& wave, int viewWidth);
+std::uint64_t ComputeScrollMax(const RWave& wave, int viewWidth);
+
+// Qt's scroll bar counts in int: a file of more pages than that spreads them over the
+// bar's range, the first and the last page at its ends.
+int ScrollBarMaximum(std::uint64_t scrollMax);
+std::uint64_t PageOfScrollValue(int value, std::uint64_t scrollMax);
+int ScrollValueOfPage(std::uint64_t page, std::uint64_t scrollMax);
 
 }  // namespace mainwindow

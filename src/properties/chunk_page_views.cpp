@@ -91,6 +91,9 @@ void TPropertiesWin::AddChunkPage(ChunkPage& chunk) {
     case PageKind::Fact:
       ShowFactChunk(page, chunk);
       break;
+    case PageKind::Ds64:
+      ShowDs64Chunk(page, chunk);
+      break;
     case PageKind::Other:
       ShowOtherChunk(page, chunk);
       break;
@@ -168,6 +171,15 @@ void TPropertiesWin::ShowFactChunk(AnchoredPage* page, ChunkPage& chunk) {
   NewChunkLabel(page, 8, 34, LabelText(chunk, 0));
   NewChunkGrid(page, 52, 294, TakeGrid(chunk.grid), kTopEdges);
   NewChunkMemo(page, 352, page->DesignSize().height() - 352, chunk.memo.value_or(""), kAllEdges);
+}
+
+// Names left, sizes right; the sizes run to 20 digits.
+void TPropertiesWin::ShowDs64Chunk(AnchoredPage* page, ChunkPage& chunk) {
+  NewChunkLabel(page, 8, 34, LabelText(chunk, 0));
+  QTableView* grid =
+      NewChunkGrid(page, 52, page->DesignSize().height() - 58, TakeGrid(chunk.grid), kAllEdges);
+  SetColumnWidths(
+      grid, {std::max(120, ContentWidth(grid, 0, 0)), std::max(160, ContentWidth(grid, 1, 0))});
 }
 
 void TPropertiesWin::ShowOtherChunk(AnchoredPage* page, ChunkPage& chunk) {

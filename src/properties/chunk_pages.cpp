@@ -6,6 +6,8 @@
 #include <array>
 
 #include "wavefile/little_endian.h"
+#include "wavefile/rwave.h"
+#include "wavefile/wave_text.h"
 
 namespace properties {
 
@@ -179,6 +181,23 @@ ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine) {
   grid.SetNumberedValues(std::move(values));
   page.grid = std::move(grid);
   page.memo = std::string(chunkLine);
+  return page;
+}
+
+ChunkPage BuildDs64Page(const RDs64& ds64) {
+  ChunkPage page;
+  page.kind = PageKind::Ds64;
+  page.labels = {"ds64"};
+  Grid grid(2);
+  // A "ds64" cut before its table states no size at all: the rows stay, their values empty.
+  const auto value = [&ds64](std::uint64_t v) { return ds64.Whole ? std::to_string(v) : ""; };
+  grid.AddRow({"riffSize", value(ds64.RiffSize)});
+  grid.AddRow({"dataSize", value(ds64.DataSize)});
+  grid.AddRow({"sampleCount", value(ds64.SampleCount)});
+  grid.AddRow({"tableLength", value(ds64.TableLength)});
+  for (const RDs64Entry& entry : ds64.Table)
+    grid.AddRow({"chunkSize " + ChunkIdToText(entry.ID), std::to_string(entry.Size)});
+  page.grid = std::move(grid);
   return page;
 }
 

@@ -44,6 +44,7 @@ class TPropertiesWin : public QWidget {
   void ShowListChunk(AnchoredPage* page, properties::ChunkPage& chunk);
   void ShowLevlChunk(AnchoredPage* page, properties::ChunkPage& chunk);
   void ShowFactChunk(AnchoredPage* page, properties::ChunkPage& chunk);
+  void ShowDs64Chunk(AnchoredPage* page, properties::ChunkPage& chunk);
   void ShowOtherChunk(AnchoredPage* page, properties::ChunkPage& chunk);
 
   // The controls of a chunk page, with the settings they all share.

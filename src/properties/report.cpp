@@ -34,12 +34,12 @@ OverviewTexts Overview(const RWave& wave) {
   return texts;
 }
 
-std::string SummaryLine(std::size_t number, const ChunkPage& page, std::size_t size) {
+std::string SummaryLine(std::size_t number, const ChunkPage& page, std::uint64_t size) {
   return "\r\nChunk " + std::to_string(number) + "\tChunkType = \t" + page.caption + "\t\tSize\t" +
          std::to_string(size);
 }
 
-std::string HeaderText(std::uint32_t id, std::uint32_t size) {
+std::string HeaderText(std::uint32_t id, std::uint64_t size) {
   const std::string length = "    Länge = " + std::to_string(size) + " Bytes";
   if (id == kIdBext) return "BWF-Chunk  (" + ChunkIdToText(id) + ")" + length;
   return ChunkIdToText(id) + "-Chunk" + length;
@@ -49,7 +49,7 @@ std::string CountLine(std::size_t count) {
   return "Anzahl der Chunks = \t" + std::to_string(count) + "\r\n";
 }
 
-std::string CutHint(std::size_t present, std::uint32_t announced) {
+std::string CutHint(std::size_t present, std::uint64_t announced) {
   return "  (abgeschnitten: " + std::to_string(present) + " von " + std::to_string(announced) +
          " Bytes vorhanden)";
 }
@@ -90,6 +90,13 @@ PropertiesReport BuildPropertiesReport(const RWave& wave) {
   PropertiesReport report;
   report.overview = Overview(wave);
   std::string chunkLines;
+  std::size_t number = 0;  // in the summary, "ds64" counts as the chunk it is
+  if (wave.Ds64) {
+    report.pages.push_back(BuildDs64Page(*wave.Ds64));
+    report.pages.back().caption = ChunkIdToText(kIdDs64);
+    report.pages.back().header = HeaderText(kIdDs64, wave.Ds64->Size);
+    chunkLines += SummaryLine(++number, report.pages.back(), wave.Ds64->Size);
+  }
   std::size_t index = 0;
   // ChunkCount and the chain agree after every read; should they not, the shorter wins.
   for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk && index < wave.ChunkCount;
@@ -99,12 +106,12 @@ PropertiesReport BuildPropertiesReport(const RWave& wave) {
     const std::string_view line = hasLine ? std::string_view((*wave.ChunkLines)[index]) : "";
     report.pages.push_back(BuildChunkPage(chunk->ID, content, line));
     if (chunk->ID == kIdCue) report.cuePointCount = CompleteCuePoints(content);
-    chunkLines += SummaryLine(index + 1, report.pages.back(), content.size());
+    chunkLines += SummaryLine(number + index + 1, report.pages.back(), content.size());
   }
-  std::size_t count = wave.ChunkCount;
+  std::size_t count = number + wave.ChunkCount;
   if (wave.CutChunk) {
     report.pages.push_back(CutChunkPage(*wave.CutChunk));
-    chunkLines += SummaryLine(index + 1, report.pages.back(), wave.CutChunk->Size) +
+    chunkLines += SummaryLine(number + index + 1, report.pages.back(), wave.CutChunk->Size) +
                   CutHint(wave.CutChunk->Present.size(), wave.CutChunk->Size);
     ++count;
   }

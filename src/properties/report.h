@@ -12,10 +12,11 @@
 #include "properties/report_text.h"
 
 struct RWave;
+struct RDs64;
 
 namespace properties {
 
-enum class PageKind { Cue, Bext, List, Levl, Fact, Other };
+enum class PageKind { Cue, Bext, List, Levl, Fact, Ds64, Other };
 
 // The page of one chunk. What each kind fills:
 //   Cue    labels {title}; grid: a title row, then one row per complete cue point
@@ -26,6 +27,7 @@ enum class PageKind { Cue, Bext, List, Levl, Fact, Other };
 //          memo: hex dump of the content
 //   Levl   labels {title}; grid: the eight header fields and the time stamp; peaks
 //   Fact   labels {title}; grid: the u32 values; memo: the chunk's line from ChunkLines
+//   Ds64   labels {title}; grid: the 64-bit sizes, the table length, one row per table entry
 //   Other  labels {title}; memo: hex dump of the content
 struct ChunkPage {
   PageKind kind = PageKind::Other;
@@ -51,14 +53,15 @@ struct OverviewTexts {
 
 struct PropertiesReport {
   OverviewTexts overview;
-  // In file order; a chunk cut off at the end of the file comes last, its header and its
-  // summary line marked as cut.
+  // In file order ("ds64" of an RF64/BW64 file first); a chunk cut off at the end of the
+  // file comes last, its header and its summary line marked as cut.
   std::vector<ChunkPage> pages;
   // The number of cue points of the last "cue " chunk; empty when the file has none.
   std::optional<std::uint32_t> cuePointCount;
 };
 
-// Reads only the record: its format, chunk count, chunk chain, chunk lines and cut chunk.
+// Reads only the record: its format, chunk count, chunk chain, chunk lines, cut chunk and
+// "ds64".
 PropertiesReport BuildPropertiesReport(const RWave& wave);
 
 // The page of one chunk; `chunkLine` is its line of ChunkLines ("fact" shows it).

@@ -2,6 +2,9 @@
 // buffer bounds of the traces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/waveform_trace.h"
@@ -94,14 +97,22 @@ TEST(WaveformTrace, PagesHoldTheFramesThatViewAndBufferShow) {
 TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
   struct Case {
     std::uint16_t blockAlign;
-    std::uint32_t dataBlockSize;
+    std::uint64_t dataBlockSize;
     int width;
-    std::uint32_t scrollMax;
+    std::uint64_t scrollMax;
   };
   const Case cases[] = {
-      {4, 4 * 1000, 100, 10}, {4, 4 * 1099, 100, 10}, {2, 0xFFFFFFFE, 1000, 2147483},
-      {4, 0, 100, 0},         {0, 4000, 100, 0},      {4, 4000, 0, 0},
-      {4, 4000, -5, 0},       {4, 4 * 5000, 1500, 4},  // pages of 1024 frames
+      {4, 4 * 1000, 100, 10},
+      {4, 4 * 1099, 100, 10},
+      {2, 0xFFFFFFFE, 1000, 2147483},
+      {4, 0, 100, 0},
+      {0, 4000, 100, 0},
+      {4, 4000, 0, 0},
+      {4, 4000, -5, 0},
+      {4, 4 * 5000, 1500, 4},  // pages of 1024 frames
+      // Past 4 GiB, and more pages than an int counts.
+      {4, 5ULL << 30, 500, 2684354},
+      {2, 1ULL << 42, 100, 21990232555ULL},
   };
   for (const Case& c : cases) {
     RWave wave;
@@ -110,6 +121,47 @@ TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
     wave.DataBlockSize = c.dataBlockSize;
     EXPECT_EQ(mainwindow::ComputeScrollMax(wave, c.width), c.scrollMax)
         << "align " << c.blockAlign << " data " << c.dataBlockSize << " width " << c.width;
+  }
+}
+
+// The scroll bar's int range stands for every page: exactly while the pages fit in it,
+// spread evenly over it beyond, the first and the last page always at its ends.
+TEST(WaveformTrace, ScrollBarPositionsStandForPagesPastItsRange) {
+  struct Case {
+    std::uint64_t scrollMax;
+    int barMax;
+    std::vector<std::pair<int, std::uint64_t>> valueToPage;
+  };
+  const std::uint64_t many = 21990232555ULL;  // about ten pages a position
+  const std::vector<Case> cases = {
+      {0, 0, {{0, 0}, {5, 0}}},
+      {2684354, 2684354, {{0, 0}, {1, 1}, {2684354, 2684354}, {2684355, 2684354}, {-1, 0}}},
+      {INT_MAX, INT_MAX, {{INT_MAX, INT_MAX}, {INT_MAX / 2, INT_MAX / 2}}},
+      {many, INT_MAX, {{0, 0}, {1, 10}, {INT_MAX / 2, many / 2 - 5}, {INT_MAX, many}}},
+      {UINT64_MAX, INT_MAX, {{INT_MAX, UINT64_MAX}, {1, 8589934596ULL}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scrollMax);
+    EXPECT_EQ(mainwindow::ScrollBarMaximum(c.scrollMax), c.barMax);
+    for (const auto& [value, page] : c.valueToPage) {
+      EXPECT_EQ(mainwindow::PageOfScrollValue(value, c.scrollMax), page) << value;
+      if (value < 0 || value > c.barMax) continue;
+      // The page a position shows leads back to that position.
+      const int back = mainwindow::ScrollValueOfPage(page, c.scrollMax);
+      EXPECT_EQ(back, value) << page;
+    }
+    // Every page has a position inside the bar, whose page is at most one step before it.
+    const std::uint64_t step = c.scrollMax / std::max(c.barMax, 1) + 1;
+    for (const std::uint64_t page : {std::uint64_t{0}, c.scrollMax / 3, c.scrollMax,
+                                     c.scrollMax == UINT64_MAX ? c.scrollMax : c.scrollMax + 7}) {
+      const int value = mainwindow::ScrollValueOfPage(page, c.scrollMax);
+      EXPECT_GE(value, 0);
+      EXPECT_LE(value, c.barMax);
+      const std::uint64_t shown = mainwindow::PageOfScrollValue(value, c.scrollMax);
+      const std::uint64_t wanted = std::min(page, c.scrollMax);
+      EXPECT_LE(shown, wanted) << page;
+      EXPECT_LT(wanted - shown, step) << page;
+    }
   }
 }
 

@@ -334,6 +334,39 @@ TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
   EXPECT_EQ(ShownCells(OnPageAt<QTableView>(page, {8, 52})), kInfoCells);
 }
 
+TEST_F(PropertiesWindowTest, AnRf64FileGetsADs64PageWithItsSizes) {
+  sink.Clear();
+  Read("big.wav",
+       Rf64Image({{"ds64", Ds64Content(5000000000ULL, 4999999900ULL, 1249999975ULL, {{"LIST", 4}})},
+                  {"fmt ", FmtContent(2, 44100, 16)},
+                  {"LIST", "INFO", 0xFFFFFFFF},
+                  {"data", Samples16({1, 2}), 4}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTabWidget* pages = Pages(win);
+  ASSERT_EQ(TabCaptions(pages), (QStringList{"Overview", "ds64", "LIST"}));
+  EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+            "Anzahl der Chunks = \t2\n\nChunk 1\tChunkType = \tds64\t\tSize\t40"
+            "\nChunk 2\tChunkType = \tLIST\t\tSize\t4");
+
+  QWidget* page = Open(pages, 1);
+  EXPECT_EQ(OnPageAt<QLineEdit>(page, {8, 8})->text(),
+            QString::fromUtf8("ds64-Chunk    Länge = 40 Bytes"));
+  ASSERT_NE(OnPageAt<QLabel>(page, {8, 34}), nullptr);
+  EXPECT_EQ(OnPageAt<QLabel>(page, {8, 34})->text(), "ds64");
+  QTableView* grid = OnPageAt<QTableView>(page, {8, 52});
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(ShownCells(grid), (QList<QStringList>{{"riffSize", "5000000000"},
+                                                  {"dataSize", "4999999900"},
+                                                  {"sampleCount", "1249999975"},
+                                                  {"tableLength", "1"},
+                                                  {"chunkSize LIST", "4"}}));
+  // Twenty digits fit, and so does every name.
+  const QFontMetrics metrics(grid->font());
+  EXPECT_GT(grid->columnWidth(1), metrics.horizontalAdvance("18446744073709551615"));
+  EXPECT_GT(grid->columnWidth(0), metrics.horizontalAdvance("chunkSize LIST"));
+}
+
 TEST(ReportText, ReadsUtf8AndTakesEveryOtherByteAsLatin1) {
   struct Case {
     std::string bytes;

@@ -162,6 +162,78 @@ TEST_F(ReportTest, ShowsAChunkCutOffAtTheEndWithWhatIsThereAndSaysItIsCut) {
   EXPECT_TRUE(ReadAndReport(PcmFile(1, {1, 2})).pages.empty());
 }
 
+// "ds64" stands first in the file and on the pages; the sizes it gives run past 32 bits.
+TEST_F(ReportTest, AnRf64FileShowsDs64FirstWithItsSizes) {
+  const std::uint64_t riff = 5000000000ULL;
+  const std::uint32_t unset = 0xFFFFFFFF;
+  const std::string fmt = FmtContent(2, 44100, 16);
+  const std::string samples = Samples16({1, 2, 3, 4});
+  struct Case {
+    std::string what;
+    std::string image;
+    std::string summary;
+    std::string ds64Header;
+    Rows ds64Cells;
+    std::vector<std::string> captions;  // of every page
+  };
+  const std::vector<Case> cases = {
+      {"a table entry",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2, {{"LIST", 4}})},
+                  {"fmt ", fmt},
+                  {"LIST", "INFO", unset},
+                  {"data", samples, unset}}),
+       "Anzahl der Chunks = \t2\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t40"
+       "\r\nChunk 2\tChunkType = \tLIST\t\tSize\t4",
+       "ds64-Chunk    Länge = 40 Bytes",
+       {{"riffSize", "5000000000"},
+        {"dataSize", "8"},
+        {"sampleCount", "2"},
+        {"tableLength", "1"},
+        {"chunkSize LIST", "4"}},
+       {"ds64", "LIST"}},
+      {"BW64 with a chunk past the end of the file",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2, {{"LIST", 6000000000ULL}})},
+                  {"fmt ", fmt},
+                  {"data", samples, unset},
+                  {"LIST", "INFO", unset}},
+                 "BW64"),
+       "Anzahl der Chunks = \t2\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t40"
+       "\r\nChunk 2\tChunkType = \tLIST\t\tSize\t6000000000"
+       "  (abgeschnitten: 4 von 6000000000 Bytes vorhanden)",
+       "ds64-Chunk    Länge = 40 Bytes",
+       {{"riffSize", "5000000000"},
+        {"dataSize", "8"},
+        {"sampleCount", "2"},
+        {"tableLength", "1"},
+        {"chunkSize LIST", "6000000000"}},
+       {"ds64", "LIST"}},
+      {"ds64 cut before its sizes",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2).substr(0, 12)},
+                  {"fmt ", fmt},
+                  {"data", samples, unset}}),
+       "Anzahl der Chunks = \t1\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t12",
+       "ds64-Chunk    Länge = 12 Bytes",
+       {{"riffSize", ""}, {"dataSize", ""}, {"sampleCount", ""}, {"tableLength", ""}},
+       {"ds64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PropertiesReport report = ReadAndReport(c.image);
+    EXPECT_EQ(report.overview.summary, c.summary);
+    std::vector<std::string> captions;
+    for (const properties::ChunkPage& page : report.pages) captions.push_back(page.caption);
+    EXPECT_EQ(captions, c.captions);
+    ASSERT_FALSE(report.pages.empty());
+    const properties::ChunkPage& ds64 = report.pages.front();
+    EXPECT_EQ(ds64.kind, PageKind::Ds64);
+    EXPECT_EQ(ds64.header, c.ds64Header);
+    EXPECT_EQ(ds64.labels, std::vector<std::string>{"ds64"});
+    ASSERT_TRUE(ds64.grid);
+    EXPECT_EQ(Cells(*ds64.grid), c.ds64Cells);
+  }
+  EXPECT_TRUE(ReadAndReport(PcmFile(1, {1, 2})).pages.empty()) << "no ds64 of the file before";
+}
+
 TEST_F(ReportTest, ACutChunkShowsTheBytesThatAreThereOnItsPage) {
   const PropertiesReport report = ReadAndReport(RiffImage(
       {{"fmt ", FmtContent(1, 8000, 16)}, {"data", ""}, {"fact", U32(7) + "\x01\x02"s, 12}}));

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
 
+#include "sound/in_memory_sound_service.h"
 #include "support/special_files.h"
 #include "support/temp_drive.h"
 #include "wavefile/reader.h"
@@ -16,8 +20,10 @@ namespace sound {
 namespace {
 
 using testing_support::Chunk;
+using testing_support::Ds64Content;
 using testing_support::ExtensibleFmtContent;
 using testing_support::FmtContent;
+using testing_support::Rf64Image;
 using testing_support::RiffImage;
 using testing_support::U16;
 using testing_support::U32;
@@ -249,6 +255,23 @@ TEST_F(WaveSourceAndReader, FindTheSameSamples) {
       {"other chunk cut at the end",
        RiffImage({{"fmt ", fmt}, {"data", samples}, {"LIST", "INFOISFT", 0xFFFFFFF0}})},
       {"two data chunks", RiffImage({{"fmt ", fmt}, {"data", samples}, {"data", "abcd"}})},
+      {"RF64", Rf64Image({{"ds64", Ds64Content(0, samples.size(), 40)},
+                          {"fmt ", fmt},
+                          {"data", samples, 0xFFFFFFFF},
+                          {"LIST", "INFO"}})},
+      {"BW64 with a table entry",
+       Rf64Image({{"ds64", Ds64Content(0, samples.size(), 40, {{"LIST", 4}})},
+                  {"fmt ", fmt},
+                  {"LIST", "INFO", 0xFFFFFFFF},
+                  {"data", samples, 0xFFFFFFFF}},
+                 "BW64")},
+      {"RF64 data length in its header", Rf64Image({{"ds64", Ds64Content(0, 999999, 40)},
+                                                    {"fmt ", fmt},
+                                                    {"data", samples},
+                                                    {"LIST", "INFO"}})},
+      {"streamed, data length 0xFFFFFFFF",
+       RiffImage({{"fmt ", fmt}, {"data", samples, 0xFFFFFFFF}})},
+      {"streamed, data length 0", RiffImage({{"fmt ", fmt}, {"data", samples, 0}})},
   };
   for (const auto& [name, image] : cases) {
     SCOPED_TRACE(name);
@@ -268,6 +291,47 @@ TEST_F(WaveSourceAndReader, FindTheSameSamples) {
     EXPECT_EQ(source->ReadData(0, first.data(), first.size()), samples.size());
     EXPECT_EQ(first, samples);
   }
+}
+
+// A sparse 5 GiB RF64 file: its frames past 4 GiB play, and the in-memory service starts at
+// the frame asked for.
+TEST_F(WaveSourceAndReader, PlaysFromAFramePastFourGibibytes) {
+  const std::uint64_t size = 5ULL << 30;
+  const std::uint64_t dataBytes = size - 80;
+  const std::uint64_t frames = dataBytes / 4;
+  Put("big.wav", Rf64Image({{"ds64", Ds64Content(size - 8, dataBytes, frames)},
+                            {"fmt ", FmtContent(2, 48000, 16)},
+                            {"data", "", 0xFFFFFFFF}}));
+  const std::string native = drive.nativePath("big.wav");
+  ASSERT_EQ(truncate(native.c_str(), static_cast<off_t>(size)), 0);
+  // Frame 1,200,000,000 starts 4.8 GB into the samples.
+  const std::uint64_t frame = 1200000000;
+  ASSERT_GT(80 + frame * 4, 1ULL << 32);
+  {
+    std::ofstream out(native, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(80 + frame * 4));
+    out << "here";
+  }
+
+  std::string error;
+  auto source = WaveSource::OpenFile(W.FileName, error);
+  ASSERT_NE(source, nullptr) << error;
+  EXPECT_EQ(source->Layout().FrameCount(), frames);
+  ASSERT_TRUE(source->StartAtFrame(frame, error)) << error;
+  EXPECT_EQ(source->Layout().FrameCount(), frames - frame);
+  char first[4] = {};
+  ASSERT_EQ(source->ReadData(0, first, 4), 4u);
+  EXPECT_EQ(std::string(first, 4), "here");
+
+  InMemorySoundService service;
+  ASSERT_TRUE(service.PlayFileFrom(W.FileName, frame).started());
+  ASSERT_EQ(service.Calls().size(), 1u);
+  EXPECT_EQ(service.Calls()[0].frame, frame);
+  EXPECT_EQ(service.Calls()[0].status, PlayStatus::Started);
+  const PlayResult pastEnd = service.PlayFileFrom(W.FileName, frames);
+  EXPECT_FALSE(pastEnd.started());
+  EXPECT_EQ(pastEnd.errorText, "Die Datei hat nur " + std::to_string(frames) + " Frames; Frame " +
+                                   std::to_string(frames) + " gibt es darin nicht.");
 }
 
 }  // namespace
