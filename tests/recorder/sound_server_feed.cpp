@@ -12,10 +12,20 @@ namespace recorder_test {
 namespace {
 
 QStringList RawArgs() {
-  return {"--format=s16le", QString("--rate=%1").arg(kFeedRate), "--channels=2", "--raw"};
+  return {"--format=s16le", QString("--rate=%1").arg(FeedRate()), "--channels=2", "--raw"};
 }
 
 }  // namespace
+
+int FeedRate() {
+  static const int rate = [] {
+    const int in = InputIndex("sonivue-in");
+    const int preferred =
+        in < 0 ? 0 : QMediaDevices::audioInputs()[in].preferredFormat().sampleRate();
+    return preferred == 48000 ? 48000 : 44100;
+  }();
+  return rate;
+}
 
 int InputIndex(const QString& id) {
   const auto inputs = QMediaDevices::audioInputs();
@@ -36,7 +46,7 @@ std::vector<std::int16_t> CounterSignal(std::size_t frames) {
   for (std::size_t f = 0; f < frames; ++f) {
     samples[2 * f] = static_cast<std::int16_t>(static_cast<std::uint16_t>(f));
     samples[2 * f + 1] = static_cast<std::int16_t>(
-        std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / kFeedRate)));
+        std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / FeedRate())));
   }
   return samples;
 }

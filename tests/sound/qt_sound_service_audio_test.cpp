@@ -32,11 +32,15 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Nothing cut off; an underrun on a loaded machine may stretch a sound by a gap.
-void ExpectSoundedFor(const std::vector<float>& sound, double seconds) {
+// Whole: nothing cut off, and no moment of silence inside (a tone is quiet only for a
+// sample or two around its zero crossings; 20 samples are 0.45 ms).
+void ExpectSoundedWhole(const std::vector<float>& sound, double seconds) {
   const double sounded = double(sound.size()) / SinkCapture::kRate;
   EXPECT_GE(sounded, seconds - 0.01) << "cut short";
   EXPECT_LE(sounded, seconds + 0.1);
+  const testing_support::QuietRun gap = testing_support::LongestQuietRun(sound);
+  EXPECT_LT(gap.length, 20u) << "a gap inside the sound, " << gap.length << " samples at "
+                             << gap.at << " of " << sound.size();
 }
 
 class QtSoundServiceAudioTest : public ::testing::Test {
@@ -107,7 +111,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
     ASSERT_FALSE(sound.empty()) << "nothing arrived";
     const double delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
     std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
-    ExpectSoundedFor(sound, 0.4);
+    ExpectSoundedWhole(sound, 0.4);
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
     EXPECT_NEAR(ToneAmplitude(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
     EXPECT_LT(delayMs, 250);
@@ -194,7 +198,7 @@ TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
     EXPECT_GE(waitedMs, c.seconds * 1000);
     EXPECT_LT(waitedMs, c.seconds * 1000 + 400);
     const std::vector<float> sound = CapturedSound(mark);
-    ExpectSoundedFor(sound, c.seconds);
+    ExpectSoundedWhole(sound, c.seconds);
     const std::size_t last = capture->LastLoud(mark);
     EXPECT_LT(Milliseconds(capture->TimeOf(last) - returned), 30)
         << "returned before the sound had ended";

@@ -26,7 +26,7 @@ SinkCapture::SinkCapture(const std::string& source) {
   const std::string device = "--device=" + source;
   const std::string rate = "--rate=" + std::to_string(kRate);
   std::vector<std::string> args = {
-      "parec", device, "--raw", "--channels=1", rate, "--format=float32le", "--latency-msec=5"};
+      "parec", device, "--raw", "--channels=2", rate, "--format=float32le", "--latency-msec=5"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -57,24 +57,30 @@ SinkCapture::~SinkCapture() {
   if (reader_.joinable()) reader_.join();
 }
 
+// Captured in stereo and mixed here: a server that mixes the channels down itself may
+// weigh them otherwise (PipeWire takes 0.707 of each, PulseAudio half).
 void SinkCapture::Read(int fd) {
+  constexpr std::size_t kFrameBytes = 2 * sizeof(float);
   std::vector<char> block(4096);
-  std::size_t carry = 0;  // bytes of a sample split across reads
+  std::size_t carry = 0;  // bytes of a frame split across reads
   for (;;) {
     const ssize_t n = ::read(fd, block.data() + carry, block.size() - carry);
     if (n <= 0) break;
     const auto now = Clock::now();
     const std::size_t bytes = carry + std::size_t(n);
-    const std::size_t whole = bytes / sizeof(float);
+    const std::size_t frames = bytes / kFrameBytes;
     {
       std::lock_guard lock(mutex_);
-      const std::size_t old = samples_.size();
-      samples_.resize(old + whole);
-      std::memcpy(samples_.data() + old, block.data(), whole * sizeof(float));
+      for (std::size_t f = 0; f < frames; ++f) {
+        float left, right;
+        std::memcpy(&left, block.data() + f * kFrameBytes, sizeof left);
+        std::memcpy(&right, block.data() + f * kFrameBytes + sizeof left, sizeof right);
+        samples_.push_back((left + right) / 2);
+      }
       arrivals_.emplace_back(samples_.size(), now);
     }
-    carry = bytes - whole * sizeof(float);
-    std::memmove(block.data(), block.data() + whole * sizeof(float), carry);
+    carry = bytes - frames * kFrameBytes;
+    std::memmove(block.data(), block.data() + frames * kFrameBytes, carry);
   }
   ::close(fd);
 }
@@ -125,6 +131,16 @@ std::size_t SinkCapture::LastLoud(std::size_t from, float threshold) {
     if (std::fabs(samples_[i - 1]) > threshold) return i - 1;
   }
   return std::string::npos;
+}
+
+QuietRun LongestQuietRun(const std::vector<float>& samples, float threshold) {
+  QuietRun longest;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    run = std::fabs(samples[i]) <= threshold ? run + 1 : 0;
+    if (run > longest.length) longest = {run, i + 1 - run};
+  }
+  return longest;
 }
 
 double ToneAmplitude(const std::vector<float>& samples, double frequency) {
