@@ -39,8 +39,8 @@ void ExpectSoundedWhole(const std::vector<float>& sound, double seconds) {
   EXPECT_GE(sounded, seconds - 0.01) << "cut short";
   EXPECT_LE(sounded, seconds + 0.1);
   const testing_support::QuietRun gap = testing_support::LongestQuietRun(sound);
-  EXPECT_LT(gap.length, 20u) << "a gap inside the sound, " << gap.length << " samples at "
-                             << gap.at << " of " << sound.size();
+  EXPECT_LT(gap.length, 20u) << "a gap inside the sound, " << gap.length << " samples at " << gap.at
+                             << " of " << sound.size();
 }
 
 class QtSoundServiceAudioTest : public ::testing::Test {
