@@ -66,7 +66,9 @@ Continuity CheckCounter(const std::vector<std::int16_t>& interleaved) {
     c.longestRun = std::max(c.longestRun, run);
     run = 1;
     ++c.breaks;
-    if (step < 32768)
+    if (step == 0)
+      ++c.framesRepeated;  // a stuck count: silence, or one frame twice
+    else if (step < 32768)
       c.framesLost += step - 1u;
     else
       c.framesRepeated += 65536u - step + 1u;
