@@ -82,10 +82,13 @@ Feed::Feed(const std::vector<std::int16_t>& interleaved, const std::string& fold
   std::ofstream(raw, std::ios::binary)
       .write(reinterpret_cast<const char*>(interleaved.data()),
              static_cast<std::streamsize>(interleaved.size() * 2));
+  // A second of the signal waits in the server. With 200 ms, pacat stalled by a busy
+  // machine let PipeWire's queue run dry: a 512-frame hole of silence in the feed itself,
+  // dozens of them a minute, that the recording then faithfully held.
   QStringList args = RawArgs();
   args << "--playback"
        << "--device=sonivue-feed"
-       << "--latency-msec=200" << QString::fromStdString(raw);
+       << "--latency-msec=1000" << QString::fromStdString(raw);
   process_.start("pacat", args);
   started_ = process_.waitForStarted(5000);
 }
