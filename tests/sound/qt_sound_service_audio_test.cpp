@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMediaDevices>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -101,6 +102,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
       {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
       {"8-bit at 11025 Hz", {ToneCoding::Unsigned8, 440, 0.5, 400, 1, 11025}},
   };
+  std::vector<double> delaysMs;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = File("tone.wav", c.tone);
@@ -111,12 +113,20 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
     ASSERT_FALSE(sound.empty()) << "nothing arrived";
     const double delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
     std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
+    delaysMs.push_back(delayMs);
     ExpectSoundedWhole(sound, 0.4);
     EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
     EXPECT_NEAR(ToneAmplitude(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
     EXPECT_LT(delayMs, 250);
     WaitUntilQuiet();
   }
+  // A single play may meet a busy moment of the machine; the typical one sounds at once.
+  ASSERT_EQ(delaysMs.size(), std::size(cases));
+  std::sort(delaysMs.begin(), delaysMs.end());
+  const std::size_t half = delaysMs.size() / 2;
+  const double medianMs = (delaysMs[half - 1 + delaysMs.size() % 2] + delaysMs[half]) / 2;
+  std::cout << "first sound: median " << medianMs << " ms after the call\n";
+  EXPECT_LT(medianMs, 50);
 }
 
 TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -15,6 +16,30 @@
 extern char** environ;
 
 namespace testing_support {
+
+namespace {
+
+// Whether the server is PipeWire's PulseAudio service (pactl names it so).
+bool ServerIsPipeWire() {
+  FILE* info = ::popen("pactl info 2>/dev/null", "r");
+  if (!info) return false;
+  std::string text;
+  char piece[256];
+  while (std::fgets(piece, sizeof piece, info)) text += piece;
+  ::pclose(info);
+  return text.find("on PipeWire") != std::string::npos;
+}
+
+// How often the capture hears from the server. PulseAudio: every 5 ms, precise times.
+// PipeWire runs its whole graph at the shortest latency any stream asks for: 5 ms would
+// make it 256 frames, and on a busy machine it then misses cycles (silence of one cycle
+// in the sink, paplay's sounds as well as ours); 21 ms is its stock 1024 frames at 48 kHz.
+int CaptureLatencyMs() {
+  static const int latency = ServerIsPipeWire() ? 21 : 5;
+  return latency;
+}
+
+}  // namespace
 
 SinkCapture::SinkCapture(const std::string& source) {
   int pipeFds[2];
@@ -25,8 +50,9 @@ SinkCapture::SinkCapture(const std::string& source) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   const std::string device = "--device=" + source;
   const std::string rate = "--rate=" + std::to_string(kRate);
+  const std::string latency = "--latency-msec=" + std::to_string(CaptureLatencyMs());
   std::vector<std::string> args = {
-      "parec", device, "--raw", "--channels=2", rate, "--format=float32le", "--latency-msec=5"};
+      "parec", device, "--raw", "--channels=2", rate, "--format=float32le", latency};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
