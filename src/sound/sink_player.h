@@ -9,6 +9,15 @@
 // end, and the first sound came 70-200 ms after the call (PulseAudio: about 20-45 ms).
 // Here the stream is filled as far as the server asks at once, and drained right after
 // the last bytes.
+//
+// What PipeWire makes of the stream (0.3.65, stock configuration: 48000 Hz, quantum 1024
+// frames, 16 to 2048): pipewire-pulse turns the buffer into the stream's node latency,
+// here the 500 ms queue less two 20 ms requests, capped at its quantum limit; the graph
+// runs at the smallest latency of all its streams, so ours never shortens it. The server
+// resamples from the file's rate itself. Opening a stream waits until the session manager
+// (wireplumber) has linked it to the default sink: that is most of the first sound's time
+// on PipeWire, 12-80 ms measured on a busy machine before any byte was asked for; after
+// that, data sounds within the graph's next cycle.
 #pragma once
 
 #include <QObject>

@@ -33,9 +33,10 @@ bool ServerIsPipeWire() {
 // How often the capture hears from the server. PulseAudio: every 5 ms, precise times.
 // PipeWire runs its whole graph at the shortest latency any stream asks for: 5 ms would
 // make it 256 frames, and on a busy machine it then misses cycles (silence of one cycle
-// in the sink, paplay's sounds as well as ours); 21 ms is its stock 1024 frames at 48 kHz.
+// in the sink, paplay's sounds as well as ours). Its stock cycle is 1024 frames at 48 kHz;
+// it rounds a latency down to a power of two, so 21 ms at 44.1 kHz would still make 512.
 int CaptureLatencyMs() {
-  static const int latency = ServerIsPipeWire() ? 21 : 5;
+  static const int latency = ServerIsPipeWire() ? 25 : 5;
   return latency;
 }
 
