@@ -1,9 +1,12 @@
-// Program start: the application object with its exception handler, the message sink,
-// and the main window; closing the main window ends the program.
+// Program start: the application object with its exception handler, the back ends (the
+// message sink, the sound service, the recorder's sound-card devices), and the main
+// window; closing the main window ends the program. Every back end is installed here and
+// nowhere else: the windows and the engine only use what they find installed.
 #include "app/qt_message_sink.h"
 #include "app/sonivue_application.h"
 #include "mainwindow/main_window.h"
 #include "sound/qt_sound_service.h"
+#include "sound/wave_device_qt.h"
 #include "wavefile/debug_mode.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +21,7 @@ int main(int argc, char* argv[]) {
   platform::InstallMessageSink(&messageSink);
   sound::QtSoundService soundService;
   sound::InstallSoundService(&soundService);
+  sound::InstallWaveDevices(&sound::QtWaveDevices());
 
   int exitCode = 0;
   {
@@ -31,6 +35,7 @@ int main(int argc, char* argv[]) {
     exitCode = application.exec();
     application.SetExceptionHandler(nullptr);
   }
+  sound::InstallWaveDevices(nullptr);
   sound::InstallSoundService(nullptr);
   platform::InstallMessageSink(nullptr);
   return exitCode;

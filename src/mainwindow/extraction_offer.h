@@ -5,8 +5,8 @@
 
 namespace mainwindow {
 
-// True when the extraction would take the file as the record describes it: a known
-// format of 16-bit samples, at least two channels, one sample of each in every frame.
+// True when the extraction would take the file as the record describes it: integer PCM
+// or float samples of any width, at least two channels, one sample of each in every frame.
 // The question is asked only then, so that a Yes can always be carried out.
 bool ExtractionAccepts(const RWave& wave);
 

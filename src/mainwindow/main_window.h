@@ -3,12 +3,20 @@
 // per concern: start-up and menus, layout, drive tree, file list, waveform view, playback.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "mainwindow/selected_file.h"
 
 class QAction;
+class QColor;
 class QComboBox;
 class QLabel;
 class QListWidgetItem;
@@ -23,11 +31,12 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct RWave;
 
 namespace mainwindow {
+class OverviewJob;
+class OverviewStrip;
 class WaveListWidget;
-}
+}  // namespace mainwindow
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -44,8 +53,10 @@ class TMainWindow : public QMainWindow {
   // Item data of the tree's nodes: the image and the image shown while selected.
   static constexpr int kImageRole = Qt::UserRole + 1;
   static constexpr int kSelectedImageRole = Qt::UserRole + 2;
-  // Item data of the list's items: the image number.
+  // Item data of the list's items: the image number, and the file's name as the folder
+  // holds it (the caption is only what the list shows of it).
   static constexpr int kListImageRole = Qt::UserRole + 1;
+  static constexpr int kListFileNameRole = Qt::UserRole + 2;
 
   // --- Controls, named as the user and the tests know them (each has that object name).
   QWidget* PanelButtons = nullptr;
@@ -66,6 +77,8 @@ class TMainWindow : public QMainWindow {
   QSplitter* Splitter3 = nullptr;
   QWidget* PanelSubTop = nullptr;
   QSplitter* Splitter4 = nullptr;
+  // The whole file at a glance, left of the description panel.
+  mainwindow::OverviewStrip* Overview = nullptr;
   QWidget* PanelBWF = nullptr;
   QPushButton* BEXTbutton = nullptr;
   QPlainTextEdit* BEXTmemo = nullptr;
@@ -132,12 +145,15 @@ class TMainWindow : public QMainWindow {
   void ScrollBar1Scroll(int action);
   // Paging by keys while the view has the focus; true when the key was one of them.
   bool PaintBoxKeyDown(int key);
-  void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
+  // Shift with the left button plays the file from the frame under the mouse.
+  void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers shift = {});
   void PaintBoxMouseMove(QPoint pos);
   void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
 
   // --- Playback and the view toggles.
   void PlaySelectedFile();
+  // As PlaySelectedFile, from sample frame `frame` on.
+  void PlaySelectedFileFrom(std::uint64_t frame);
   void ActionPlayAllExecute();
   void ActionPlayStopExecute();
   void SQButtonClick();
@@ -145,17 +161,24 @@ class TMainWindow : public QMainWindow {
   void stripSilencevornehinten1Click();
 
   // --- State, for the other windows and the tests.
-  const std::string& currentFile() const { return CurrentFile; }
+  const mainwindow::SelectedFile& selectedFile() const { return Selected; }
+  const std::string& currentFile() const { return Selected.CurrentFile(); }
   const std::string& currentFolder() const { return CurrentFolder; }
   bool playAllRunning() const { return PlayAllRunning; }
   bool stopRequested() const { return StopRequested; }
   bool squareRootView() const { return SquareRootView; }
   bool editMode() const { return EditMode; }
-  bool isStereo() const { return IsStereo; }
+  bool isStereo() const { return Selected.IsStereo(); }
   bool renameAllowed() const { return RenameAllowed; }
   int scrollPos() const { return ScrollPos; }
   QRect cursorRect() const { return CursorRect; }
+  // The overview of the selected file is drawn to its end.
+  bool overviewComplete() const;
   bool mouseIsDown() const { return MouseIsDown; }
+  // The column of the page view where the play position line stands; nothing while the
+  // selected file does not play or its position is on another page.
+  std::optional<int> playLineColumn() const { return playLineColumn_; }
+  static QColor PlayLineColour();
 
  signals:
   // The window has closed: the program ends, whatever other windows are still open.
@@ -174,16 +197,46 @@ class TMainWindow : public QMainWindow {
   void BuildStatusBar();
   void BuildActionsAndMenus();
   void ConnectHandlers();
+  // The window's size, position and splitter positions, kept from one run to the next in
+  // the desktop's config folder.
+  std::vector<QSplitter*> KeptSplitters() const;
+  void RestoreWindowState();
+  void SaveWindowState() const;
   void SetStatusPanel(int index, const std::string& text);
   void ForgetVanishedFile();
+  // Shows the selected file as it was just read (by a selection or again after an edit):
+  // its description, the view at its first page, the status bar.
+  void ShowSelectedFile(int readResult);
   void SetDescriptionPanelWidth(int width);
   void ShowDescriptionOf(const RWave& wave);
+  void ClearFileList();
   void FillFileList();
-  void SelectListItemNamed(const QString& name);
+  // The path of the file that a list item stands for.
+  std::string PathOf(const QListWidgetItem* item) const;
+  // The same file as a path of this computer, for other programs; empty when it has none.
+  QString NativePathOf(const QListWidgetItem* item) const;
+  void SelectListItemOf(const std::string& path);
 
+  // The play position line: which file plays from which frame since when; the line is
+  // moved by a timer while the sound lasts.
+  void NotePlayStart(const std::string& path, std::uint64_t frame);
+  void ForgetPlayStart();
+  std::optional<std::uint64_t> PlayingFrame() const;
+  // Places the line where the sound is now, repainting the columns it leaves and enters.
+  void UpdatePlayLine();
+  void PlayFromColumn(int x);
+
+  // The overview strip: its envelope follows the selected file, its marker the page.
+  void ConnectOverview();
+  void ShowOverview();
+  void OverviewTick();
+  void ShowPageAtFrame(std::uint64_t frame);
+  void MarkShownPage();
+
+  // The selected file: its path, the path of the last left click, its record and facts.
+  mainwindow::SelectedFile Selected;
   bool PlayAllRunning = false;
   bool StopRequested = false;
-  bool IsStereo = false;
   QRect CursorRect;
   QRect NextCursorRect;
   bool MouseIsDown = false;
@@ -191,9 +244,22 @@ class TMainWindow : public QMainWindow {
   bool SquareRootView = false;
   bool EditMode = false;
   bool RenameAllowed = false;
-  std::string CurrentFile;
-  std::string PreviousFile;
   std::string CurrentFolder;
+
+  struct PlayStart {
+    std::string path;
+    std::uint64_t frame = 0;
+  };
+  std::optional<PlayStart> playStart_;
+  QElapsedTimer playClock_;
+  QTimer* playLineTimer_ = nullptr;
+  std::optional<int> playLineColumn_;
+  // The left button went down with Shift and played: its release splits nothing.
+  bool pressPlayed_ = false;
+
+  std::unique_ptr<mainwindow::OverviewJob> overviewJob_;
+  QTimer* overviewTimer_ = nullptr;
+  QElapsedTimer overviewClock_;
 
   bool shownOnce_ = false;
   // The description as it was read, to tell an unsaved edit from the saved text.
@@ -202,6 +268,3 @@ class TMainWindow : public QMainWindow {
   // The file whose paint failed and was reported: each later paint would fail alike.
   std::string paintFailureReportedFor_;
 };
-
-// The program's main window, or nullptr before it is created.
-extern TMainWindow* MainWindow;

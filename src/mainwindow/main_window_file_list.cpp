@@ -1,5 +1,8 @@
-// The file list: selecting a file reads it, a left click plays it, a right click opens
-// the list's menu; renaming, moving to the trash, and saving the BWF description.
+// The file list: filling it from the folder, selecting a file reads it, a left click plays
+// it, a right click opens the list's menu; renaming, moving to the trash, and saving the BWF
+// description.
+#include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -7,11 +10,13 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include "mainwindow/backup_names.h"
 #include "mainwindow/extraction_offer.h"
-#include "mainwindow/global_wave.h"
+#include "mainwindow/file_listing.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/rename_rules.h"
 #include "mainwindow/text_info_win.h"
+#include "mainwindow/tree_icons.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
 #include "platform/error_text.h"
@@ -21,7 +26,6 @@
 #include "wavefile/bext_description.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/extract.h"
-#include "wavefile/reader.h"
 
 namespace {
 
@@ -40,28 +44,94 @@ bool IsUsableFileName(const std::string& name) {
   return platform::IsRepresentableName(name) && name.find('/') == std::string::npos;
 }
 
+// The item shows the name; the name itself, byte for byte as the folder holds it, is kept
+// in the item's data, so that a caption never has to be read back as a file name.
+// The program's own backups stand back: greyed, with a tooltip that says whose they are.
+void SetItemFile(QListWidgetItem* item, const std::string& name) {
+  item->setText(QString::fromStdString(name));
+  item->setData(TMainWindow::kListFileNameRole, QByteArray::fromStdString(name));
+  if (const auto original = mainwindow::BackedUpFileName(name)) {
+    item->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+    item->setToolTip(QString::fromStdString(mainwindow::BackupToolTip(*original)));
+  } else {
+    item->setData(Qt::ForegroundRole, QVariant());
+    item->setToolTip(QString());
+  }
+}
+
+QListWidgetItem* NewFileItem(const QIcon& icon, const std::string& name) {
+  auto* item = new QListWidgetItem(icon, QString());
+  SetItemFile(item, name);
+  item->setData(TMainWindow::kListImageRole, 0);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  return item;
+}
+
 }  // namespace
+
+void TMainWindow::ClearFileList() {
+  // Emptied without a selection change: the caller decides what becomes of the selection.
+  ListView->selectionModel()->blockSignals(true);
+  ListView->clear();
+  ListView->selectionModel()->blockSignals(false);
+}
+
+void TMainWindow::FillFileList() {
+  std::vector<std::string> names;
+  GetFileList(names, CurrentFolder, "", "wav", true);
+  const QIcon icon = mainwindow::WaveFileIcon();
+  ListView->setUpdatesEnabled(false);
+  ClearFileList();
+  for (const std::string& name : names) ListView->addItem(NewFileItem(icon, name));
+  ListView->FitColumnsToNames();
+  ListView->setUpdatesEnabled(true);
+}
+
+std::string TMainWindow::PathOf(const QListWidgetItem* item) const {
+  return CurrentFolder + item->data(kListFileNameRole).toByteArray().toStdString();
+}
+
+QString TMainWindow::NativePathOf(const QListWidgetItem* item) const {
+  const auto native = platform::ToNativePath(PathOf(item));
+  return native ? QFile::decodeName(QByteArray::fromStdString(*native)) : QString();
+}
+
+void TMainWindow::SelectListItemOf(const std::string& path) {
+  for (int row = 0; row < ListView->count(); ++row) {
+    if (PathOf(ListView->item(row)) != path) continue;
+    ListView->setCurrentRow(row);
+    ListView->scrollToItem(ListView->item(row));
+    return;
+  }
+}
 
 void TMainWindow::ListViewSelectItem(QListWidgetItem* item, bool selected) {
   if (selected && item && sound::Sound().OutputDeviceCount() > 0 && ListView->count() > 0) {
-    CurrentFile = CurrentFolder + item->text().toStdString();
-    RWave& wave = GlobalWave();
-    // Names that differ only in case are different files here.
-    const bool isNew = wave.FileName != CurrentFile;
-    wave.FileName = CurrentFile;
-    if (isNew) {
+    const std::string path = PathOf(item);
+    if (!Selected.Holds(path)) {
       CloseFileListText();
-      if (ReadWaveFile(wave) == 0) {
-        ShowDescriptionOf(wave);
-      } else {
-        fileHasBext_ = false;
-        BEXTbutton->setEnabled(false);
-      }
-      UpdateScrollRange();
-      ScrollBar1->setValue(0);
-      ScrollPos = 0;
+      ShowSelectedFile(Selected.Select(path));
+      return;
     }
+    // Otherwise nothing is read: the record still holds the file.
   }
+  RefreshFileState();
+  update();
+  PaintBox->update();
+}
+
+void TMainWindow::ShowSelectedFile(int readResult) {
+  if (readResult == 0) {
+    ShowDescriptionOf(Selected.Wave());
+  } else {
+    fileHasBext_ = false;
+    BEXTbutton->setEnabled(false);
+  }
+  UpdateScrollRange();
+  ScrollBar1->setValue(0);
+  ScrollPos = 0;
+  ShowOverview();
+  UpdatePlayLine();
   RefreshFileState();
   update();
   PaintBox->update();
@@ -110,17 +180,16 @@ void TMainWindow::ListViewMouseDown(Qt::MouseButton button, QPoint pos) {
   if (button != Qt::LeftButton) return;
   RenameAllowed = false;
   PlaySelectedFile();
-  RWave& wave = GlobalWave();
+  RWave& wave = Selected.Wave();
   // A file that the extraction would refuse is not offered: its Yes could not be kept.
-  if (CurrentFile != PreviousFile && wave.Hdr.nChannels > 2 &&
-      mainwindow::ExtractionAccepts(wave)) {
+  if (Selected.FirstClick() && Selected.Channels() > 2 && mainwindow::ExtractionAccepts(wave)) {
     const bool yes =
         platform::Messages().AskYesNo("Multichannel-Wavefile:" + wave.FileName + "\r" +
                                           "Möchten Sie diese Datei in einzelne Spuren zerlegen?",
                                       "Bestätigen");
     if (yes) WFextractClosedMultichannelFileToMono(wave);
   }
-  PreviousFile = CurrentFile;
+  Selected.NoteClick();
 }
 
 bool TMainWindow::ListViewEditing() const {
@@ -134,7 +203,7 @@ void TMainWindow::RenameClick() {
 
 void TMainWindow::ListViewEdited(QListWidgetItem* item, const QString& value) {
   ActionPlayStopExecute();
-  const std::string oldPath = CurrentFolder + item->text().toStdString();
+  const std::string oldPath = PathOf(item);
   const std::string newName = mainwindow::NameWithWavExtension(value.toStdString());
   if (!IsUsableFileName(newName)) {
     platform::Messages().ShowMessage("Der Name \"" + newName +
@@ -148,15 +217,8 @@ void TMainWindow::ListViewEdited(QListWidgetItem* item, const QString& value) {
                                      "\" umbenannt werden:\r" + ReasonText(code));
     return;
   }
-  RWave& wave = GlobalWave();
-  if (oldPath == CurrentFile) {
-    CurrentFile = newPath;
-    wave.FileName = CurrentFile;
-    UpdateStatusBar();
-  }
-  if (oldPath == PreviousFile) PreviousFile = newPath;
-  wave.f.Assign(wave.FileName);
-  item->setText(QString::fromStdString(newName));
+  if (Selected.Rename(oldPath, newPath)) UpdateStatusBar();
+  SetItemFile(item, newName);
   ListView->FitColumnsToNames();
 }
 
@@ -175,7 +237,7 @@ bool TMainWindow::ListViewKeyDown(int key) {
 void TMainWindow::ActionDeleteFileExecute() {
   QListWidgetItem* item = ListView->currentItem();
   if (!item || !item->isSelected()) return;
-  const std::string path = CurrentFolder + item->text().toStdString();
+  const std::string path = PathOf(item);
   if (!platform::Messages().AskYesNo("Die Datei \"" + path + "\" in den Papierkorb verschieben?",
                                      "Löschen"))
     return;
@@ -188,11 +250,10 @@ void TMainWindow::ActionDeleteFileExecute() {
                                      trashed.reason);
     return;
   }
-  RWave& wave = GlobalWave();
-  if (path == CurrentFile || path == wave.FileName) {
-    // The record lets go of the file: nothing of it may be drawn or played any more.
-    CurrentFile.clear();
-    ForgetWaveFile(wave);
+  // The record lets go of the file: nothing of it may be drawn or played any more.
+  if (path == Selected.CurrentFile()) {
+    Selected.Forget();
+    ShowOverview();
   }
   ListView->selectionModel()->blockSignals(true);
   delete ListView->takeItem(ListView->row(item));
@@ -203,11 +264,9 @@ void TMainWindow::ActionDeleteFileExecute() {
 }
 
 void TMainWindow::BEXTbuttonClick() {
-  if (CurrentFile.empty() || !fileHasBext_) return;
+  if (Selected.Empty() || !fileHasBext_) return;
   // Written in the character set the field had, where the text allows it.
-  const RWave& shown = GlobalWave();
-  const std::string previous =
-      shown.FileName == CurrentFile ? wavefile::ChainBextDescription(shown.ChunkChain) : "";
+  const std::string previous = wavefile::ChainBextDescription(Selected.Wave().ChunkChain);
   const std::string text = wavefile::BextTextBytes(BEXTmemo->toPlainText().toStdString(), previous);
   if (text.size() > wavefile::kBextDescriptionBytes) {
     platform::Messages().ShowMessage("Die Beschreibung ist " + std::to_string(text.size()) +
@@ -216,7 +275,8 @@ void TMainWindow::BEXTbuttonClick() {
     return;
   }
   ActionPlayStopExecute();
-  const wavefile::BextWriteOutcome outcome = wavefile::WriteBextDescription(CurrentFile, text);
+  const wavefile::BextWriteOutcome outcome =
+      wavefile::WriteBextDescription(Selected.CurrentFile(), text);
   if (outcome.result == wavefile::BextWriteResult::IoError) {
     platform::Messages().ShowMessage("Die BWF-Beschreibung konnte nicht gespeichert werden:\r" +
                                      ReasonText(outcome.ioCode));
@@ -229,21 +289,5 @@ void TMainWindow::BEXTbuttonClick() {
     return;
   }
   // Read the file again, so that the memo, the record and the view show what is on disk.
-  RWave& wave = GlobalWave();
-  wave.FileName = CurrentFile;
-  if (ReadWaveFile(wave) == 0) ShowDescriptionOf(wave);
-  UpdateScrollRange();
-  ScrollBar1->setValue(0);
-  ScrollPos = 0;
-  RefreshFileState();
-  PaintBox->update();
-}
-
-void TMainWindow::SelectListItemNamed(const QString& name) {
-  for (int row = 0; row < ListView->count(); ++row) {
-    if (ListView->item(row)->text() != name) continue;
-    ListView->setCurrentRow(row);
-    ListView->scrollToItem(ListView->item(row));
-    return;
-  }
+  ShowSelectedFile(Selected.Reload());
 }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/overview_strip.h"
 #include "mainwindow/tree_icons.h"
 #include "mainwindow/wave_list_widget.h"
 
@@ -93,6 +95,34 @@ void TMainWindow::BuildLayout() {
   BuildActionsAndMenus();
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(1500);
+}
+
+namespace {
+
+// Where the window's size, position and splitters are kept between runs.
+const char* const kGeometryKey = "Hauptfenster/Geometrie";
+const char* const kSplitterKeyPrefix = "Hauptfenster/";
+
+}  // namespace
+
+std::vector<QSplitter*> TMainWindow::KeptSplitters() const {
+  return {Splitter1, Splitter2, Splitter3, Splitter4};
+}
+
+void TMainWindow::RestoreWindowState() {
+  const QSettings settings(kSettingsOrganization, kSettingsApplication);
+  // A first run, or settings of another version that do not fit, keep the designed layout.
+  restoreGeometry(settings.value(kGeometryKey).toByteArray());
+  for (QSplitter* splitter : KeptSplitters())
+    splitter->restoreState(
+        settings.value(kSplitterKeyPrefix + splitter->objectName()).toByteArray());
+}
+
+void TMainWindow::SaveWindowState() const {
+  QSettings settings(kSettingsOrganization, kSettingsApplication);
+  settings.setValue(kGeometryKey, saveGeometry());
+  for (QSplitter* splitter : KeptSplitters())
+    settings.setValue(kSplitterKeyPrefix + splitter->objectName(), splitter->saveState());
 }
 
 void TMainWindow::BuildButtonPanel() {
@@ -179,7 +209,7 @@ void TMainWindow::BuildRightPanel() {
   Splitter4->setHandleWidth(5);
   ColourSplitterHandle(Splitter4);
   subTopLayout->addWidget(Splitter4);
-  auto* subTopSpace = new QWidget(Splitter4);
+  Overview = Named(new mainwindow::OverviewStrip(Splitter4), "Overview");
   PanelBWF = Named(new QWidget(Splitter4), "PanelBWF");
   auto* bwfLayout = new QVBoxLayout(PanelBWF);
   bwfLayout->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +225,7 @@ void TMainWindow::BuildRightPanel() {
   BEXTmemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   bwfLayout->addWidget(BEXTbutton);
   bwfLayout->addWidget(BEXTmemo, 1);
-  Splitter4->addWidget(subTopSpace);
+  Splitter4->addWidget(Overview);
   Splitter4->addWidget(PanelBWF);
   Splitter4->setStretchFactor(0, 1);
   Splitter4->setStretchFactor(1, 0);

@@ -116,7 +116,7 @@ void TMainWindow::ConnectHandlers() {
   });
   connect(BEXTbutton, &QPushButton::clicked, this, [this] { BEXTbuttonClick(); });
   connect(BEXTmemo, &QPlainTextEdit::textChanged, this, [this] {
-    BEXTbutton->setEnabled(fileHasBext_ && !CurrentFile.empty() &&
+    BEXTbutton->setEnabled(fileHasBext_ && !Selected.Empty() &&
                            BEXTmemo->toPlainText() != savedDescription_);
   });
 
@@ -150,6 +150,7 @@ void TMainWindow::ConnectHandlers() {
     ListViewEdited(item, value);
   };
   ListView->onKeyDown = [this](int key) { return ListViewKeyDown(key); };
+  ListView->nativePathOf = [this](const QListWidgetItem* item) { return NativePathOf(item); };
 
   connect(ScrollBar1, &QScrollBar::actionTriggered, this,
           [this](int action) { ScrollBar1Scroll(action); });

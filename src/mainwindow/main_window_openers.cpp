@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "generator/generator_form.h"
-#include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/text_info_win.h"
 #include "mainwindow/wave_list_widget.h"
@@ -28,7 +27,7 @@ void TMainWindow::GeneratorButtonClick() {
 
 void TMainWindow::ActionShowFilePropertiesExecute() {
   // Brings an open window to the front unchanged; it keeps the report it was opened with.
-  ShowPropertiesWin(GlobalWave());
+  ShowPropertiesWin(Selected.Wave());
 }
 
 void TMainWindow::ActionShowFileListExecute() {

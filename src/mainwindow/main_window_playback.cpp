@@ -5,15 +5,17 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
-#include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/overview_strip.h"
+#include "mainwindow/play_line.h"
 #include "mainwindow/wave_list_widget.h"
+#include "mainwindow/waveform_trace.h"
 #include "sound/sound_service.h"
-#include "wavefile/reader.h"
 #include "wavefile/strip_silence.h"
 
 namespace {
@@ -38,13 +40,80 @@ void HandleEventsFor(int ms) {
 }  // namespace
 
 void TMainWindow::PlaySelectedFile() {
-  if (GlobalWave().Hdr.nChannels >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
-      CurrentFile.empty())
+  if (Selected.Channels() >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
+      Selected.Empty())
     return;
-  const sound::PlayResult result = sound::Sound().PlayFile(CurrentFile);
+  const sound::PlayResult result = sound::Sound().PlayFile(Selected.CurrentFile());
   SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
   // The panel's text stays as users know it; the reason is one hover away.
   StatusPanels[5]->setToolTip(QString::fromStdString(result.errorText));
+  if (result.started())
+    NotePlayStart(Selected.CurrentFile(), 0);
+  else
+    ForgetPlayStart();
+}
+
+void TMainWindow::PlaySelectedFileFrom(std::uint64_t frame) {
+  if (Selected.Channels() >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
+      Selected.Empty())
+    return;
+  const sound::PlayResult result = sound::Sound().PlayFileFrom(Selected.CurrentFile(), frame);
+  SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
+  StatusPanels[5]->setToolTip(QString::fromStdString(result.errorText));
+  if (result.started())
+    NotePlayStart(Selected.CurrentFile(), frame);
+  else
+    ForgetPlayStart();
+}
+
+QColor TMainWindow::PlayLineColour() {
+  return mainwindow::OverviewStrip::PlayLineColour();
+}
+
+void TMainWindow::NotePlayStart(const std::string& path, std::uint64_t frame) {
+  playStart_ = PlayStart{path, frame};
+  playClock_.start();
+  if (!playLineTimer_) {
+    playLineTimer_ = new QTimer(this);
+    playLineTimer_->setObjectName(QStringLiteral("PlayLineTimer"));
+    playLineTimer_->setInterval(30);
+    connect(playLineTimer_, &QTimer::timeout, this, [this] { UpdatePlayLine(); });
+  }
+  playLineTimer_->start();
+  UpdatePlayLine();
+}
+
+void TMainWindow::ForgetPlayStart() {
+  playStart_.reset();
+  if (playLineTimer_) playLineTimer_->stop();
+  UpdatePlayLine();
+}
+
+std::optional<std::uint64_t> TMainWindow::PlayingFrame() const {
+  // The line belongs to the sound of the file that is shown, and ends with it.
+  if (!playStart_ || playStart_->path != Selected.CurrentFile() || !sound::Sound().IsPlaying())
+    return std::nullopt;
+  return mainwindow::FrameReached(playStart_->frame, Selected.Wave().Hdr.nSamplesPerSec,
+                                  playClock_.nsecsElapsed() / 1000);
+}
+
+void TMainWindow::UpdatePlayLine() {
+  if (playStart_ && !sound::Sound().IsPlaying()) {
+    playStart_.reset();
+    playLineTimer_->stop();
+  }
+  std::optional<int> column;
+  if (const auto frame = PlayingFrame()) {
+    column = mainwindow::PageColumnOf(*frame, static_cast<std::uint32_t>(std::max(ScrollPos, 0)),
+                                      mainwindow::PageFrames(Selected.Wave(), PaintBox->width()),
+                                      PaintBox->width());
+  }
+  Overview->SetPlayFrame(PlayingFrame());
+  if (column == playLineColumn_) return;
+  const int height = PaintBox->height();
+  if (playLineColumn_) PaintBox->update(QRect(*playLineColumn_, 0, 1, height));
+  if (column) PaintBox->update(QRect(*column, 0, 1, height));
+  playLineColumn_ = column;
 }
 
 void TMainWindow::ActionPlayAllExecute() {
@@ -61,9 +130,9 @@ void TMainWindow::ActionPlayAllExecute() {
   const bool windowWasOpen = isVisible();
   const int count = ListView->count();
   for (int i = 0; i < count && i < ListView->count(); ++i) {
-    // Kept apart from CurrentFile, which a click on another file changes meanwhile.
-    const std::string file = CurrentFolder + ListView->item(i)->text().toStdString();
-    CurrentFile = file;
+    // The file to start next; the selection moves to it once it sounds, and a click on
+    // another file meanwhile does not change it.
+    const std::string file = PathOf(ListView->item(i));
     sound::PlayStatus status = sound::PlayStatus::Busy;
     // Each start is refused while the previous file still plays.
     while (status == sound::PlayStatus::Busy) {
@@ -76,7 +145,10 @@ void TMainWindow::ActionPlayAllExecute() {
       HandleEventsFor(kPlayAllPollMs);
     }
     // A file that cannot play at all is passed over instead of being polled forever.
-    if (status == sound::PlayStatus::Started && i < ListView->count()) ListView->setCurrentRow(i);
+    if (status == sound::PlayStatus::Started && i < ListView->count()) {
+      NotePlayStart(file, 0);
+      ListView->setCurrentRow(i);
+    }
   }
   PlayAllRunning = false;
   PlayAllButton->setEnabled(true);
@@ -87,6 +159,7 @@ void TMainWindow::ActionPlayStopExecute() {
   PlayAllRunning = false;
   if (sound::Sound().OutputDeviceCount() > 0) PlayAllButton->setEnabled(true);
   sound::Sound().StopAll();
+  ForgetPlayStart();
   update();
   PaintBox->update();
 }
@@ -102,16 +175,9 @@ void TMainWindow::SpeedButton1Click() {
 }
 
 void TMainWindow::stripSilencevornehinten1Click() {
-  RWave& wave = GlobalWave();
-  if (wave.FileName.empty()) return;
+  if (Selected.Empty()) return;
   ActionPlayStopExecute();
-  StripSilence(wave, kSilenceThreshold);
+  StripSilence(Selected.Wave(), kSilenceThreshold);
   // Read the file again, so that the view and the status bar show it as it is now.
-  if (ReadWaveFile(wave) == 0) ShowDescriptionOf(wave);
-  UpdateScrollRange();
-  ScrollBar1->setValue(0);
-  ScrollPos = 0;
-  RefreshFileState();
-  update();
-  PaintBox->update();
+  ShowSelectedFile(Selected.Reload());
 }

@@ -18,19 +18,15 @@
 #include <QTreeWidget>
 #include <exception>
 
-#include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/overview_job.h"
+#include "mainwindow/overview_strip.h"
 #include "mainwindow/status_bar_text.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
-#include "platform/file_ops.h"
 #include "platform/message_sink.h"
 #include "sound/sound_service.h"
-#include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
-#include "wavefile/reader.h"
-
-TMainWindow* MainWindow = nullptr;
 
 namespace {
 
@@ -54,15 +50,15 @@ const char* const kHelpText =
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
-  MainWindow = this;
   BuildLayout();
   ConnectHandlers();
+  ConnectOverview();
   FormCreate();
+  RestoreWindowState();
 }
 
 TMainWindow::~TMainWindow() {
   qApp->removeEventFilter(this);
-  if (MainWindow == this) MainWindow = nullptr;
 }
 
 void TMainWindow::FormCreate() {
@@ -76,10 +72,7 @@ void TMainWindow::FormCreate() {
   PaintBox->setCursor(Qt::ArrowCursor);
   EditMode = false;
   RenameAllowed = false;
-  CurrentFile.clear();
-  PreviousFile.clear();
-  RWave& wave = GlobalWave();  // brings the record's buffer and line list to life
-  if (wave.ChunkLines) wave.ChunkLines->clear();
+  // No file is selected yet: the model was made so, with its sample page and line list.
   // Key preview: the window sees every key before the focused control.
   qApp->installEventFilter(this);
 }
@@ -107,6 +100,7 @@ void TMainWindow::FormShow() {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+  SaveWindowState();
   FormClose();
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) emit closed();
@@ -125,13 +119,16 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PaintBox) {
     switch (event->type()) {
       case QEvent::Paint: {
+        // A file deleted by another program shows as gone from the next paint on; the
+        // check comes first, so that the paint draws what the model holds then.
+        CheckCurrentFile();
         QPainter painter(PaintBox);
         PaintBoxPaint(painter);
         return true;
       }
       case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        PaintBoxMouseDown(mouse->button(), mouse->position().toPoint());
+        PaintBoxMouseDown(mouse->button(), mouse->position().toPoint(), mouse->modifiers());
         return true;
       }
       case QEvent::MouseMove:
@@ -202,11 +199,11 @@ void TMainWindow::SubMenuHelpClick() {
 }
 
 void TMainWindow::ActionSendMailExecute() {
-  if (CurrentFile.empty()) {
+  if (Selected.Empty()) {
     platform::Messages().ShowMessage("Bitte zuerst eine Datei auswählen.");
     return;
   }
-  const auto native = platform::ToNativePath(CurrentFile);
+  const auto native = platform::ToNativePath(Selected.CurrentFile());
   if (!native) return;
   const bool started = QProcess::startDetached(
       QStringLiteral("xdg-email"), {QStringLiteral("--attach"), QString::fromStdString(*native)});
@@ -218,40 +215,33 @@ void TMainWindow::ActionSendMailExecute() {
 }
 
 void TMainWindow::CheckCurrentFile() {
-  if (!CurrentFile.empty() && platform::FileExists(CurrentFile)) {
-    IsStereo = GlobalWave().Hdr.nChannels == 2;
-    return;
-  }
-  const bool vanished = !CurrentFile.empty();
-  CurrentFile.clear();
-  GlobalWave().FileName.clear();
-  if (vanished) ForgetVanishedFile();
+  // Nothing of a file that is gone may still be drawn, played or reported.
+  if (Selected.ForgetIfGone()) ForgetVanishedFile();
 }
 
 void TMainWindow::ForgetVanishedFile() {
-  // Nothing of a file that is gone may still be drawn, played or reported.
-  ForgetWaveFile(GlobalWave());
-  // The check runs inside a paint too: bring status bar, buttons and list into the same
+  // The check runs as a paint begins too: bring status bar, buttons and list into the same
   // state once the paint is over.
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (!CurrentFile.empty()) return;  // another file was chosen meanwhile
+        if (!Selected.Empty()) return;  // another file was chosen meanwhile
         UpdateStatusBar();
+        ShowOverview();
         ListView->clearSelection();
       },
       Qt::QueuedConnection);
 }
 
 void TMainWindow::UpdateStatusBar() {
-  if (CurrentFile.empty()) {
-    GlobalWave().FileName.clear();
+  if (Selected.Empty()) {
     for (int i = 0; i < 6; ++i) SetStatusPanel(i, mainwindow::kNoFilePanelText);
   } else {
-    const auto texts = mainwindow::StatusPanelTexts(GlobalWave(), CurrentFile, IsStereo);
+    const auto texts =
+        mainwindow::StatusPanelTexts(Selected.Wave(), Selected.CurrentFile(), Selected.IsStereo());
     for (int i = 0; i < 5; ++i) SetStatusPanel(i, texts[i]);
   }
-  const bool haveFile = !CurrentFile.empty();
+  const bool haveFile = !Selected.Empty();
   SQButton->setEnabled(haveFile);
   SpeedButton1->setEnabled(haveFile);
   SpeedButton2->setEnabled(haveFile);

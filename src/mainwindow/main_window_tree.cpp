@@ -1,15 +1,12 @@
 // The drive and folder tree: one root per drive, folders read when a node expands, and
-// the selection of a node lists that folder's wave files.
+// the selection of a node makes it the current folder, whose wave files the list shows.
 #include <QCollator>
-#include <QListWidget>
 #include <QTreeWidget>
 #include <algorithm>
 
 #include "mainwindow/drive_captions.h"
-#include "mainwindow/file_listing.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tree_icons.h"
-#include "mainwindow/wave_list_widget.h"
 #include "platform/bin_file.h"
 #include "platform/dir_search.h"
 #include "platform/io_status.h"
@@ -100,10 +97,9 @@ void TMainWindow::TreeView1GetSelectedIndex(QTreeWidgetItem* node) {
 }
 
 void TMainWindow::TreeView1Change(QTreeWidgetItem* node) {
-  ListView->selectionModel()->blockSignals(true);
-  ListView->clear();
-  ListView->selectionModel()->blockSignals(false);
-  CurrentFile.clear();
+  ClearFileList();
+  Selected.Forget();
+  ShowOverview();
   RefreshFileState();
   PaintBox->repaint();
   CurrentFolder = NodePath(node);
@@ -122,23 +118,4 @@ void TMainWindow::TreeView1Change(QTreeWidgetItem* node) {
   if (code == 0) probe.Close();
   platform::IOResult();
   FillFileList();
-}
-
-void TMainWindow::FillFileList() {
-  std::vector<std::string> names;
-  GetFileList(names, CurrentFolder, "", "wav", true);
-  QList<QListWidgetItem*> items;
-  const QIcon icon = mainwindow::WaveFileIcon();
-  ListView->setUpdatesEnabled(false);
-  ListView->selectionModel()->blockSignals(true);
-  ListView->clear();
-  ListView->selectionModel()->blockSignals(false);
-  for (const std::string& name : names) {
-    auto* item = new QListWidgetItem(icon, QString::fromStdString(name));
-    item->setData(kListImageRole, 0);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    ListView->addItem(item);
-  }
-  ListView->FitColumnsToNames();
-  ListView->setUpdatesEnabled(true);
 }

@@ -9,8 +9,8 @@
 #include <climits>
 #include <stdexcept>
 
-#include "mainwindow/global_wave.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/play_line.h"
 #include "mainwindow/wave_list_widget.h"
 #include "mainwindow/waveform_trace.h"
 #include "mainwindow/waveform_view.h"
@@ -22,20 +22,19 @@ const QString kNoFileText = QStringLiteral("Keine Datei ausgewählt");
 }
 
 void TMainWindow::PaintBoxPaint(QPainter& painter) {
-  CheckCurrentFile();
-  const mainwindow::WaveformViewState state{ListView->count() == 0, CurrentFile.empty(), IsStereo,
-                                            static_cast<std::uint32_t>(std::max(ScrollPos, 0)),
-                                            SquareRootView};
+  const mainwindow::WaveformViewState state{
+      ListView->count() == 0, Selected.Empty(), Selected.IsStereo(),
+      static_cast<std::uint32_t>(std::max(ScrollPos, 0)), SquareRootView};
   painter.save();
   mainwindow::WaveformPaintResult result{};
   try {
-    result = mainwindow::PaintWaveform(painter, PaintBox->size(), GlobalWave(), state);
+    result = mainwindow::PaintWaveform(painter, PaintBox->size(), Selected.Wave(), state);
   } catch (const std::exception& error) {
     painter.restore();
     // A box cannot open inside a paint, and every later paint would fail the same way:
     // report once per file, after the paint.
-    if (paintFailureReportedFor_ != CurrentFile) {
-      paintFailureReportedFor_ = CurrentFile;
+    if (paintFailureReportedFor_ != Selected.CurrentFile()) {
+      paintFailureReportedFor_ = Selected.CurrentFile();
       const std::string message = error.what();
       QTimer::singleShot(0, this, [this, message] { GlobalExceptionHandler(message); });
     }
@@ -50,6 +49,12 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
     palette.setColor(QPalette::Window, result.background);
     PaintBox->setPalette(palette);
   }
+  // The overview marks what this paint shows, whatever moved the page or sized the view.
+  MarkShownPage();
+  if (playLineColumn_) {
+    painter.setPen(PlayLineColour());
+    painter.drawLine(*playLineColumn_, 0, *playLineColumn_, PaintBox->height() - 1);
+  }
   if (MouseIsDown) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.fillRect(CursorRect, Qt::black);
@@ -57,19 +62,20 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
 }
 
 void TMainWindow::UpdateScrollRange() {
-  RWave& wave = GlobalWave();
+  RWave& wave = Selected.Wave();
   wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
   ScrollBar1->setMaximum(static_cast<int>(std::min<std::uint32_t>(wave.ScrollMax, INT_MAX)));
 }
 
 void TMainWindow::ScrollBar1Scroll(int action) {
-  if (CurrentFile.empty() || action == QAbstractSlider::SliderNoAction) return;
+  if (Selected.Empty() || action == QAbstractSlider::SliderNoAction) return;
   ScrollPos = ScrollBar1->sliderPosition();
-  RWave& wave = GlobalWave();
+  RWave& wave = Selected.Wave();
   ReloadWaveData(wave, ScrollPos,
                  static_cast<int>(mainwindow::PageFrames(wave, PaintBox->width())));
   update();
   PaintBox->update();
+  UpdatePlayLine();
 }
 
 bool TMainWindow::PaintBoxKeyDown(int key) {
@@ -98,8 +104,14 @@ bool TMainWindow::PaintBoxKeyDown(int key) {
   }
 }
 
-void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos) {
+void TMainWindow::PaintBoxMouseDown(Qt::MouseButton button, QPoint pos,
+                                    Qt::KeyboardModifiers shift) {
   if (button != Qt::LeftButton) return;
+  if (shift & Qt::ShiftModifier) {
+    pressPlayed_ = true;
+    PlayFromColumn(pos.x());
+    return;
+  }
   MouseIsDown = true;
   CursorRect = QRect(pos.x(), 0, 1, PaintBox->height());
   PaintBox->update(CursorRect);
@@ -116,30 +128,45 @@ void TMainWindow::PaintBoxMouseMove(QPoint pos) {
 }
 
 void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
-  const int channels = GlobalWave().Hdr.nChannels;
+  if (button == Qt::LeftButton && pressPlayed_) {
+    pressPlayed_ = false;
+    return;
+  }
+  const int channels = Selected.Channels();
   // Columns right of the page's last frame show no frame: a view wider than the sample
   // page leaves them empty.
-  const std::uint32_t pageFrames = mainwindow::PageFrames(GlobalWave(), PaintBox->width());
-  if (!CurrentFile.empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0 &&
+  const std::uint32_t pageFrames = mainwindow::PageFrames(Selected.Wave(), PaintBox->width());
+  if (!Selected.Empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0 &&
       static_cast<std::uint32_t>(pos.x()) < pageFrames) {
     ActionPlayStopExecute();
     Timer1->stop();
     const std::uint64_t frame =
         std::uint64_t(std::max(ScrollBar1->value(), 0)) * pageFrames + pos.x();
     // Past 32 bits no file has that frame; the split refuses it with its message.
-    SplitWaveFile(GlobalWave(),
+    SplitWaveFile(Selected.Wave(),
                   static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX)));
     Timer1->start();
     // A file changed behind our back has been read again by the split: page over what it
     // holds now.
     UpdateScrollRange();
     // List the folder again so that both parts show, and stay on the file that was split.
-    const QString splitName = QString::fromStdString(CurrentFile.substr(CurrentFolder.size()));
     FillFileList();
-    SelectListItemNamed(splitName);
+    SelectListItemOf(Selected.CurrentFile());
   }
   if (button == Qt::LeftButton) {
     MouseIsDown = false;
     PaintBox->update(CursorRect);
   }
+}
+
+void TMainWindow::PlayFromColumn(int x) {
+  // One column per frame only for files the service plays at all.
+  if (Selected.Empty() || Selected.Channels() > 2) return;
+  const RWave& wave = Selected.Wave();
+  const std::uint32_t pageFrames = mainwindow::PageFrames(wave, PaintBox->width());
+  if (x < 0 || static_cast<std::uint32_t>(x) >= pageFrames || wave.Hdr.nBlockAlign == 0) return;
+  const std::uint64_t frame = std::uint64_t(std::max(ScrollPos, 0)) * pageFrames + x;
+  // Right of the last frame of the file there is nothing to hear.
+  if (frame >= wave.DataBlockSize / wave.Hdr.nBlockAlign) return;
+  PlaySelectedFileFrom(frame);
 }

@@ -3,13 +3,36 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
+#include <QUrl>
 #include <algorithm>
 
 namespace mainwindow {
 
-WaveListWidget::WaveListWidget(QWidget* parent) : QListWidget(parent) {}
+WaveListWidget::WaveListWidget(QWidget* parent) : QListWidget(parent) {
+  // Files go out to file managers and audio programs as copies; nothing comes in.
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::CopyAction);
+}
+
+QStringList WaveListWidget::mimeTypes() const {
+  return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* WaveListWidget::mimeData(const QList<QListWidgetItem*>& items) const {
+  QList<QUrl> urls;
+  for (const QListWidgetItem* item : items) {
+    const QString path = nativePathOf ? nativePathOf(item) : QString();
+    if (!path.isEmpty()) urls << QUrl::fromLocalFile(path);
+  }
+  if (urls.isEmpty()) return nullptr;
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
+}
 
 void WaveListWidget::FitColumnsToNames() {
   const QFontMetrics metrics(font());

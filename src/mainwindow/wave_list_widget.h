@@ -1,6 +1,7 @@
 // The file list control: a QListWidget that reports a mouse press only after the press
 // has moved the selection, so that the window's handler sees the clicked file, and that
-// lets the window decide about in-place editing and its result.
+// lets the window decide about in-place editing and its result. Files can be dragged out
+// of it into other programs.
 #pragma once
 
 #include <QListWidget>
@@ -25,6 +26,9 @@ class WaveListWidget : public QListWidget {
   std::function<void(QListWidgetItem*, const QString&)> onEdited;
   // Returns true when it handled the key.
   std::function<bool(int key)> onKeyDown;
+  // The file an item stands for, as a path of this computer; empty when it has none. A
+  // drag out of the list offers these paths to other programs.
+  std::function<QString(const QListWidgetItem*)> nativePathOf;
 
   bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
@@ -39,6 +43,8 @@ class WaveListWidget : public QListWidget {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void commitData(QWidget* editor) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 
  private:
   struct PendingEdit {

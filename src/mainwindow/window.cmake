@@ -4,19 +4,24 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
 add_library(mainwindow STATIC
   drive_captions.cpp
+  backup_names.cpp
   extraction_offer.cpp
   file_listing.cpp
-  global_wave.cpp
   main_window.h
   main_window_file_list.cpp
   main_window_layout.cpp
   main_window_menus.cpp
   main_window_openers.cpp
+  main_window_overview.cpp
   main_window_playback.cpp
   main_window_startup.cpp
   main_window_tree.cpp
   main_window_view.cpp
+  overview_job.cpp
+  overview_strip.cpp
+  play_line.cpp
   rename_rules.cpp
+  selected_file.cpp
   status_bar_text.cpp
   tree_icons.cpp
   wave_list_widget.cpp

@@ -1,5 +1,5 @@
-// Levels from a table of the 32769 possible magnitudes: a block costs 3840 look-ups
-// instead of 3840 logarithms. The scale is dBFS: 20 log10 of the magnitude over full
+// Levels from a table of the 32769 possible magnitudes: a block costs one look-up per
+// sample instead of one logarithm. The scale is dBFS: 20 log10 of the magnitude over full
 // scale (32768), in tenths above the -96 dB floor.
 #include "recorder/level_meter.h"
 
@@ -16,8 +16,6 @@ namespace recorder {
 
 namespace {
 
-constexpr int kFramesPerBlock = static_cast<int>(kBlockBytes / 4);
-
 const std::array<std::int16_t, 32769>& LevelTable() {
   static const auto table = [] {
     std::array<std::int16_t, 32769> t{};
@@ -31,23 +29,35 @@ const std::array<std::int16_t, 32769>& LevelTable() {
   return table;
 }
 
-int SampleAt(const std::uint8_t* block, int index) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(block[2 * index]) |
-                                   static_cast<std::uint16_t>(block[2 * index + 1] << 8));
+// A sample's magnitude on the 16-bit scale, 0..32768, whatever its width: the floor of
+// -96 dB lies at the 16-bit step, so wider samples lose nothing the meter shows.
+template <int Bytes>
+std::size_t Magnitude(const std::uint8_t* p) {
+  if constexpr (Bytes == 1) {
+    return static_cast<std::size_t>(std::abs(int{p[0]} - 128)) << 8;
+  } else {
+    std::uint32_t raw = 0;
+    for (int i = 0; i < Bytes; ++i) raw |= std::uint32_t{p[i]} << (8 * i);
+    // Sign-extend from the top byte, then scale down to 16 bits.
+    const auto value =
+        static_cast<std::int64_t>(static_cast<std::int32_t>(raw << (32 - 8 * Bytes))) >>
+        (32 - 8 * Bytes);
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    return static_cast<std::size_t>(magnitude >> (8 * (Bytes - 2)));
+  }
 }
 
-}  // namespace
-
-int SampleLevel(int magnitude) {
-  return LevelTable()[static_cast<std::size_t>(std::clamp(magnitude, 0, 32768))];
-}
-
-BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode) {
+template <int Bytes>
+BlockLevels Measure(const std::uint8_t* block, bool averageMode, const RecordingFormat& format) {
   const auto& table = LevelTable();
+  const std::size_t frameBytes = format.BlockAlign();
+  const std::size_t rightAt = format.channels > 1 ? Bytes : 0;
+  const auto frames = static_cast<int>(format.framesPerBlock);
   int left = 0, right = 0;
-  for (int frame = 0; frame < kFramesPerBlock; ++frame) {
-    const int l = table[static_cast<std::size_t>(std::abs(SampleAt(block, 2 * frame)))];
-    const int r = table[static_cast<std::size_t>(std::abs(SampleAt(block, 2 * frame + 1)))];
+  for (const std::uint8_t* frame = block; frame != block + frameBytes * format.framesPerBlock;
+       frame += frameBytes) {
+    const int l = table[Magnitude<Bytes>(frame)];
+    const int r = table[Magnitude<Bytes>(frame + rightAt)];
     if (averageMode) {
       left += l;
       right += r;
@@ -56,11 +66,33 @@ BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode) {
       right = std::max(right, r);
     }
   }
-  if (averageMode) {
-    left /= kFramesPerBlock;
-    right /= kFramesPerBlock;
+  if (averageMode && frames > 0) {
+    left /= frames;
+    right /= frames;
   }
   return {left, right};
+}
+
+}  // namespace
+
+int SampleLevel(int magnitude) {
+  return LevelTable()[static_cast<std::size_t>(std::clamp(magnitude, 0, 32768))];
+}
+
+BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode,
+                         const RecordingFormat& format) {
+  switch (format.BytesPerSample()) {
+    case 1:
+      return Measure<1>(block, averageMode, format);
+    case 2:
+      return Measure<2>(block, averageMode, format);
+    case 3:
+      return Measure<3>(block, averageMode, format);
+    case 4:
+      return Measure<4>(block, averageMode, format);
+    default:
+      return {};
+  }
 }
 
 std::string PeakHoldValueText(int level) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recorder/recording_format.h"
+
 // True: average of the samples' levels; false: their peak. Average when the program starts.
 extern std::atomic<bool> AverageMode;
 
@@ -19,8 +21,10 @@ struct BlockLevels {
   int left = 0;
   int right = 0;
 };
-// The levels of one 7680-byte block of 16-bit stereo frames.
-BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode);
+// The levels of one block: the first channel is the left, the second the right (a mono
+// block shows its one channel on both). Any width reads on the same dBFS scale.
+BlockLevels MeasureBlock(const std::uint8_t* block, bool averageMode,
+                         const RecordingFormat& format = kRecordingFormat);
 
 // "-20.0" for 760; "-0.5" for 955; "0.0" for 960.
 std::string PeakHoldValueText(int level);

@@ -23,11 +23,6 @@ std::string APPERR(int code) {
 
 namespace recorder {
 
-std::mutex& RecorderLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 void PostNotify(int message, std::uintptr_t param) {
   if (WaveNotifyTarget* target = NotifyWindow.load(std::memory_order_acquire))
     target->PostWaveNotify(message, param);

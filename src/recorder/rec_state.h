@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "sound/wave_device.h"
@@ -15,7 +14,6 @@
 namespace recorder {
 
 inline constexpr int kRingSize = 32;
-inline constexpr std::uint32_t kBlockBytes = 7680;  // 1920 frames of 16-bit stereo
 
 // The recorder's own result codes; platform codes below 121 pass through unchanged.
 inline constexpr int kErrAllocMemory = 121;
@@ -34,6 +32,8 @@ inline constexpr int kNotifyBlockWriteFailed = 1;  // param: the I/O code of the
 inline constexpr int kNotifyLimitReached = 2;      // the recording stopped at its size limit
 // The input has gone; param: 1 when a running take was closed with it.
 inline constexpr int kNotifyInputLost = 3;
+// The input handed its buffers back out of order and was given up; param as above.
+inline constexpr int kNotifyBuffersOutOfOrder = 4;
 
 // The window that hears about device events ("WM_USER + 1"): the device threads post,
 // the window's thread handles.
@@ -78,7 +78,7 @@ extern WAVESTRUCT RecState;
 extern WAVEDEVICE<sound::WaveInDevice> WaveInDev;
 extern WAVEDEVICE<sound::WaveOutDevice> WaveOutDev;
 
-// The rings; only touched with the recorder lock held once a device runs.
+// The rings; once a device runs, only touched with the data handler's passes held.
 extern std::uint8_t InPos;
 extern std::uint8_t InQueued;
 extern std::uint8_t OutPos;
@@ -89,10 +89,6 @@ extern std::atomic<recorder::WaveNotifyTarget*> NotifyWindow;
 std::string APPERR(int code);
 
 namespace recorder {
-
-// Held by one whole pass of the data handler and by the operations that stop or close
-// (and open) what a pass uses: no block reaches a closed file, no buffer is touched freed.
-std::mutex& RecorderLock();
 
 // Posts to NotifyWindow when one is set.
 void PostNotify(int message, std::uintptr_t param);

@@ -20,7 +20,6 @@
 #include "recorder/volume_bar_thread.h"
 #include "recorder/window_notify.h"
 #include "sound/sound_service.h"
-#include "sound/wave_device_qt.h"
 
 TRecordForm2* RecordForm2 = nullptr;
 
@@ -76,8 +75,6 @@ TRecordForm2::TRecordForm2(const std::string& currentFolder, QWidget* parent)
   QFont font = this->font();
   font.setPixelSize(12);
   setFont(font);
-  // The program installs no device layer of its own; the window brings the sound card's.
-  if (!sound::WaveDevicesInstalled()) sound::InstallWaveDevices(&sound::QtWaveDevices());
   BuildLayout();
   FormCreate(currentFolder);
 }

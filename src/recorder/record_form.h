@@ -95,7 +95,9 @@ class TRecordForm2 : public QDialog {
   void ShowTakeName();
   void PlaybackTick();
   void EndPlayback();
-  void InputLost(bool tookTake);
+  // The input cannot go on (why: the recorder's notification); the window switches off
+  // and says so once, naming the take that was kept.
+  void InputEnded(int why, bool tookTake);
 
   TVolumeBarThread* VolumeThread = nullptr;
   bool ThreadRunning = false;

@@ -18,6 +18,7 @@
 #include "recorder/record_form.h"
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
+#include "recorder/recording_take.h"
 #include "recorder/volume_bar_thread.h"
 #include "sound/sound_service.h"
 #include "wavefile/io_check.h"
@@ -265,7 +266,8 @@ void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
       ShowIOError("WFwriteBuffer:", "BlockWrite", static_cast<int>(param));
       break;
     case recorder::kNotifyInputLost:
-      InputLost(param != 0);
+    case recorder::kNotifyBuffersOutOfOrder:
+      InputEnded(message, param != 0);
       break;
     case recorder::kNotifyLimitReached:
       RecordButton->setText("&Record");
@@ -277,7 +279,7 @@ void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
   }
 }
 
-void TRecordForm2::InputLost(bool tookTake) {
+void TRecordForm2::InputEnded(int why, bool tookTake) {
   const std::string device = InDeviceComboBox->currentText().toStdString();
   if (RecState.InputOpen) {
     // Both devices go off, so that the window shows what is: nothing is active.
@@ -286,9 +288,12 @@ void TRecordForm2::InputLost(bool tookTake) {
   } else if (!tookTake) {
     return;  // the user has switched off meanwhile; nothing was lost
   }
-  std::string text = "Der Eingang \"" + device +
-                     "\" ist nicht mehr verfügbar: der Sound-Server wurde beendet oder das "
-                     "Gerät getrennt.";
+  const bool gone = why == recorder::kNotifyInputLost;
+  std::string text =
+      "Der Eingang \"" + device + "\" " +
+      (gone ? "ist nicht mehr verfügbar: der Sound-Server wurde beendet oder das Gerät getrennt."
+            : "hat Aufnahmeblöcke in falscher Reihenfolge zurückgegeben und wurde ausgeschaltet, "
+              "damit keine Aufnahme vertauschte Blöcke enthält.");
   if (tookTake) {
     WRrecordedTime();
     const std::string& path = RecState.FileName;
@@ -296,7 +301,9 @@ void TRecordForm2::InputLost(bool tookTake) {
             path.substr(path.find_last_of('\\') + 1) + "\" gesichert (" +
             recorder::RecordedTimeValue(RecState.RecordedSeconds) + ").";
   }
-  text += "\r\rSobald der Eingang wieder da ist, können Sie wieder einschalten.";
-  ErrorLabel2->setText("Der Eingang ist nicht mehr verfügbar.");
+  text += gone ? "\r\rSobald der Eingang wieder da ist, können Sie wieder einschalten."
+               : "\r\rSie können wieder einschalten.";
+  ErrorLabel2->setText(gone ? "Der Eingang ist nicht mehr verfügbar."
+                            : "Der Eingang hat Blöcke in falscher Reihenfolge geliefert.");
   platform::Messages().WarningBox(text);
 }

@@ -1,43 +1,28 @@
-// Opening and closing the devices. Each holds the recorder lock while it changes the
-// flags, the rings and the buffers; boxes are shown after the lock is released, so that a
+// Opening and closing the devices. Each holds the data handler's passes while it changes
+// the flags, the rings and the buffers; boxes are shown after they are let go, so that a
 // box waiting for the user never holds up the data handler.
 #include "recorder/recorder_devices.h"
 
+#include <algorithm>
 #include <exception>
-#include <mutex>
-#include <new>
 
 #include "platform/message_sink.h"
 #include "recorder/data_handler.h"
-#include "recorder/recording_file.h"
+#include "recorder/device_rings.h"
+#include "recorder/recording_format.h"
+#include "recorder/recording_take.h"
 
 namespace {
 
-using recorder::kBlockBytes;
+using recorder::kRecordingFormat;
 using recorder::kRingSize;
-
-WAVEFORMATEX RecordingFormat() {
-  WAVEFORMATEX format;
-  format.wFormatTag = 1;
-  format.nChannels = 2;
-  format.nSamplesPerSec = RecState.SampleRate;
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<std::uint16_t>(format.wBitsPerSample / 8 * format.nChannels);
-  format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
-  format.cbSize = 0;
-  return format;
-}
-
-sound::WaveFormat DeviceFormat(const WAVEFORMATEX& format) {
-  return {format.nChannels, format.nSamplesPerSec, format.wBitsPerSample};
-}
 
 std::string NameOrError(int code, const sound::WaveCaps& caps) {
   return code == 0 ? caps.szPname : WRerrorText(code);
 }
 
-// The input's closing with the lock held.
-int CloseWaveInLocked() {
+// The input's closing, with the passes held.
+int CloseWaveInLocked(const std::unique_lock<std::mutex>& passes) {
   if (!WaveInDev.Handle) {
     RecState.InputOpen = false;
     WRfreeBuffers(WaveInDev);
@@ -46,7 +31,7 @@ int CloseWaveInLocked() {
   if (WaveInDev.Handle->Stop() == sound::kMmInvalidHandle) {
     RecState.InputOpen = false;
     WaveInDev.Handle.reset();
-    recorder::RunQueuedPassesLocked();
+    recorder::Handler.RunWaitingPasses(passes);
     WRfreeBuffers(WaveInDev);
     return sound::kMmInvalidHandle;
   }
@@ -58,11 +43,12 @@ int CloseWaveInLocked() {
   WaveInDev.Handle.reset();
   // Buffers that came back and still wait for their pass are counted off before their
   // memory goes.
-  recorder::RunQueuedPassesLocked();
+  recorder::Handler.RunWaitingPasses(passes);
   WRfreeBuffers(WaveInDev);
   return code;
 }
 
+// The output's closing, with the passes held: no monitor step meets it half-closed.
 int CloseWaveOutLocked() {
   RecState.OutputOpen = false;
   if (!WaveOutDev.Handle) {
@@ -98,52 +84,6 @@ std::string WRerrorText(int code) {
   return sound::WaveErrorText(code);
 }
 
-template <class Device>
-int WRallocBuffers(WAVEDEVICE<Device>& device) {
-  int result = 0;
-  for (int i = 0; i < kRingSize; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    device.Headers[at].reset(new (std::nothrow) sound::WaveHeader);
-    if (!device.Headers[at]) {
-      result = recorder::kErrAllocMemory;
-      continue;
-    }
-    // Cleared blocks: the first pass sends and measures a buffer no device has filled.
-    device.Buffers[at].reset(new (std::nothrow) std::uint8_t[kBlockBytes]());
-    if (!device.Buffers[at]) {
-      result = recorder::kErrAllocMemory;
-      continue;
-    }
-    device.Headers[at]->lpData = device.Buffers[at].get();
-    device.Headers[at]->dwBufferLength = kBlockBytes;
-    device.Headers[at]->dwUser = static_cast<std::uintptr_t>(i);
-  }
-  return result;
-}
-
-template <class Device>
-void WRfreeBuffers(WAVEDEVICE<Device>& device) {
-  for (auto& block : device.Buffers) block.reset();
-  for (auto& header : device.Headers) header.reset();
-}
-
-template int WRallocBuffers(WAVEDEVICE<sound::WaveInDevice>&);
-template int WRallocBuffers(WAVEDEVICE<sound::WaveOutDevice>&);
-template void WRfreeBuffers(WAVEDEVICE<sound::WaveInDevice>&);
-template void WRfreeBuffers(WAVEDEVICE<sound::WaveOutDevice>&);
-
-int WRaddBuffer() {
-  sound::WaveHeader* header = WaveInDev.Headers[InPos].get();
-  if (!header || !WaveInDev.Handle) return sound::kMmInvalidHandle;
-  header->dwFlags = sound::kWhdrPrepared;
-  const int code = WaveInDev.Handle->AddBuffer(header);
-  if (code == 0) {
-    InPos = static_cast<std::uint8_t>((InPos + 1) % kRingSize);
-    ++InQueued;
-  }
-  return code;
-}
-
 int WRopenWaveIn() {
   sound::WaveDeviceSystem& devices = sound::WaveDevices();
   if (devices.InDeviceCount() == 0) return recorder::kErrNoInputDevice;
@@ -152,14 +92,14 @@ int WRopenWaveIn() {
   int result = 0;
   bool opened = false;
   {
-    std::lock_guard lock(recorder::RecorderLock());
-    WaveInDev.Format = RecordingFormat();
+    const auto passes = recorder::Handler.HoldPasses();
+    WaveInDev.Format = kRecordingFormat.Header(RecState.SampleRate);
     RecState.InputOpen = true;
     WaveInDev.DeviceID = static_cast<std::uint32_t>(RecState.InDeviceID);
     WaveInDev.Instance = 0;
-    recorder::StartDataHandler();
-    result = devices.OpenIn(WaveInDev.DeviceID, DeviceFormat(WaveInDev.Format), WRwaveInProc,
-                            WaveInDev.Handle);
+    recorder::Handler.Start();
+    result = devices.OpenIn(WaveInDev.DeviceID, kRecordingFormat.Device(RecState.SampleRate),
+                            WRwaveInProc, WaveInDev.Handle);
     if (result != 0) {
       WaveInDev.Handle.reset();
       message = "function WRopenWaveIn: waveInOpen failed with " + std::to_string(result);
@@ -183,13 +123,13 @@ int WRopenWaveIn() {
       // of the opening: the window then shows it as not active, which it is.
       if (result != 0) {
         opened = false;
-        CloseWaveInLocked();
+        CloseWaveInLocked(passes);
       }
     } else {
-      CloseWaveInLocked();
+      CloseWaveInLocked(passes);
     }
   }
-  if (!opened) recorder::StopDataHandler();
+  if (!opened) recorder::Handler.Stop();
   if (!message.empty()) platform::Messages().ShowMessage(message);
   return result;
 }
@@ -198,12 +138,12 @@ int WRopenWaveOut() {
   sound::WaveDeviceSystem& devices = sound::WaveDevices();
   if (devices.OutDeviceCount() == 0) return recorder::kErrNoOutputDevice;
   if (RecState.OutputOpen) return recorder::kErrPlayingActive;
-  std::lock_guard lock(recorder::RecorderLock());
-  WaveOutDev.Format = RecordingFormat();
+  const auto passes = recorder::Handler.HoldPasses();
+  WaveOutDev.Format = kRecordingFormat.Header(RecState.SampleRate);
   WaveOutDev.DeviceID = static_cast<std::uint32_t>(RecState.OutDeviceID);
   WaveOutDev.Instance = 0;
-  int result = devices.OpenOut(WaveOutDev.DeviceID, DeviceFormat(WaveOutDev.Format), WRwaveOutProc,
-                               WaveOutDev.Handle);
+  int result = devices.OpenOut(WaveOutDev.DeviceID, kRecordingFormat.Device(RecState.SampleRate),
+                               WRwaveOutProc, WaveOutDev.Handle);
   if (result != 0) WaveOutDev.Handle.reset();
   if (result == 0) result = WRallocBuffers(WaveOutDev);
   if (result == 0) {
@@ -218,7 +158,8 @@ int WRopenWaveOut() {
   // 30 blocks of silence ahead of the monitor; blocks 0 and 1 take its first two steps.
   for (int i = 2; i < kRingSize; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    std::fill_n(WaveOutDev.Buffers[at].get(), kBlockBytes, std::uint8_t{0});
+    std::fill_n(WaveOutDev.Buffers[at].get(), kRecordingFormat.BlockBytes(),
+                kRecordingFormat.SilenceByte());
     WaveOutDev.Headers[at]->dwFlags = sound::kWhdrPrepared;
     result = WaveOutDev.Handle->Write(WaveOutDev.Headers[at].get());
   }
@@ -230,23 +171,23 @@ int WRcloseWaveIn() {
   if (RecState.Recording) WRstopRecording();
   int result = 0;
   {
-    std::lock_guard lock(recorder::RecorderLock());
-    result = CloseWaveInLocked();
+    const auto passes = recorder::Handler.HoldPasses();
+    result = CloseWaveInLocked(passes);
   }
-  // After the lock: the worker may be waiting for it to count off a last buffer.
-  recorder::StopDataHandler();
+  // With the passes let go: the worker may be waiting for them to count off a last buffer.
+  recorder::Handler.Stop();
   return result;
 }
 
 int WRcloseWaveOut() {
-  std::lock_guard lock(recorder::RecorderLock());
+  const auto passes = recorder::Handler.HoldPasses();
   return CloseWaveOutLocked();
 }
 
 void WRwaveInProc(sound::WaveMessage message, sound::WaveHeader* header) {
   switch (message) {
     case sound::WaveMessage::InData:
-      recorder::QueueDataPass(header);
+      recorder::Handler.BufferReturned(header);
       [[fallthrough]];
     case sound::WaveMessage::InOpen:
     case sound::WaveMessage::InClose:

@@ -1,5 +1,5 @@
-// The recorder's device routines: device names and texts, the buffer rings, opening and
-// closing the input and the output, and the two device callbacks.
+// The recorder's device routines: device names and texts, opening and closing the input
+// and the output, and the two device callbacks.
 #pragma once
 
 #include <string>
@@ -9,15 +9,6 @@
 std::string WRinDeviceName(int index);
 std::string WRoutDeviceName(int index);
 std::string WRerrorText(int code);
-
-// 0, or 121 when a header or block cannot be allocated.
-template <class Device>
-int WRallocBuffers(WAVEDEVICE<Device>& device);
-template <class Device>
-void WRfreeBuffers(WAVEDEVICE<Device>& device);
-
-// Queues the input buffer at InPos; the device's code.
-int WRaddBuffer();
 
 int WRopenWaveIn();
 int WRopenWaveOut();

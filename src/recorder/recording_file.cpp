@@ -1,11 +1,10 @@
-// The recording file. Its block writes happen on the data handler's thread with the
-// recorder lock held; creating it happens before Recording is set and closing after it
-// was cleared, so the file is never shared between two threads at once.
+// The recording file. Its block writes happen on the data handler's thread in a pass; creating it
+// happens before Recording is set and closing after it was cleared, so the file is never shared
+// between two threads at once.
 #include "recorder/recording_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include "platform/dir_search.h"
@@ -80,32 +79,6 @@ RecordedTimeDisplay RecordedTimeText(double seconds) {
 
 }  // namespace recorder
 
-int WRstartRecording() {
-  if (!RecState.InputOpen) return recorder::kErrNoInputOpen;
-  // Checked before the counter is cleared: a refused start must not spoil the lengths of
-  // the recording that runs.
-  if (RecState.Recording) return recorder::kErrRecordingActive;
-  if (!WFcreateFile(RecFile)) return recorder::kErrCreateFile;
-  std::lock_guard lock(recorder::RecorderLock());
-  BlocksWritten = 0;
-  recorder::BlocksNotWritten = 0;
-  RecState.Recording = true;
-  return 0;
-}
-
-int WRstopRecording() {
-  std::uint32_t blocks = 0;
-  {
-    // Waits for a pass under way: after this, no block write touches the file.
-    std::lock_guard lock(recorder::RecorderLock());
-    if (!RecState.Recording) return recorder::kErrInputNotActive;
-    RecState.Recording = false;
-    blocks = BlocksWritten;
-  }
-  WFcloseFileOld(RecFile, recorder::kBlockBytes * blocks);
-  return 0;
-}
-
 bool WFcreateFile(platform::BinFile& f) {
   f.Assign(RecState.FileName);
   if (!RecState.OverwriteFile) {
@@ -149,9 +122,10 @@ bool WFcreateFile(platform::BinFile& f) {
 }
 
 int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block) {
+  const std::uint32_t blockBytes = recorder::kRecordingFormat.BlockBytes();
   const std::uint64_t start = f.Position();
-  f.Write(block, recorder::kBlockBytes);
-  f.Seek(start + recorder::kBlockBytes);  // pushes the block out of the write buffer
+  f.Write(block, blockBytes);
+  f.Seek(start + blockBytes);  // pushes the block out of the write buffer
   const int code = platform::IOResult();
   if (code != 0) {
     // Part of the block may have got through: cut it off, so that the file ends with the
@@ -163,31 +137,19 @@ int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block) {
   return code;
 }
 
-bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize) {
-  const auto writeU32 = [&f](std::uint32_t value) {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    f.Write(bytes, 4);
-  };
-  f.Seek(4);
-  CheckIO("function WFcloseFileOld", "seek");
-  writeU32(dataSize + 36);
-  CheckIO("function WFcloseFileOld", "BlockWrite");
-  f.Seek(40);
-  CheckIO("function WFcloseFileOld", "seek");
-  writeU32(dataSize);
-  CheckIO("function WFcloseFileOld", "BlockWrite");
-  f.Close();
-  CheckIO("function WFcloseFileOld", "CloseFile");
-  return true;
-}
-
 void WRrecordedTime() {
   const double bytesPerSecond = static_cast<double>(WaveInDev.Format.nBlockAlign) *
                                 static_cast<double>(WaveInDev.Format.nSamplesPerSec);
-  RecState.RecordedSeconds =
-      bytesPerSecond > 0
-          ? recorder::kBlockBytes * static_cast<double>(BlocksWritten) / bytesPerSecond
-          : 0;
+  RecState.RecordedSeconds = bytesPerSecond > 0
+                                 ? recorder::kRecordingFormat.BlockBytes() *
+                                       static_cast<double>(BlocksWritten) / bytesPerSecond
+                                 : 0;
 }
+
+namespace recorder {
+
+void CloseRecordingFile(std::uint32_t blocks) {
+  WFcloseFileOld(RecFile, kRecordingFormat.BlockBytes() * blocks);
+}
+
+}  // namespace recorder

@@ -1,5 +1,5 @@
-// Recording into a WAVE file: create it with its header, append blocks, write both
-// lengths and close it at the stop; the recorded time; and the names of the takes.
+// The recording file: create it with its header, append blocks, write both lengths and
+// close it; the recorded time; and the names of the takes.
 #pragma once
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bin_file.h"
+#include "recorder/recording_format.h"
 
 extern platform::BinFile RecFile;
 // Blocks appended since the last start; kept after a stop until the next start.
@@ -14,8 +15,8 @@ extern std::atomic<std::uint32_t> BlocksWritten;
 
 namespace recorder {
 
-// The largest data size that still reads as a signed 32-bit count: 279,620 blocks.
-inline constexpr std::uint32_t kMaxRecordingBlocks = 279'620;
+// The largest take: its data length still reads as a signed 32-bit count.
+inline constexpr std::uint32_t kMaxRecordingBlocks = kRecordingFormat.MaxBlocks();
 
 // Blocks of the current recording that did not reach the file (failed writes).
 extern std::atomic<std::uint32_t> BlocksNotWritten;
@@ -38,11 +39,15 @@ RecordedTimeDisplay RecordedTimeText(double seconds);
 
 }  // namespace recorder
 
-int WRstartRecording();
-int WRstopRecording();
 bool WFcreateFile(platform::BinFile& f);
 // 0 or the I/O code. Reaches the file at once, so that a failure belongs to this block;
 // a failed block leaves nothing of itself behind, and the position where it started.
 int WFwriteBuffer(platform::BinFile& f, const std::uint8_t* block);
-bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize);
 void WRrecordedTime();
+
+namespace recorder {
+
+// Writes the lengths of a take of `blocks` blocks into RecFile and closes it.
+void CloseRecordingFile(std::uint32_t blocks);
+
+}  // namespace recorder

@@ -53,11 +53,16 @@ PlayResult InMemorySoundService::PlayFile(const std::string& programPath) {
   return Start(CallKind::PlayFile, programPath);
 }
 
+PlayResult InMemorySoundService::PlayFileFrom(const std::string& programPath, std::uint64_t frame) {
+  return Start(CallKind::PlayFileFrom, programPath, frame);
+}
+
 PlayResult InMemorySoundService::TryPlayFile(const std::string& programPath) {
   return Start(CallKind::TryPlayFile, programPath);
 }
 
-PlayResult InMemorySoundService::Start(CallKind kind, const std::string& programPath) {
+PlayResult InMemorySoundService::Start(CallKind kind, const std::string& programPath,
+                                       std::uint64_t frame) {
   std::lock_guard lock(mutex_);
   PlayResult result{PlayStatus::Started, {}};
   std::unique_ptr<WaveSource> source;
@@ -67,6 +72,9 @@ PlayResult InMemorySoundService::Start(CallKind kind, const std::string& program
     result = Failure(kNoOutputText);
   } else {
     source = WaveSource::OpenFile(programPath, result.errorText);
+    // The sound lasts from that frame to the end.
+    if (source && kind == CallKind::PlayFileFrom && !source->StartAtFrame(frame, result.errorText))
+      source.reset();
     if (!source) result.status = PlayStatus::Failed;
   }
   if (source) {
@@ -77,7 +85,7 @@ PlayResult InMemorySoundService::Start(CallKind kind, const std::string& program
     playingUntil_ = {};
     playingPath_.clear();
   }
-  calls_.push_back({kind, programPath, result.status});
+  calls_.push_back({kind, programPath, result.status, frame});
   return result;
 }
 
@@ -85,7 +93,7 @@ void InMemorySoundService::StopAll() {
   std::lock_guard lock(mutex_);
   playingUntil_ = {};
   playingPath_.clear();
-  calls_.push_back({CallKind::StopAll, {}, PlayStatus::Started});
+  calls_.push_back({CallKind::StopAll, {}, PlayStatus::Started, 0});
 }
 
 PlayResult InMemorySoundService::PlayFileAndWait(const std::string& programPath) {
@@ -117,7 +125,7 @@ PlayResult InMemorySoundService::PlayImageAndWait(const std::vector<std::uint8_t
 PlayResult InMemorySoundService::Wait(CallKind kind, const std::string& path, PlayResult result,
                                       std::chrono::microseconds length,
                                       std::unique_lock<std::mutex>& lock) {
-  calls_.push_back({kind, path, result.status});
+  calls_.push_back({kind, path, result.status, 0});
   playingUntil_ = {};
   playingPath_.clear();
   if (!result.started()) return result;

@@ -14,16 +14,25 @@ namespace sound {
 
 class InMemorySoundService final : public SoundService {
  public:
-  enum class CallKind { PlayFile, TryPlayFile, StopAll, PlayFileAndWait, PlayImageAndWait };
+  enum class CallKind {
+    PlayFile,
+    PlayFileFrom,
+    TryPlayFile,
+    StopAll,
+    PlayFileAndWait,
+    PlayImageAndWait
+  };
   struct Call {
     CallKind kind;
     std::string path;  // empty for StopAll and images
     PlayStatus status;
+    std::uint64_t frame = 0;  // where PlayFileFrom began
   };
 
   int OutputDeviceCount() override;
   int InputDeviceCount() override;
   PlayResult PlayFile(const std::string& programPath) override;
+  PlayResult PlayFileFrom(const std::string& programPath, std::uint64_t frame) override;
   PlayResult TryPlayFile(const std::string& programPath) override;
   void StopAll() override;
   PlayResult PlayFileAndWait(const std::string& programPath) override;
@@ -47,7 +56,7 @@ class InMemorySoundService final : public SoundService {
   using Clock = std::chrono::steady_clock;
   Clock::time_point Now() const;
   bool PlayingLocked() const { return Now() < playingUntil_; }
-  PlayResult Start(CallKind kind, const std::string& programPath);
+  PlayResult Start(CallKind kind, const std::string& programPath, std::uint64_t frame = 0);
   PlayResult Wait(CallKind kind, const std::string& path, PlayResult result,
                   std::chrono::microseconds length, std::unique_lock<std::mutex>& lock);
 

@@ -85,6 +85,15 @@ PlayResult QtSoundService::PlayFile(const std::string& programPath) {
   return result;
 }
 
+PlayResult QtSoundService::PlayFileFrom(const std::string& programPath, std::uint64_t frame) {
+  std::string error;
+  std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
+  if (source && !source->StartAtFrame(frame, error)) source.reset();
+  PlayResult result = Start(source, false);
+  if (!source) result.errorText = error;
+  return result;
+}
+
 PlayResult QtSoundService::TryPlayFile(const std::string& programPath) {
   if (playing_) return {PlayStatus::Busy, {}};
   std::string error;

@@ -27,6 +27,7 @@ class QtSoundService final : public SoundService {
   int OutputDeviceCount() override;
   int InputDeviceCount() override;
   PlayResult PlayFile(const std::string& programPath) override;
+  PlayResult PlayFileFrom(const std::string& programPath, std::uint64_t frame) override;
   PlayResult TryPlayFile(const std::string& programPath) override;
   void StopAll() override;
   PlayResult PlayFileAndWait(const std::string& programPath) override;

@@ -6,7 +6,7 @@ add_library(sound_service STATIC
   sample_decoder.cpp
   in_memory_sound_service.cpp
 )
-target_link_libraries(sound_service PUBLIC platform)
+target_link_libraries(sound_service PUBLIC platform wavefile)
 target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)
 sonivue_warnings(sound_service)
 

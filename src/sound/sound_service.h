@@ -32,6 +32,9 @@ class SoundService {
   // Paths are program paths ("C:\Music\take.wav"), resolved through the drive map.
   // Returns at once; a sound of the program that still plays is replaced.
   virtual PlayResult PlayFile(const std::string& programPath) = 0;
+  // As PlayFile, but the sound begins at sample frame `frame` (0 = the first); Failed when
+  // the file has no such frame.
+  virtual PlayResult PlayFileFrom(const std::string& programPath, std::uint64_t frame) = 0;
   // Returns at once; Busy while another sound of the program still plays.
   virtual PlayResult TryPlayFile(const std::string& programPath) = 0;
   // Whatever the service plays for the program ends.
@@ -43,10 +46,10 @@ class SoundService {
   virtual bool IsPlaying() = 0;
 };
 
-// The service in use. Until one is installed, an in-memory service with one output
-// and one input device answers.
+// The service in use: main() installs the program's, a test program an in-memory one.
+// Without one installed, the program ends with a message that names what is missing.
 SoundService& Sound();
-// Installs a service (not owned); nullptr goes back to the default in-memory one.
+// Installs a service (not owned); nullptr removes it.
 void InstallSoundService(SoundService* service);
 
 }  // namespace sound

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
 #include "platform/error_text.h"
 #include "platform/io_status.h"
+#include "wavefile/little_endian.h"
 
 namespace sound {
 namespace {
@@ -27,14 +29,7 @@ constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // A file of millions of tiny chunks must not keep a play call busy.
 constexpr int kMaxChunksWalked = 65536;
-
-std::uint16_t U16At(const std::uint8_t* p) {
-  return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t U32At(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
-}
+const char* const kFormatIncomplete = "Der Abschnitt \"fmt \" der Datei ist unvollständig.";
 
 class FileBytes final : public ByteSource {
  public:
@@ -79,19 +74,20 @@ std::string WithoutTrailingBreak(std::string text) {
 }
 
 // The coding of a "fmt " content, or an error text.
-bool ReadCoding(const std::uint8_t* fmt, std::uint32_t fmtSize, WaveLayout& layout,
-                std::string& errorText) {
-  std::uint16_t tag = U16At(fmt);
-  layout.channels = U16At(fmt + 2);
-  layout.sampleRate = U32At(fmt + 4);
-  const std::uint16_t blockAlign = U16At(fmt + 12);
-  const std::uint16_t bits = fmtSize >= 16 ? U16At(fmt + 14) : 0;
+bool ReadCoding(const wavefile::FormatChunk& fmt, WaveLayout& layout, std::string& errorText) {
+  std::uint16_t tag = fmt.hdr.wFormatTag;
+  layout.channels = fmt.hdr.nChannels;
+  layout.sampleRate = fmt.hdr.nSamplesPerSec;
+  const std::uint16_t blockAlign = fmt.hdr.nBlockAlign;
+  const std::uint16_t bits = fmt.hdr.wBitsPerSample;
   if (tag == kTagExtensible) {
-    if (fmtSize < 40 || std::memcmp(fmt + 26, kGuidTail, sizeof kGuidTail) != 0) {
+    // The extension: valid bits (2), channel mask (4), then the sub-format GUID.
+    if (fmt.extension.size() < 22 ||
+        std::memcmp(fmt.extension.data() + 8, kGuidTail, sizeof kGuidTail) != 0) {
       errorText = "Das Format WAVE_FORMAT_EXTENSIBLE hat keine bekannte Unterart.";
       return false;
     }
-    tag = U16At(fmt + 24);
+    tag = wavefile::GetU16(fmt.extension.data() + 6);
   }
   if (layout.channels == 0 || layout.sampleRate == 0 || blockAlign == 0 ||
       blockAlign % layout.channels != 0) {
@@ -155,38 +151,34 @@ std::chrono::microseconds WaveLayout::Duration() const {
 WaveLayout ParseWaveLayout(ByteSource& bytes, std::string& errorText) {
   WaveLayout layout;
   errorText.clear();
-  const std::uint64_t size = bytes.Size();
-  std::uint8_t head[12];
-  if (bytes.ReadAt(0, head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0) {
+  wavefile::ChunkWalk walk(bytes);
+  const std::optional<wavefile::RiffHeader> riff = walk.ReadRiffHeader();
+  if (!riff || !riff->IsWave()) {
     errorText = "Die Datei ist keine RIFF-WAVE-Datei.";
     return layout;
   }
   bool haveFmt = false;
   bool haveData = false;
-  std::uint64_t offset = 12;
   for (int walked = 0; walked < kMaxChunksWalked && !(haveFmt && haveData); ++walked) {
-    std::uint8_t header[8];
-    if (size - offset < 8 || bytes.ReadAt(offset, header, 8) != 8) break;
-    const std::uint32_t chunkSize = U32At(header + 4);
-    const std::uint64_t contentAt = offset + 8;
-    if (std::memcmp(header, "fmt ", 4) == 0 && !haveFmt) {
-      std::uint8_t fmt[40] = {};
-      const std::uint32_t wanted = std::min<std::uint32_t>(chunkSize, sizeof fmt);
-      if (chunkSize < 14 || bytes.ReadAt(contentAt, fmt, wanted) != wanted) {
-        errorText = "Der Abschnitt \"fmt \" der Datei ist unvollständig.";
+    const std::optional<wavefile::ChunkPlace> chunk = walk.Next();
+    if (!chunk) break;
+    if (chunk->id == wavefile::kIdFmt && !haveFmt) {
+      if (chunk->declared < wavefile::kMinFormatBytes) {
+        errorText = kFormatIncomplete;
         return layout;
       }
-      if (!ReadCoding(fmt, chunkSize, layout, errorText)) return layout;
+      const wavefile::FormatChunk fmt = wavefile::ReadFormatChunk(bytes, *chunk);
+      if (!fmt.whole) {
+        errorText = kFormatIncomplete;
+        return layout;
+      }
+      if (!ReadCoding(fmt, layout, errorText)) return layout;
       haveFmt = true;
-    } else if (std::memcmp(header, "data", 4) == 0 && !haveData) {
-      layout.dataOffset = contentAt;
-      layout.dataBytes = std::min<std::uint64_t>(chunkSize, size - contentAt);
+    } else if (chunk->id == wavefile::kIdData && !haveData) {
+      layout.dataOffset = chunk->contentAt;
+      layout.dataBytes = chunk->present;  // a recording never closed still plays
       haveData = true;
     }
-    const std::uint64_t next = contentAt + chunkSize + (chunkSize & 1);
-    if (next > size) break;
-    offset = next;
   }
   if (!haveFmt) {
     errorText = "Der Datei fehlt der Abschnitt \"fmt \".";
@@ -225,6 +217,19 @@ std::unique_ptr<WaveSource> WaveSource::Open(std::unique_ptr<ByteSource> bytes,
   const WaveLayout layout = ParseWaveLayout(*bytes, errorText);
   if (!errorText.empty()) return nullptr;
   return std::unique_ptr<WaveSource>(new WaveSource(std::move(bytes), layout));
+}
+
+bool WaveSource::StartAtFrame(std::uint64_t frame, std::string& errorText) {
+  const std::uint64_t frames = layout_.FrameCount();
+  if (frame >= frames) {
+    errorText = "Die Datei hat nur " + std::to_string(frames) + " Frames; Frame " +
+                std::to_string(frame) + " gibt es darin nicht.";
+    return false;
+  }
+  const std::uint64_t skipped = frame * layout_.frameBytes;
+  layout_.dataOffset += skipped;
+  layout_.dataBytes -= skipped;
+  return true;
 }
 
 std::size_t WaveSource::ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count) {

@@ -1,6 +1,6 @@
 // A WAVE file or in-memory image opened for playback: its sample coding, where its
 // samples lie, and reads of the sample data at any position. No Qt, so both sound back
-// ends share one reading of the header.
+// ends share one reading of the header, the one the wave file engine walks.
 #pragma once
 
 #include <chrono>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "wavefile/layout_walk.h"
 
 namespace sound {
 
@@ -27,14 +29,9 @@ struct WaveLayout {
   std::chrono::microseconds Duration() const;
 };
 
-// Where the bytes come from: a file read with pread, or an image in memory.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual std::uint64_t Size() const = 0;
-  // Reads up to `count` bytes at `offset`; fewer at the end or on a read error.
-  virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) = 0;
-};
+// Where the bytes come from: a file read with pread, or an image in memory. The header is
+// read by the wave file engine's layout walk, as the reader reads it.
+using ByteSource = wavefile::LayoutBytes;
 
 // Finds "fmt " and "data" and checks that the service can decode the samples. A "data"
 // length that runs past the end of the file is cut to the file (a recording that was
@@ -50,6 +47,10 @@ class WaveSource {
                                                std::string& errorText);
 
   const WaveLayout& Layout() const { return layout_; }
+  // From now on the sound begins at `frame` (0 = the first): reads, the length and the
+  // end all count from there. False, with a German `errorText`, when the data has no such
+  // frame; the source is then unchanged.
+  bool StartAtFrame(std::uint64_t frame, std::string& errorText);
   // Reads sample bytes from `dataPosition` (0 = first sample), never past the data's end.
   std::size_t ReadData(std::uint64_t dataPosition, void* buffer, std::size_t count);
 

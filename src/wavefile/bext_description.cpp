@@ -16,11 +16,6 @@ namespace wavefile {
 
 namespace {
 
-std::uint32_t U32At(const unsigned char* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
 bool IsPrintableId(const unsigned char* p) {
   return std::all_of(p, p + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
 }
@@ -45,7 +40,7 @@ std::uint64_t FindBextContent(platform::BinFile& file, std::uint64_t fileSize) {
       ++pos;
       continue;
     }
-    const std::uint32_t size = U32At(header + 4);
+    const std::uint32_t size = GetU32(header + 4);
     if (std::memcmp(header, "bext", 4) == 0 && size >= kBextDescriptionBytes &&
         pos + 8 + size <= fileSize)
       return pos + 8;

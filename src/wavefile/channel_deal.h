@@ -1,12 +1,13 @@
-// Dealing interleaved 16-bit frames out to one sample stream per channel.
+// Dealing interleaved frames out to one sample stream per channel, for any sample width.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
-// Takes `frames` frames of `channels` samples from `in` and writes channel k of frame i to
-// out[k][i], for the first out.size() channels (each out[k] holds at least `frames`).
-// The samples keep their bytes as they are.
-void DealChannels(const std::int16_t* in, std::size_t frames, std::size_t channels,
-                  std::vector<std::vector<std::int16_t>>& out);
+// Takes `frames` frames of `channels` samples of `sampleBytes` bytes each from `in`, and
+// writes the sample of channel firstChannel + k (from 0) of frame i to out[k] at
+// i * sampleBytes, for every k < out.size() (each out[k] holds at least frames *
+// sampleBytes bytes). The samples keep their bytes as they are.
+void DealChannels(const unsigned char* in, std::size_t frames, std::size_t channels,
+                  std::size_t sampleBytes, std::size_t firstChannel,
+                  std::vector<std::vector<unsigned char>>& out);

@@ -1,10 +1,11 @@
-// WFextractClosedMultichannelFileToMono: writes each channel of a 16-bit multichannel
-// file into a mono file of its own beside the source, "<name>1.wav" to "<name>N.wav", all
-// of them in one pass over the source.
+// WFextractClosedMultichannelFileToMono: writes each channel of a multichannel file into
+// a mono file of its own beside the source, "<name>1.wav" to "<name>N.wav", in one pass
+// over the source for every few hundred channels.
 #include "wavefile/extract.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@
 #include "wavefile/file_helpers.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
-#include "wavefile/little_endian.h"
+#include "wavefile/mono_format.h"
+#include "wavefile/sample_coding.h"
 #include "wavefile/wave_text.h"
 #include "wavefile/writer.h"
 
@@ -26,27 +28,18 @@ using namespace wavefile;
 namespace {
 
 const char* const kWhere = "function WFextractClosedMultichannelFileToMono";
-// Reads this large keep the disk streaming; the mono blocks cut from them are large
-// enough to go past the files' buffers straight to the kernel.
-constexpr std::size_t kReadBytes = 2 * 1024 * 1024;
+// Each read holds at least 256 KiB of every channel: mono blocks that large go past the
+// files' 256 KiB buffers straight to the kernel (a smaller one would be copied once more),
+// and reads of megabytes keep the disk streaming; larger ones would only fall out of the
+// cache between reading and dealing. Only many channels make a read stop at 32 MiB.
+constexpr std::size_t kMonoBlockBytes = 256 * 1024;
+constexpr std::size_t kMaxReadBytes = 32 * 1024 * 1024;
+// Mono files open at once. Each pass over the source serves this many channels, well
+// within the 1,024 open files a process gets by default, with room for the program's own.
+constexpr unsigned kFilesPerPass = 256;
 
 std::string ChannelName(const RWave& W, unsigned channel) {
   return PathWithoutExt(W.FileName) + std::to_string(channel) + ".wav";
-}
-
-// The source's extension with the channel mask narrowed to channel `channel`'s speaker:
-// the channel-th lowest bit set in the source's mask, none when the mask names fewer.
-std::vector<unsigned char> MonoExtension(const RWave& W, unsigned channel) {
-  std::vector<unsigned char> extension = W.FmtExtension;
-  if (W.Hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE || extension.size() < 6) return extension;
-  const std::uint32_t mask = GetU32(extension.data() + 2);
-  std::uint32_t speaker = 0;
-  unsigned seen = 0;
-  for (unsigned bit = 0; bit < 32 && speaker == 0; ++bit) {
-    if ((mask >> bit) & 1u && ++seen == channel) speaker = 1u << bit;
-  }
-  PutU32(extension.data() + 2, speaker);
-  return extension;
 }
 
 // The bytes the writer puts into a file for the chain.
@@ -56,15 +49,33 @@ std::uint64_t ChainBytes(pChunk chain) {
   return bytes;
 }
 
-// The mono files of one extraction, written side by side.
+// The box of a file that the extraction does not take; nothing when it takes it.
+std::optional<std::string> Refusal(const WAVEFORMATEX& hdr,
+                                   const std::optional<SampleCoding>& coding) {
+  if (!coding)
+    return "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t" +
+           std::to_string(hdr.wBitsPerSample) + "\r" +
+           "I'm sorry but wave files <> 16 bit are not supported as BWF-files.";
+  if (hdr.nChannels < 2)
+    return "WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t" + std::to_string(hdr.nChannels);
+  // The frame arithmetic below needs frames of exactly one sample per channel.
+  if (hdr.nBlockAlign != std::uint32_t{hdr.nChannels} * coding->bytes)
+    return "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t" +
+           std::to_string(hdr.nBlockAlign);
+  return std::nullopt;
+}
+
+// The mono files of channels first to first + count - 1, written side by side.
 class MonoFiles {
  public:
-  MonoFiles(RWave& source, const WAVEFORMATEX& mono)
+  MonoFiles(RWave& source, const SampleCoding& coding, unsigned first, unsigned count)
       : W(source),
-        mono_(mono),
+        coding_(coding),
+        first_(first),
+        count_(count),
         frames_(source.DataBlockSize / source.Hdr.nBlockAlign),
-        fileBytes_(WFheaderBytes(mono, MonoExtension(source, 1)) + ChainBytes(source.ChunkChain) +
-                   8 + std::uint64_t{frames_} * 2) {}
+        fileBytes_(WFheaderBytes(Mono(first).hdr, Mono(first).extension) +
+                   ChainBytes(source.ChunkChain) + 8 + frames_ * coding.bytes) {}
   MonoFiles(const MonoFiles&) = delete;
   MonoFiles& operator=(const MonoFiles&) = delete;
   // Whatever is not complete when the extraction ends is not left behind.
@@ -76,7 +87,7 @@ class MonoFiles {
   // for all of it. 0, or the failing step's code with every file of this run gone again.
   int Start() {
     std::int64_t promised = 0;  // bytes of started files whose room could not be set aside
-    for (unsigned channel = 1; channel <= W.Hdr.nChannels; ++channel) {
+    for (unsigned channel = first_; channel < first_ + count_; ++channel) {
       const std::int64_t free = DriveFreeBytes(W.FileName) - promised;
       if (free < static_cast<std::int64_t>(fileBytes_)) return NotEnoughRoom(free);
       auto file = std::make_unique<platform::BinFile>();
@@ -99,7 +110,8 @@ class MonoFiles {
       }
       files_.push_back(std::move(file));
       platform::BinFile& f = *files_.back();
-      if ((rc = WFwriteHeader(f, mono_, MonoExtension(W, channel))) != 0) return rc;
+      const MonoFormat mono = Mono(channel);
+      if ((rc = WFwriteHeader(f, mono.hdr, mono.extension)) != 0) return rc;
       if (W.ChunkChain && (rc = WFwriteCHUNKchain(f, W.ChunkChain)) != 0) return rc;
       if ((rc = WFwriteDataCHUNKempty(f)) != 0) return rc;
     }
@@ -107,6 +119,8 @@ class MonoFiles {
   }
 
   bool Empty() const { return files_.empty(); }
+  // Start stopped at a channel that does not fit on the drive; its box has been shown.
+  bool OutOfRoom() const { return outOfRoom_; }
 
   // One pass over the sample data: each block read is dealt out to every file.
   int Write() {
@@ -114,20 +128,23 @@ class MonoFiles {
     if (const int rc = CheckIO(kWhere, "WaveFile IOerror 103 seek")) return rc;
     const std::size_t channels = W.Hdr.nChannels;
     const std::size_t frameBytes = W.Hdr.nBlockAlign;
-    const std::size_t blockFrames = std::max<std::size_t>(1, kReadBytes / frameBytes);
-    std::vector<std::int16_t> in(std::min<std::size_t>(blockFrames, frames_) * channels);
-    std::vector<std::vector<std::int16_t>> out(files_.size(),
-                                               std::vector<std::int16_t>(in.size() / channels));
-    for (std::size_t done = 0; done < frames_;) {
-      const std::size_t count = std::min<std::size_t>(blockFrames, frames_ - done);
+    const std::size_t sampleBytes = coding_.bytes;
+    const std::size_t blockFrames = std::max<std::size_t>(
+        1, std::min((kMonoBlockBytes + sampleBytes - 1) / sampleBytes, kMaxReadBytes / frameBytes));
+    const std::size_t bufferFrames = std::min<std::uint64_t>(blockFrames, frames_);
+    std::vector<unsigned char> in(bufferFrames * frameBytes);
+    std::vector<std::vector<unsigned char>> out(
+        files_.size(), std::vector<unsigned char>(bufferFrames * sampleBytes));
+    for (std::uint64_t done = 0; done < frames_;) {
+      const std::size_t count = std::min<std::uint64_t>(blockFrames, frames_ - done);
       const bool last = done + count == frames_;
       W.f.Read(in.data(), count * frameBytes);
       if (const int rc = CheckIO(
               kWhere, last ? "WaveFile IOerror 106 BlockRead\r" : "WaveFile IOerror 104 BlockRead"))
         return rc;
-      DealChannels(in.data(), count, channels, out);
+      DealChannels(in.data(), count, channels, sampleBytes, first_ - 1, out);
       for (std::size_t k = 0; k < files_.size(); ++k) {
-        files_[k]->Write(out[k].data(), 2 * count);
+        files_[k]->Write(out[k].data(), count * sampleBytes);
         if (const int rc = CheckIO(kWhere, last ? "WaveFile IOerror 107 BlockWrite"
                                                 : "WaveFile IOerror 105 BlockWrite"))
           return rc;
@@ -139,13 +156,20 @@ class MonoFiles {
 
   // Fixes the lengths of every file and closes it; 0 or the first failure's code.
   int Finish() {
+    // frames_ whole frames of the source's DataBlockSize bytes: the share fits in 32 bits.
+    const auto dataBytes = static_cast<std::uint32_t>(frames_ * coding_.bytes);
     for (; complete_ < files_.size(); ++complete_)
-      if (const int rc = WFcloseFile(*files_[complete_], 2 * frames_)) return rc;
+      if (const int rc = WFcloseFile(*files_[complete_], dataBytes)) return rc;
     return 0;
   }
 
  private:
+  MonoFormat Mono(unsigned channel) const {
+    return MonoFormatOf(W.Hdr, W.FmtExtension, coding_, channel);
+  }
+
   int NotEnoughRoom(std::int64_t free) {
+    outOfRoom_ = true;
     platform::Messages().ShowMessage(
         "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
         std::to_string(free));
@@ -153,52 +177,37 @@ class MonoFiles {
   }
 
   RWave& W;
-  const WAVEFORMATEX mono_;
-  const std::uint32_t
-      frames_;  // whole frames: a partial one at the end has no sample of every channel
+  const SampleCoding coding_;
+  const unsigned first_;
+  const unsigned count_;
+  // Whole frames: a partial one at the end has no sample of every channel.
+  const std::uint64_t frames_;
   const std::uint64_t fileBytes_;
   std::vector<std::unique_ptr<platform::BinFile>> files_;
   std::size_t complete_ = 0;
+  bool outOfRoom_ = false;
 };
 
 }  // namespace
 
 bool ExtractionTakes(const RWave& W) {
-  const WAVEFORMATEX& hdr = W.Hdr;
-  return hdr.wFormatTag != 0 && hdr.wBitsPerSample == 16 && hdr.nChannels >= 2 &&
-         hdr.nBlockAlign == 2 * hdr.nChannels;
+  return W.Hdr.wFormatTag != 0 &&
+         !Refusal(W.Hdr, SampleCodingOf(W.Hdr, W.FmtExtension)).has_value();
 }
 
 int WFextractClosedMultichannelFileToMono(RWave& W) {
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
-  if (hdr.wBitsPerSample != 16) {
-    platform::Messages().ShowMessage(
-        "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t" +
-        std::to_string(hdr.wBitsPerSample) + "\r" +
-        "I'm sorry but wave files <> 16 bit are not supported as BWF-files.");
-    return -1;
-  }
-  if (hdr.nChannels < 2) {
-    platform::Messages().ShowMessage("WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t" +
-                                     std::to_string(hdr.nChannels));
-    return -1;
-  }
-  // The frame arithmetic below needs frames of exactly one 16-bit sample per channel.
-  if (hdr.nBlockAlign != 2 * hdr.nChannels) {
-    platform::Messages().ShowMessage("WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t" +
-                                     std::to_string(hdr.nBlockAlign));
+  const std::optional<SampleCoding> coding = SampleCodingOf(hdr, W.FmtExtension);
+  if (const auto refusal = Refusal(hdr, coding)) {
+    platform::Messages().ShowMessage(*refusal);
     return -1;
   }
   std::vector<std::string> names;
   for (unsigned channel = 1; channel <= hdr.nChannels; ++channel)
     names.push_back(ChannelName(W, channel));
   if (!MayReplaceExistingFiles(names)) return -1;
-
-  WAVEFORMATEX mono = hdr;
-  mono.nChannels = 1;
-  mono.nBlockAlign = 2;
 
   W.f.Assign(W.FileName);
   W.f.Reset();
@@ -207,9 +216,13 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
   W.FileSize = static_cast<std::uint32_t>(fileSize);
 
   int result = 0;
-  {
-    MonoFiles files(W, mono);
+  bool outOfRoom = false;
+  for (unsigned first = 1; first <= hdr.nChannels && result == 0 && !outOfRoom;
+       first += kFilesPerPass) {
+    MonoFiles files(W, *coding, first,
+                    std::min<unsigned>(kFilesPerPass, hdr.nChannels - first + 1));
     result = files.Start();
+    outOfRoom = files.OutOfRoom();
     if (result == 0 && !files.Empty()) result = files.Write();
     if (result == 0) result = files.Finish();
   }

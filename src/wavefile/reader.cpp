@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/file_ops.h"
@@ -13,6 +14,7 @@
 #include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
 #include "wavefile/io_check.h"
+#include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/wave_text.h"
 
@@ -41,15 +43,6 @@ bool IsKnownChainedId(std::uint32_t id) {
   return id == kIdCue || id == kIdInfo || id == kIdList || id == kIdFact;
 }
 
-// A header that other writers could have put at `at`: a printable ID and a length that
-// stays inside the file. "data" is plausible with any length: sample data cut off at the
-// end of the file is what an interrupted recording leaves.
-bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_t fileSize) {
-  for (int i = 0; i < 4; ++i)
-    if (header[i] < 0x20 || header[i] > 0x7E) return false;
-  return GetU32(header) == kIdData || at + 8 + GetU32(header + 4) <= fileSize;
-}
-
 // Before every read, and after a header that cannot be read: nothing of a file read
 // before may pass for this file's format, samples or chunks.
 void EmptyRecord(RWave& W) {
@@ -61,36 +54,19 @@ void EmptyRecord(RWave& W) {
   W.CutChunk.reset();
 }
 
-// Most writers put a pad byte after odd-length content. When the header at the unpadded
-// place makes no sense and the one a byte later does, step over the pad byte.
-void SkipPadByte(RWave& W) {
-  const std::uint64_t at = W.f.Position();
-  if (at + 9 > W.FileSize) return;
-  unsigned char peek[9];
-  W.f.Read(peek, sizeof peek);
-  const bool peeked = platform::IOResult() == 0;
-  const bool padded = peeked && !PlausibleHeader(peek, at, W.FileSize) &&
-                      PlausibleHeader(peek + 1, at + 1, W.FileSize);
-  W.f.Seek(padded ? at + 1 : at);
-}
-
 // "fmt ": the first 18 bytes into Hdr, the format extension into FmtExtension.
-int ReadFormatChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
-  if (size < 14) {
+int TakeFormatChunk(RWave& W, LayoutBytes& bytes, const ChunkPlace& chunk) {
+  const auto size = static_cast<std::uint32_t>(chunk.declared);
+  if (size < kMinFormatBytes) {
     if (DebugMode)
       Messages().ShowMessage("File is possibly corrupted:\rFMT-Blocksize too small = " +
                              std::to_string(size));
     return -1;
   }
-  unsigned char raw[kWaveFormatExBytes] = {};
-  W.f.Read(raw, std::min<std::uint32_t>(size, kWaveFormatExBytes));
-  W.Hdr = DecodeWaveFormat(raw);
-  W.FmtExtension.clear();
-  if (size > kWaveFormatExBytes) {
-    W.FmtExtension.resize(std::min<std::uint32_t>(W.Hdr.cbSize, size - kWaveFormatExBytes));
-    W.f.Read(W.FmtExtension.data(), W.FmtExtension.size());
-  }
-  W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+  FormatChunk format = ReadFormatChunk(bytes, chunk);
+  W.Hdr = format.hdr;
+  W.FmtExtension = std::move(format.extension);
+  W.f.Seek(chunk.contentAt + size);
   platform::IOResult();  // failures of these steps are ignored: the walk goes on
 
   W.IsPCM = IsPcmFormat(W.Hdr, W.FmtExtension);
@@ -147,40 +123,52 @@ void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t siz
   }
 }
 
-}  // namespace
+// The open file of the record, as the layout walk reads it. A read at the place where the
+// file stands needs no seek, so the walk reads the file in the order the chunks lie.
+class RecordFileBytes final : public LayoutBytes {
+ public:
+  explicit RecordFileBytes(RWave& W) : W_(W) {}
+  std::uint64_t Size() const override { return W_.FileSize; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    if (W_.f.Position() != offset) W_.f.Seek(offset);
+    return W_.f.Read(buffer, count);
+  }
 
-int ReadWaveChunks(RWave& W) {
+ private:
+  RWave& W_;
+};
+
+int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
   EmptyRecord(W);
   W.ReadAborted = false;
   W.ChunkCount = 0;
-  bool afterOddContent = false;
   bool dataSeen = false;
-  while (W.f.Position() + 8 <= W.FileSize) {
-    if (afterOddContent) SkipPadByte(W);
-    unsigned char header[8];
-    W.f.Read(header, sizeof header);
+  for (;;) {
+    const std::optional<ChunkPlace> chunk = walk.Next();
     if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
-    const auto pos = static_cast<std::uint32_t>(W.f.Position());
-    const std::uint32_t id = GetU32(header);
-    std::uint32_t size = GetU32(header + 4);
-    if (W.FileSize - pos < size) {
-      if (id != kIdData) {
-        // A chunk cut off at the end, as programs leave it when they are interrupted: the
-        // rest of the file is kept, the broken chunk is not, since every file written from
-        // this record would carry it on with lengths that do not match its content.
-        if (DebugMode)
-          Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
-                                 "\" runs past the end of the file: " + std::to_string(size) +
-                                 " > " + std::to_string(W.FileSize - pos));
-        W.CutChunk = RCutChunk{id, size, std::vector<unsigned char>(W.FileSize - pos)};
-        W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
-        if (platform::IOResult() != 0) W.CutChunk.reset();
-        break;
-      }
-      size = W.FileSize - pos;  // sample data cut off at the end of the file
+    if (!chunk) break;
+    // Telling a pad byte from a missing one takes a byte of the content along.
+    W.f.Seek(chunk->contentAt);
+    const auto pos = static_cast<std::uint32_t>(chunk->contentAt);
+    const std::uint32_t id = chunk->id;
+    const auto size = static_cast<std::uint32_t>(chunk->present);
+    if (chunk->IsCut() && id != kIdData) {
+      // A chunk cut off at the end, as programs leave it when they are interrupted: the
+      // rest of the file is kept, the broken chunk is not, since every file written from
+      // this record would carry it on with lengths that do not match its content.
+      const auto declared = static_cast<std::uint32_t>(chunk->declared);
+      if (DebugMode)
+        Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
+                               "\" runs past the end of the file: " + std::to_string(declared) +
+                               " > " + std::to_string(size));
+      W.CutChunk = RCutChunk{id, declared, std::vector<unsigned char>(size)};
+      W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
+      if (platform::IOResult() != 0) W.CutChunk.reset();
+      break;
     }
+    // A "data" chunk cut off at the end counts up to the end of the file.
     if (id == kIdFmt) {
-      if (const int rc = ReadFormatChunk(W, pos, size)) return rc;
+      if (const int rc = TakeFormatChunk(W, bytes, *chunk)) return rc;
     } else if (id == kIdData && dataSeen) {
       SkipLaterDataChunk(W, pos, size);
       if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
@@ -190,9 +178,16 @@ int ReadWaveChunks(RWave& W) {
     } else {
       ChainChunk(W, id, pos, size);
     }
-    afterOddContent = (size & 1) != 0;
   }
   return 0;
+}
+
+}  // namespace
+
+int ReadWaveChunks(RWave& W) {
+  RecordFileBytes bytes(W);
+  ChunkWalk walk(bytes);
+  return WalkChunks(W, bytes, walk);
 }
 
 int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos) {
@@ -258,10 +253,11 @@ int ReadWaveFile(RWave& W) {
   }
   W.FileSize = static_cast<std::uint32_t>(fileSize);
 
-  unsigned char riff[12] = {};
-  W.f.Read(riff, sizeof riff);
+  RecordFileBytes bytes(W);
+  ChunkWalk walk(bytes);
+  const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   result = CheckIO(kReadWhere, "102 BlockRead");
-  if (result != 0) {
+  if (result != 0 || !riff) {
     // Too short to be a wave file: the box has said so, and the record must not go on
     // describing the file read before.
     DestroyChunkChain(W.ChunkChain);
@@ -273,15 +269,13 @@ int ReadWaveFile(RWave& W) {
     platform::IOResult();
     return result;
   }
-  if (GetU32(riff) != kIdRiff)
-    Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
-  const std::uint64_t riffEnd = static_cast<std::uint64_t>(GetU32(riff + 4)) + 8;
-  if (DebugMode && riffEnd != W.FileSize) {
+  if (riff->id != kIdRiff) Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
+  if (DebugMode && riff->declaredEnd != W.FileSize) {
     Messages().ShowMessage("File is possibly corrupted:\rWrong Offset to EOF: \r\r FileSize: " +
-                           std::to_string(W.FileSize) + "\r" +
-                           " Offset+8: " + std::to_string(static_cast<std::uint32_t>(riffEnd)));
+                           std::to_string(W.FileSize) + "\r" + " Offset+8: " +
+                           std::to_string(static_cast<std::uint32_t>(riff->declaredEnd)));
   }
-  if (GetU32(riff + 8) != kIdWave)
+  if (riff->form != kIdWave)
     Messages().ShowMessage("File is possibly corrupted:\r\"WAVE\" missing");
 
   try {
@@ -292,7 +286,7 @@ int ReadWaveFile(RWave& W) {
   if (W.ChunkLines) W.ChunkLines->clear();
 
   try {
-    result = ReadWaveChunks(W);
+    result = WalkChunks(W, bytes, walk);
   } catch (const std::exception&) {
     Messages().ShowMessage(
         "function ReadWaveFile\r\rSorry, an EXCEPTION occured while reading this File !\r"

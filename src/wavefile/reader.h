@@ -10,7 +10,7 @@ inline constexpr std::uint64_t kMaxWaveFileSize = 0x100000000ULL;
 
 // 0 when read, -1 for a corrupt chunk or an exception, otherwise an I/O status code.
 int ReadWaveFile(RWave& W);
-// The chunk walk; expects W.f open at offset 12.
+// The chunk walk from offset 12 on; expects W.f open.
 int ReadWaveChunks(RWave& W);
 // Appends a copy of the chunk whose content starts at the file position. Always 0.
 int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos);

@@ -4,7 +4,7 @@
 #include "wavefile/strip_silence.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/bin_file.h"
@@ -15,33 +15,35 @@
 #include "wavefile/edit_cycle.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
-#include "wavefile/little_endian.h"
+#include "wavefile/sample_coding.h"
 #include "wavefile/writer.h"
+
+using namespace wavefile;
 
 namespace {
 
 constexpr std::uint32_t kBlockBytes = 4096;
 const char* const kWhere = "function StripSilence";
 
-// How the sample data is walked: one channel sample by sample, two channels as 4-byte
-// frames, more channels as whole frames of every channel.
+// How the sample data is walked: one channel sample by sample, two channels as frames of
+// two samples, more channels as whole frames of every channel. A block holds as many
+// frames as 4096 bytes of 16-bit samples do, at every width, so that a file and its copy
+// at another width are cut at the same frames.
 struct FrameLayout {
+  std::uint32_t sampleBytes;
   std::uint32_t frameBytes;
   std::uint32_t samplesPerFrame;
-  std::uint32_t blockBytes;  // a whole number of frames
+  std::uint32_t blockFrames;
   bool multichannel;
+  std::uint32_t blockBytes() const { return blockFrames * frameBytes; }
 };
 
-FrameLayout LayoutOf(const WAVEFORMATEX& hdr) {
-  if (hdr.nChannels == 1) return {2, 1, kBlockBytes, false};
-  if (hdr.nChannels <= 2) return {4, 2, kBlockBytes, false};
-  const std::uint32_t frame = 2u * hdr.nChannels;
-  return {frame, hdr.nChannels, std::max(frame, kBlockBytes / frame * frame), true};
-}
-
-int Magnitude(const unsigned char* block, std::uint32_t sampleIndex) {
-  return std::abs(
-      static_cast<int>(static_cast<std::int16_t>(wavefile::GetU16(block + 2 * sampleIndex))));
+FrameLayout LayoutOf(const WAVEFORMATEX& hdr, const SampleCoding& coding) {
+  const std::uint32_t b = coding.bytes;
+  if (hdr.nChannels == 1) return {b, b, 1, kBlockBytes / 2, false};
+  if (hdr.nChannels <= 2) return {b, 2 * b, 2, kBlockBytes / 4, false};
+  const std::uint32_t frames16 = kBlockBytes / (2u * hdr.nChannels);
+  return {b, b * hdr.nChannels, hdr.nChannels, std::max<std::uint32_t>(1, frames16), true};
 }
 
 // A failed read or write ends the edit; the user sees which step failed.
@@ -52,29 +54,40 @@ bool Failed(const char* step) {
 struct Scan {
   platform::BinFile& old;
   const RWave& W;
+  SampleCoding coding;
   FrameLayout layout;
   std::vector<unsigned char> block;
+  std::vector<double> magnitude;  // of the block's samples, on the scale of SampleMagnitudes
+
+  // Reads `bytes` bytes into the block and takes the magnitudes of its whole frames.
+  bool Read(std::uint32_t bytes) {
+    old.Read(block.data(), bytes);
+    if (Failed("BlockRead")) return false;
+    SampleMagnitudes(coding, block.data(), bytes / layout.frameBytes * layout.samplesPerFrame,
+                     magnitude.data());
+    return true;
+  }
 };
 
 // The first byte to keep; false on a read failure.
 bool FindStart(Scan& s, std::uint32_t threshold, std::uint32_t& start) {
-  std::int64_t limit = 10 * static_cast<std::int64_t>(threshold);
+  double limit = MagnitudeOf16BitSteps(10 * std::uint64_t{threshold});
   start = 0;
   const std::uint32_t size = s.W.DataBlockSize;
   for (std::uint32_t blockPos = 0; blockPos < size;) {
-    const std::uint32_t count = std::min(s.layout.blockBytes, size - blockPos);
-    s.old.Read(s.block.data(), count);
-    if (Failed("BlockRead")) return false;
+    const std::uint32_t count = std::min(s.layout.blockBytes(), size - blockPos);
+    if (!s.Read(count)) return false;
     const std::uint32_t samples = count / s.layout.frameBytes * s.layout.samplesPerFrame;
     const auto frameOffset = [&](std::uint32_t sample) {
       return blockPos + sample / s.layout.samplesPerFrame * s.layout.frameBytes;
     };
+    const std::vector<double>& m = s.magnitude;
     for (std::uint32_t k = 0; k < samples; ++k) {
-      if (Magnitude(s.block.data(), k) <= limit) continue;
+      if (m[k] <= limit) continue;
       start = frameOffset(k);
       // Walk back to the quietest sample before the trigger, within this block.
-      for (std::uint32_t j = k; j > 0 && Magnitude(s.block.data(), j - 1) < limit; --j) {
-        limit = Magnitude(s.block.data(), j - 1);
+      for (std::uint32_t j = k; j > 0 && m[j - 1] < limit; --j) {
+        limit = m[j - 1];
         start = frameOffset(j - 1);
       }
       return true;
@@ -84,30 +97,31 @@ bool FindStart(Scan& s, std::uint32_t threshold, std::uint32_t& start) {
   return true;
 }
 
-// One or two channels: blocks of 4096 bytes aligned to the end of the data; the first
-// block and the first samples of each block are not looked at.
+// One or two channels: blocks aligned to the end of the data; the first block and the
+// first samples of each block are not looked at.
 bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
+  const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint32_t size = s.W.DataBlockSize;
+  const std::uint32_t blockBytes = s.layout.blockBytes();
+  const std::uint32_t lastFrame = s.layout.blockFrames - 1;
+  const std::vector<double>& m = s.magnitude;
   end = size;
-  if (size < kBlockBytes) return true;
-  for (std::uint32_t blockPos = size - kBlockBytes; blockPos >= kBlockBytes;
-       blockPos -= kBlockBytes) {
+  if (size < blockBytes) return true;
+  for (std::uint32_t blockPos = size - blockBytes; blockPos >= blockBytes; blockPos -= blockBytes) {
     s.old.Seek(static_cast<std::uint64_t>(s.W.DataOffset) + blockPos);
     if (Failed("Seek")) return false;
-    s.old.Read(s.block.data(), kBlockBytes);
-    if (Failed("BlockRead")) return false;
+    if (!s.Read(blockBytes)) return false;
     if (s.layout.samplesPerFrame == 1) {
-      for (std::uint32_t i = 2047; i >= 1; --i) {
-        if (Magnitude(s.block.data(), i) > static_cast<std::int64_t>(threshold)) {
-          end = blockPos + 2 * (i + 1);
+      for (std::uint32_t i = lastFrame; i >= 1; --i) {
+        if (m[i] > limit) {
+          end = blockPos + s.layout.frameBytes * (i + 1);
           return true;
         }
       }
     } else {
-      for (std::uint32_t frame = 1023; frame >= 3; --frame) {
-        if (Magnitude(s.block.data(), 2 * frame + 1) > static_cast<std::int64_t>(threshold) ||
-            Magnitude(s.block.data(), 2 * frame) > static_cast<std::int64_t>(threshold)) {
-          end = blockPos + 4 * (frame + 1);
+      for (std::uint32_t frame = lastFrame; frame >= 3; --frame) {
+        if (m[2 * frame + 1] > limit || m[2 * frame] > limit) {
+          end = blockPos + s.layout.frameBytes * (frame + 1);
           return true;
         }
       }
@@ -118,19 +132,18 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
 
 // More channels: whole frames, every block down to the start of the data.
 bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
+  const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint32_t frameBytes = s.layout.frameBytes;
-  const std::uint32_t framesPerBlock = s.layout.blockBytes / frameBytes;
+  const std::uint32_t framesPerBlock = s.layout.blockFrames;
   end = s.W.DataBlockSize;
   for (std::uint32_t endFrame = s.W.DataBlockSize / frameBytes; endFrame > 0;) {
     const std::uint32_t startFrame = endFrame > framesPerBlock ? endFrame - framesPerBlock : 0;
     s.old.Seek(static_cast<std::uint64_t>(s.W.DataOffset) + startFrame * frameBytes);
     if (Failed("Seek")) return false;
-    s.old.Read(s.block.data(), (endFrame - startFrame) * frameBytes);
-    if (Failed("BlockRead")) return false;
+    if (!s.Read((endFrame - startFrame) * frameBytes)) return false;
     for (std::uint32_t frame = endFrame - startFrame; frame-- > 0;) {
       for (std::uint32_t c = s.layout.samplesPerFrame; c-- > 0;) {
-        if (Magnitude(s.block.data(), frame * s.layout.samplesPerFrame + c) >
-            static_cast<std::int64_t>(threshold)) {
+        if (s.magnitude[frame * s.layout.samplesPerFrame + c] > limit) {
           end = (startFrame + frame + 1) * frameBytes;
           return true;
         }
@@ -166,7 +179,8 @@ bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
 int StripSilence(RWave& W, std::uint32_t Threshold) {
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
-  if (W.Hdr.wBitsPerSample != 16) {
+  const std::optional<SampleCoding> coding = SampleCodingOf(W.Hdr, W.FmtExtension);
+  if (!coding) {
     platform::Messages().ShowMessage(
         "This function does only work with 16-Bit-Files (at the moment).");
     return -1;
@@ -175,8 +189,9 @@ int StripSilence(RWave& W, std::uint32_t Threshold) {
   std::string oldName, newName;
   if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;
 
-  Scan scan{old, W, LayoutOf(W.Hdr), {}};
-  scan.block.resize(scan.layout.blockBytes);
+  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, {}};
+  scan.block.resize(scan.layout.blockBytes());
+  scan.magnitude.resize(scan.layout.blockFrames * scan.layout.samplesPerFrame);
   int error = 0;
   std::uint32_t start = 0;
   std::uint32_t end = 0;

@@ -1,10 +1,12 @@
-// Silence stripping: cuts the quiet lead-in and tail off a 16-bit file, in place.
+// Silence stripping: cuts the quiet lead-in and tail off a file, in place.
 #pragma once
 
 #include <cstdint>
 
 #include "wavefile/rwave.h"
 
-// -1 when the file is not 16-bit; the edit cycle's code when it could not start;
-// otherwise the result of finishing the edit (0 when stripped).
+// `Threshold` is a magnitude in 16-bit steps, the same share of full scale at every
+// width (24 is 24/32768 of it). -1 when the samples are not integer PCM or float (see
+// SampleCodingOf); the edit cycle's code when it could not start; otherwise the result of
+// finishing the edit (0 when stripped).
 int StripSilence(RWave& W, std::uint32_t Threshold);

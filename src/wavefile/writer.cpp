@@ -1,5 +1,5 @@
 // Writing wave files in the engine's layout: every chunk padded to an even length, as
-// other readers expect, and "fmt " in its 16-byte form unless the format is extensible.
+// other readers expect, and "fmt " in its 16-byte form for PCM.
 #include "wavefile/writer.h"
 
 #include <algorithm>
@@ -15,15 +15,17 @@ using namespace wavefile;
 namespace {
 
 std::size_t ExtensionBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
-  // Only an extensible format needs its extension; every other one is written in 16 bytes.
+  // Only an extensible format needs its extension.
   if (Hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return 0;
   return std::min<std::size_t>(extension.size(), 0xFFFF);
 }
 
 std::uint32_t FmtBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
-  return Hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE
-             ? static_cast<std::uint32_t>(kWaveFormatExBytes + ExtensionBytes(Hdr, extension))
-             : 16;
+  // PCM in 16 bytes; every other format carries cbSize (0 for float, say), without which
+  // sox warns of a missing part of the header.
+  return Hdr.wFormatTag == WAVE_FORMAT_PCM
+             ? 16
+             : static_cast<std::uint32_t>(kWaveFormatExBytes + ExtensionBytes(Hdr, extension));
 }
 
 }  // namespace
@@ -35,7 +37,6 @@ std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned 
 
 int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
                   const std::vector<unsigned char>& extension) {
-  const bool extensible = Hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE;
   const std::size_t extensionSize = ExtensionBytes(Hdr, extension);
   const std::uint32_t fmtSize = FmtBytes(Hdr, extension);
   const std::uint32_t fmtPad = fmtSize & 1;
@@ -54,7 +55,7 @@ int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
   PutU32(p + 28, Hdr.nSamplesPerSec * Hdr.nBlockAlign);
   PutU16(p + 32, Hdr.nBlockAlign);
   PutU16(p + 34, Hdr.wBitsPerSample);
-  if (extensible) {
+  if (fmtSize > 16) {
     PutU16(p + 36, static_cast<std::uint16_t>(extensionSize));
     std::copy_n(extension.begin(), extensionSize, p + 38);
   }
@@ -70,6 +71,28 @@ int WFwriteDataCHUNKempty(platform::BinFile& f) {
   PutU32(header + 4, 0);
   f.Write(header, sizeof header);
   return CheckIO("function WFwriteDataCHUNKempty", "BlockWrite");
+}
+
+bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize) {
+  const char* const where = "function WFcloseFileOld";
+  // Where a 16-byte "fmt " and the "data" header that follows it put the two lengths.
+  constexpr std::uint32_t kRiffLengthAt = 4;
+  constexpr std::uint32_t kDataLengthAt = 40;
+  constexpr std::uint32_t kHeaderBytes = kDataLengthAt + 4;
+  unsigned char u32[4];
+  f.Seek(kRiffLengthAt);
+  CheckIO(where, "seek");
+  PutU32(u32, dataSize + (kHeaderBytes - 8));
+  f.Write(u32, 4);
+  CheckIO(where, "BlockWrite");
+  f.Seek(kDataLengthAt);
+  CheckIO(where, "seek");
+  PutU32(u32, dataSize);
+  f.Write(u32, 4);
+  CheckIO(where, "BlockWrite");
+  f.Close();
+  CheckIO(where, "CloseFile");
+  return true;
 }
 
 int WFwriteCHUNK(platform::BinFile& f, pChunk chunk) {

@@ -13,6 +13,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/drive_map.h"
 #include "platform/recording_sink.h"
+#include "support/in_memory_sound.h"
 
 class SonivueApplicationTest : public QObject {
   Q_OBJECT
@@ -109,6 +110,7 @@ class SonivueApplicationTest : public QObject {
 
 int main(int argc, char** argv) {
   app::SonivueApplication application(argc, argv);
+  testing_support::InMemorySoundForRun sound;
   SonivueApplicationTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,7 @@
 // Benchmarks of the edits on large files, each timed against `cp` of the same file in the
 // same run (warm page cache); the ratio is what matters. All three edits work on the same
-// six-channel file, the kind that extraction is for.
+// six-channel 16-bit file, the kind that extraction is for; extraction also on a 24-bit
+// eight-channel file, as field recorders write them.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,11 +43,11 @@ void Shell(const std::string& command) {
 
 // Times `edit` on a fresh copy of a generated file, and `cp` of that file, alternately.
 void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
-                  const std::function<int(RWave&)>& edit) {
+                  const std::function<int(RWave&)>& edit, std::uint16_t bits = 16) {
   platform::InstallTestDrives(
       {{'C', bench::BenchFolder(), platform::DriveType::Fixed, "", "", false}});
   const std::string source =
-      bench::MakeWaveFile(channels, static_cast<std::uint64_t>(state.range(0)) << 20, 50);
+      bench::MakeWaveFile(channels, static_cast<std::uint64_t>(state.range(0)) << 20, 50, bits);
   const std::string work = "work.wav";
   std::vector<double> cpTimes;
   std::vector<double> editTimes;
@@ -112,6 +113,11 @@ void BM_ExtractToMono(benchmark::State& state) {
   RunAgainstCp(state, kChannels, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); });
 }
 
+void BM_ExtractToMono24Bit8Channels(benchmark::State& state) {
+  RunAgainstCp(
+      state, 8, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); }, 24);
+}
+
 BENCHMARK(BM_StripSilence)
     ->Arg(64)
     ->Arg(1024)
@@ -126,6 +132,12 @@ BENCHMARK(BM_SplitWaveFile)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractToMono)
     ->Arg(64)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ExtractToMono24Bit8Channels)
     ->Arg(1024)
     ->UseManualTime()
     ->Iterations(5)

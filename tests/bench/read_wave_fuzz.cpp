@@ -1,10 +1,12 @@
 // libFuzzer target: any file image through ReadWaveFile and ReloadWaveData, the chain it
-// reads through the rewriting of a cut-out file's chunks, and the completeness test.
+// reads through the rewriting of a cut-out file's chunks, the completeness test, and the
+// player's reading of the same image.
 
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
+#include "sound/wave_source.h"
 #include "wavefile/complete_check.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/debug_mode.h"
@@ -29,5 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t k = 0; k < c->Size; ++k) sink = sink + c->Data[k];
   }
   ReadsAsCompleteWaveFile(W.FileName);
+
+  std::string error;
+  const auto source = sound::WaveSource::FromImage({data, data + size}, error);
+  if (source) {
+    // Samples the player would read must lie inside the image.
+    const sound::WaveLayout& layout = source->Layout();
+    if (layout.dataOffset > size || layout.dataBytes > size - layout.dataOffset) __builtin_trap();
+    std::uint8_t frame[64];
+    source->ReadData(layout.dataBytes > 0 ? layout.dataBytes - 1 : 0, frame, sizeof frame);
+  }
   return 0;
 }

@@ -276,6 +276,7 @@ class ImageKeepingService : public sound::SoundService {
   int OutputDeviceCount() override { return 1; }
   int InputDeviceCount() override { return 1; }
   sound::PlayResult PlayFile(const std::string&) override { return {}; }
+  sound::PlayResult PlayFileFrom(const std::string&, std::uint64_t) override { return {}; }
   sound::PlayResult TryPlayFile(const std::string&) override { return {}; }
   void StopAll() override {}
   sound::PlayResult PlayFileAndWait(const std::string&) override { return {}; }

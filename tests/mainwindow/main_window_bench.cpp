@@ -20,6 +20,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
+#include "support/in_memory_sound.h"
 #include "wavefile/wave_builder.h"
 
 namespace {
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   platform::InstallTestDrives({{'C', root, platform::DriveType::Fixed, "", "ext4", false}});
 
   QApplication application(argc, argv);
+  testing_support::InMemorySoundForRun sound;
   TMainWindow window;
   window.resize(1000, 700);
   window.show();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <cmath>
@@ -30,6 +31,8 @@ std::string MakeTempFolder(const char* stem) {
 MainWindowTest::MainWindowTest() : root_(MakeTempFolder("sonivue-window")) {
   platform::InstallTestDrives({{'C', root_, platform::DriveType::Fixed, "Daten", "ext4", false}});
   sound::InstallSoundService(&sound);
+  // Every test starts from the designed layout, whatever an earlier window kept.
+  QSettings(TMainWindow::kSettingsOrganization, TMainWindow::kSettingsApplication).clear();
 }
 
 MainWindowTest::~MainWindowTest() {

@@ -34,6 +34,8 @@ class MainWindowTest : public ::testing::Test {
   // Creates, shows and waits for the window; its first show lists drive C:.
   TMainWindow& Open();
   TMainWindow& Window() { return *window_; }
+  // The record of the window's selected file.
+  const RWave& Record() const { return window_->selectedFile().Wave(); }
 
   QStringList ListCaptions() const;
   QStringList PanelTexts() const;

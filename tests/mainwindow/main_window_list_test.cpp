@@ -22,7 +22,6 @@
 
 #include "app/qt_message_sink.h"
 #include "main_window_fixture.h"
-#include "mainwindow/global_wave.h"
 #include "mainwindow/wave_list_widget.h"
 #include "properties/properties_win.h"
 #include "support/temp_drive.h"
@@ -133,7 +132,7 @@ TEST_F(ListTest, FileThatVanishesEmptiesTheStatus) {
   std::filesystem::remove(Native("plain.wav"));
   w.RefreshFileState();
   EXPECT_EQ(w.currentFile(), "");
-  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(Record().FileName, "");
   EXPECT_EQ(PanelTexts(), QStringList(6, "..."));
   EXPECT_FALSE(w.SQButton->isEnabled());
 }
@@ -170,8 +169,14 @@ TEST_F(ListTest, OnlyFilesTheExtractionTakesAreOfferedForSplitting) {
   };
   const Case cases[] = {
       {"six24.wav",
-       RiffImage({{"fmt ", FmtContent(6, 44100, 24)}, {"data", std::string(180, 'x')}}), false},
+       RiffImage({{"fmt ", FmtContent(6, 44100, 24)}, {"data", std::string(180, 'x')}}), true},
       {"six8.wav", RiffImage({{"fmt ", FmtContent(6, 44100, 8)}, {"data", std::string(60, 'x')}}),
+       true},
+      {"sixfloat.wav",
+       RiffImage({{"fmt ", FmtContent(6, 44100, 32, 3) + U16(0)}, {"data", std::string(240, 'x')}}),
+       true},
+      {"sixmulaw.wav",
+       RiffImage({{"fmt ", FmtContent(6, 8000, 8, 7) + U16(0)}, {"data", std::string(60, 'x')}}),
        false},
       {"odd.wav", RiffImage({{"fmt ", oddAlign}, {"data", std::string(100, 'x')}}), false},
       {"six16.wav", PcmFile(6, DistinctSamples(6 * 10)), true},
@@ -211,8 +216,8 @@ TEST_F(ListTest, AFileDeletedByAnotherProgramLeavesOneNoFileState) {
     EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   EXPECT_FALSE(w.ActionShowFileProperties->isEnabled());
   EXPECT_TRUE(w.ListView->selectedItems().isEmpty());
-  EXPECT_EQ(GlobalWave().Hdr.nChannels, 0) << "nothing of the old format stays";
-  EXPECT_EQ(GlobalWave().ChunkChain, nullptr);
+  EXPECT_EQ(Record().Hdr.nChannels, 0) << "nothing of the old format stays";
+  EXPECT_EQ(Record().ChunkChain, nullptr);
   w.ActionShowFileProperties->trigger();
   EXPECT_EQ(PropertiesWin, nullptr);
   EXPECT_TRUE(sink.Boxes().empty());
@@ -222,6 +227,49 @@ TEST_F(ListTest, AFileDeletedByAnotherProgramLeavesOneNoFileState) {
   EXPECT_EQ(PanelTexts()[3], "C:\\plain.wav");
   EXPECT_TRUE(w.SpeedButton2->isEnabled());
   EXPECT_TRUE(w.ActionShowFileProperties->isEnabled());
+}
+
+TEST_F(ListTest, AClickBesideTheNamesOfAnotherFolderOffersNothingOfTheLastFile) {
+  MakeFolder("sub");
+  Put("sub/x.wav", PcmFile(1, {1, 2}));
+  TMainWindow& w = Open();
+  ClickItem("quad.wav");  // asked, and answered No
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  QTreeWidgetItem* drive = w.TreeView1->topLevelItem(0);
+  drive->setExpanded(true);
+  ASSERT_EQ(drive->childCount(), 1);
+  w.TreeView1->setCurrentItem(drive->child(0));
+  ASSERT_EQ(ListCaptions(), QStringList{"x.wav"});
+  const std::vector<std::string> before = NamesIn(Root());
+
+  // No name under the pointer: no file is selected, and none is asked about.
+  sink.QueueAnswer(true);
+  QWidget* area = w.ListView->viewport();
+  QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() - 5));
+  QApplication::processEvents();
+  EXPECT_EQ(w.currentFile(), "");
+  EXPECT_EQ(sink.Boxes().size(), 1u) << sink.Boxes().back().text;
+  EXPECT_EQ(NamesIn(Root()), before);
+  EXPECT_EQ(Record().Hdr.nChannels, 0) << "nothing of quad.wav stays in the record";
+}
+
+TEST_F(ListTest, AFileWhoseNameIsNotUtf8IsReadPlayedAndRenamed) {
+  const std::string latin1 = "Take \xE4.wav";  // as an older system wrote it
+  Put(latin1, PcmFile(2, DistinctSamples(2 * 8)));
+  TMainWindow& w = Open();
+  const QString caption = QString::fromStdString(latin1);
+  ASSERT_TRUE(ListCaptions().contains(caption));
+  ClickItem(caption);
+  EXPECT_EQ(w.currentFile(), "C:\\" + latin1);
+  EXPECT_EQ(PanelTexts().mid(0, 3), (QStringList{"16 Bit", "Stereo", "44100 Hz"}));
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\" + latin1});
+  EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
+
+  RenameTo(caption, "neu");
+  EXPECT_TRUE(NativeExists(Native("neu.wav")));
+  EXPECT_FALSE(NativeExists(Native(latin1)));
+  EXPECT_EQ(w.currentFile(), "C:\\neu.wav");
+  EXPECT_TRUE(sink.Boxes().empty()) << sink.Boxes()[0].text;
 }
 
 TEST_F(ListTest, SpaceKeyPlaysTheSelectedFileWithoutAsking) {
@@ -357,7 +405,7 @@ TEST_F(ListTest, DeleteMovesTheFileToTheTrashAfterAsking) {
   EXPECT_TRUE(NativeExists(trash + "plain.wav"));
   EXPECT_FALSE(ListCaptions().contains("plain.wav"));
   EXPECT_EQ(w.currentFile(), "");
-  EXPECT_EQ(GlobalWave().FileName, "");
+  EXPECT_EQ(Record().FileName, "");
   EXPECT_EQ(PanelTexts()[0], "...");
   std::filesystem::remove(trash + "plain.wav");
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mainwindow/backup_names.h"
 #include "mainwindow/drive_captions.h"
 #include "mainwindow/file_listing.h"
 #include "mainwindow/rename_rules.h"
@@ -91,6 +93,22 @@ TEST(NameWithWavExtension, AppendsUnlessItAlreadyEndsInLowerCaseWav) {
                                          {"a.wav", "a.wav"},
                                          {"", ".wav"}})
     EXPECT_EQ(mainwindow::NameWithWavExtension(c.edited), c.expected) << c.edited;
+}
+
+TEST(BackedUpFileName, OnlyTheEditsOwnSuffixMarksABackup) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> original;
+  };
+  for (const Case& c : std::vector<Case>{{"take7_OLD.wav", "take7.wav"},
+                                         {"a b_OLD.wav", "a b.wav"},
+                                         {"x_OLD_OLD.wav", "x_OLD.wav"},
+                                         {"take7_old.wav", std::nullopt},
+                                         {"take7_OLD.WAV", std::nullopt},
+                                         {"_OLD.wav", std::nullopt},
+                                         {"OLD.wav", std::nullopt},
+                                         {"take7.wav", std::nullopt}})
+    EXPECT_EQ(mainwindow::BackedUpFileName(c.name), c.original) << c.name;
 }
 
 class GetFileListTest : public ::testing::Test {

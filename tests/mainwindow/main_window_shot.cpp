@@ -12,6 +12,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
+#include "support/in_memory_sound.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
        {'D', root + "/Musik", platform::DriveType::Removable, "USB-STICK", "vfat", false}});
 
   QApplication application(argc, argv);
+  testing_support::InMemorySoundForRun sound;
   const QString picture = QString::fromLocal8Bit(argv[1]);
   TMainWindow window;
   window.move(0, 0);

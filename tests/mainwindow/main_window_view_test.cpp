@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 
 #include "main_window_fixture.h"
-#include "mainwindow/global_wave.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -214,7 +213,7 @@ TEST_F(ViewTest, TheScrollBarPagesThroughTheFile) {
   Relist();
   ClickItem("long.wav");
   EXPECT_EQ(w.ScrollBar1->maximum(), 3);
-  EXPECT_EQ(GlobalWave().ScrollMax, 3u);
+  EXPECT_EQ(Record().ScrollMax, 3u);
   const TraceCase mono{"", "", 1, 16, false, {}, {}, {}};
   const auto redAt = [&](int x, int logicalY) {
     const QImage view = GrabView();

@@ -2,6 +2,8 @@
 // silence stripping and the two view toggles, as a user drives them.
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -10,7 +12,6 @@
 #include <functional>
 
 #include "main_window_fixture.h"
-#include "mainwindow/global_wave.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -24,6 +25,22 @@ using namespace std::chrono_literals;
 std::string Wave(std::uint16_t channels, int milliseconds, std::int16_t level = 1000) {
   return testing_support::PcmFile(
       channels, std::vector<std::int16_t>(std::size_t(milliseconds) * 8 * channels, level), 8000);
+}
+
+// The same with a "bext" chunk that holds `description`.
+std::string BwfWave(const std::string& description, int milliseconds) {
+  std::string bext = description;
+  bext.resize(602, '\0');
+  return testing_support::RiffImage({{"fmt ", testing_support::FmtContent(1, 8000, 16)},
+                                     {"bext", bext},
+                                     {"data", testing_support::Samples16(std::vector<std::int16_t>(
+                                                  std::size_t(milliseconds) * 8, 1000))}});
+}
+
+// The description in the "bext" chunk of a file that BwfWave made, as it is on disk now.
+std::string DescriptionOf(const std::string& native) {
+  const std::string field = testing_support::ReadNative(native).substr(44, 256);
+  return field.substr(0, field.find('\0'));
 }
 
 const std::string kJunk = "RIFF\x04\0\0\0WAVE";
@@ -134,7 +151,7 @@ class PlayAllTest : public PlaybackTest {
     const std::string playing = sound.PlayingPath();
     if (!playing.empty() && (moments.empty() || moments.back().playing != playing)) {
       moments.push_back(
-          {playing, Selected(), GlobalWave().FileName, Window().PlayAllButton->isEnabled()});
+          {playing, Selected(), Record().FileName, Window().PlayAllButton->isEnabled()});
     }
     // The selection follows a new file within one polling turn.
     if (!moments.empty() && moments.back().playing == playing && ++turnsSinceStart == 12)
@@ -175,7 +192,7 @@ TEST_F(PlayAllTest, PlaysEveryFileInOrderShowingEachAndEnablesTheButtonAtTheLast
   EXPECT_EQ(sound.PlayingPath(), Path("3.wav"));
   EXPECT_TRUE(Window().PlayAllButton->isEnabled());
   EXPECT_FALSE(Window().playAllRunning());
-  EXPECT_EQ(GlobalWave().FileName, Path("3.wav"));
+  EXPECT_EQ(Record().FileName, Path("3.wav"));
   EXPECT_LT(took, 1000ms);
 }
 
@@ -199,7 +216,7 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
   std::string readAfterClick;
   Later(60ms, [&] {
     ClickItem("3.wav");
-    readAfterClick = GlobalWave().FileName;
+    readAfterClick = Record().FileName;
   });
   RunPlayAll();
   EXPECT_EQ(readAfterClick, Path("3.wav"));
@@ -207,6 +224,25 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
   // The sequence goes on with its own next file, not the clicked one.
   EXPECT_EQ(sound.StartedPaths(),
             (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
+}
+
+TEST_F(PlayAllTest, ADescriptionSavedDuringTheSequenceGoesIntoTheFileShown) {
+  Put("1.wav", BwfWave("eins", 300));
+  Put("2.wav", BwfWave("zwei", 300));
+  Open();
+  QString shown;
+  Later(60ms, [&] {
+    shown = Window().BEXTmemo->toPlainText();
+    Window().BEXTmemo->setPlainText("neu");
+    QTest::mouseClick(Window().BEXTbutton, Qt::LeftButton);
+  });
+  RunPlayAll();
+  EXPECT_EQ(shown, "eins");
+  EXPECT_EQ(DescriptionOf(Native("1.wav")), "neu");
+  EXPECT_EQ(DescriptionOf(Native("2.wav")), "zwei");
+  EXPECT_EQ(testing_support::ReadNative(Native("1.wav")).size(), BwfWave("neu", 300).size());
+  EXPECT_EQ(Window().BEXTmemo->toPlainText(), "neu");
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(PlayAllTest, TheActionDuringTheSequenceStartsNoSecondOne) {
@@ -261,7 +297,7 @@ std::string QuietEnds() {
 TEST_F(PlaybackTest, CtrlMWithoutAFileDoesNothing) {
   Put("quiet.wav", QuietEnds());
   Open();
-  ASSERT_EQ(GlobalWave().FileName, "");
+  ASSERT_EQ(Record().FileName, "");
   QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(sound.Calls().empty());
   EXPECT_EQ(std::filesystem::file_size(Native("quiet.wav")), QuietEnds().size());
@@ -272,14 +308,14 @@ TEST_F(PlaybackTest, CtrlMStripsTheFileAndShowsItAsItIsNow) {
   Put("quiet.wav", QuietEnds());
   Open();
   ClickItem("quiet.wav");
-  ASSERT_EQ(GlobalWave().DataBlockSize, 4800u);
+  ASSERT_EQ(Record().DataBlockSize, 4800u);
   QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(sound.Calls().back().kind, Kind::StopAll);
   EXPECT_FALSE(sound.IsPlaying());
   const auto size = std::filesystem::file_size(Native("quiet.wav"));
   ASSERT_LT(size, QuietEnds().size()) << "nothing was stripped";
-  EXPECT_EQ(GlobalWave().FileSize, size);
-  EXPECT_LT(GlobalWave().DataBlockSize, 4800u);
+  EXPECT_EQ(Record().FileSize, size);
+  EXPECT_LT(Record().DataBlockSize, 4800u);
   EXPECT_TRUE(PanelTexts().join(' ').contains(QString::number(size) + " Bytes"))
       << PanelTexts().join('|').toStdString();
   EXPECT_EQ(Window().scrollPos(), 0);

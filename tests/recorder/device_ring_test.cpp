@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "recorder_fixture.h"
+#include "swapping_devices.h"
 
 using namespace recorder_test;
 using ::testing::ElementsAre;
@@ -151,7 +152,7 @@ TEST_F(RecorderTest, AnOutputRunningBehindKeepsItsPlayingBlocks) {
   // queued and leaves it alone.
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(devices.ReturnInput(1), 1);
-    recorder::WaitForDataHandler();
+    recorder::Handler.WaitUntilIdle();
   }
   EXPECT_EQ(devices.WrittenBlockCount(), 32u);
   EXPECT_EQ(OutPos, 2);
@@ -170,6 +171,53 @@ TEST_F(RecorderTest, DeviceNamesAndTheirErrors) {
   EXPECT_NE(WRerrorText(6), WRerrorText(2));
 }
 
+TEST_F(RecorderTest, BuffersThatComeBackOutOfOrderEndTheTakeAndAreReportedOnce) {
+  SwappingDevices swapping(devices);
+  sound::InstallWaveDevices(&swapping);
+  for (const bool recording : {true, false}) {
+    SCOPED_TRACE(recording ? "recording" : "listening");
+    notify.Clear();
+    SwitchOn();
+    if (recording) {
+      ASSERT_EQ(WRstartRecording(), 0);
+    }
+    Step(4);
+    const std::uint64_t monitored = devices.WrittenBlockCount();
+    swapping.SwapNext();
+    Step(2);  // block 4 is held back; block 5 comes first, then 4
+    Step(3);
+    // Nothing after the fault reached the file or the monitor, in any order.
+    EXPECT_FALSE(RecState.Recording);
+    EXPECT_EQ(devices.WrittenBlockCount(), monitored);
+    if (recording) {
+      const std::string file = File();
+      const auto blocks = FileBlocks(file);
+      ASSERT_EQ(blocks.size(), 4u);
+      EXPECT_EQ(blocks[0], InputBlock(-1));
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(blocks[static_cast<std::size_t>(k) + 1], InputBlock(k));
+      EXPECT_EQ(U32At(file, 4), file.size() - 8);
+      EXPECT_EQ(U32At(file, 40), file.size() - 44);
+    }
+    EXPECT_THAT(notify.ParamsOf(recorder::kNotifyBuffersOutOfOrder),
+                ElementsAre(recording ? 1u : 0u));
+    EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
+    EXPECT_EQ(WRcloseWaveIn(), 0);
+    EXPECT_EQ(WRcloseWaveOut(), 0);
+    EXPECT_EQ(InQueued, 0);
+  }
+  // A fresh opening trusts the device again.
+  notify.Clear();
+  SwitchOn();
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(3);
+  ASSERT_EQ(WRstopRecording(), 0);
+  EXPECT_EQ(File().size(), 44u + 3 * 7680);
+  EXPECT_THAT(notify.Events(), ElementsAre(958, 955));
+  WRcloseWaveIn();
+  WRcloseWaveOut();
+  EXPECT_TRUE(sink.Texts().empty());
+}
+
 TEST(ApperrTest, TextsOfTheRecordersOwnCodes) {
   EXPECT_EQ(APPERR(121), "APPERR 121: allocating memory failed");
   EXPECT_EQ(APPERR(126), "APPERR 126: input not active");
@@ -183,7 +231,7 @@ TEST_F(RecorderTest, OneDataHandlerPassTakesFarLessThanABlock) {
   ASSERT_EQ(WRstartRecording(), 0);
   constexpr int kPasses = 500;
   Step(kPasses);
-  const recorder::PassTimes times = recorder::DataHandlerPassTimes();
+  const recorder::PassTimes times = recorder::Handler.Times();
   std::printf(
       "data handler: %llu passes, %.1f us on average, %.1f us the longest (block: 40000 us)\n",
       static_cast<unsigned long long>(times.passes), times.averageMicroseconds,

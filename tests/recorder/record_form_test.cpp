@@ -12,12 +12,14 @@
 #include <QToolButton>
 #include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "recorder/device_info.h"
 #include "recorder/record_form.h"
 #include "recorder_fixture.h"
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
+#include "swapping_devices.h"
 #include "wait_soon.h"
 
 using namespace recorder_test;
@@ -354,43 +356,75 @@ TEST_F(RecordFormTest, RecordOnAFullDiskSaysSoOnceAndDoesNotStart) {
   EXPECT_EQ(sink.Texts()[0].rfind("function WFcreateFile\rWFwriteHeaders  (Code ", 0), 0u);
 }
 
-TEST_F(RecordFormTest, AnInputThatGoesAwayEndsTheTakeAndTheWindowSaysSoOnce) {
-  TRecordForm2& f = Open();
-  f.OpenInputButton->click();
-  f.RecordButton->click();
-  Run(25);
-  devices.FailAddBufferAfter(0, sound::kMmNoDriver);  // the sound server is gone
-  Run(1);
-  EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
-  // What the window shows is what is: everything off, ready to switch on again.
-  EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Play"}));
-  EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
-  EXPECT_FALSE(RecState.InputOpen);
-  EXPECT_FALSE(RecState.OutputOpen);
-  EXPECT_EQ(f.ErrorLabel2->text(), "Der Eingang ist nicht mehr verfügbar.");
-  ASSERT_EQ(sink.Texts().size(), 1u);
-  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
-  EXPECT_EQ(sink.Texts()[0],
-            "Der Eingang \"Mikrofon\" ist nicht mehr verfügbar: der Sound-Server wurde beendet "
-            "oder das Gerät getrennt.\r\rDie Aufnahme wurde dabei beendet. Was bis dahin "
-            "aufgenommen war, ist in \"New WaveFile.wav\" gesichert (0:1.1).\r\rSobald der "
-            "Eingang wieder da ist, können Sie wieder einschalten.");
-  // The take is kept with its true lengths.
-  const std::string take = testing_support::ReadNative(drive.nativePath("New WaveFile.wav"));
-  ASSERT_EQ(take.size(), 44u + 26 * 7680);
-  EXPECT_EQ(U32At(take, 4), take.size() - 8);
-  EXPECT_EQ(U32At(take, 40), take.size() - 44);
-  QTest::qWait(600);
-  EXPECT_EQ(sink.Texts().size(), 1u);
+// The input cannot go on: the sound server is gone, or the driver hands its buffers back
+// out of order. Either way the take is kept with its true lengths, the window switches off
+// and says so once, and switching on again records the next take.
+TEST_F(RecordFormTest, AnInputThatCannotGoOnEndsTheTakeAndTheWindowSaysSoOnce) {
+  SwappingDevices swapping(devices);
+  sound::InstallWaveDevices(&swapping);
+  struct Case {
+    const char* what;
+    std::function<void()> breakInput;
+    int returnsToBreak;
+    std::uint32_t blocksKept;
+    const char* take;
+    const char* nextTake;
+    const char* label;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"the sound server is gone", [&] { devices.FailAddBufferAfter(0, sound::kMmNoDriver); }, 1,
+       26, "New WaveFile.wav", "New WaveFile 2.wav", "Der Eingang ist nicht mehr verfügbar.",
+       "Der Eingang \"Mikrofon\" ist nicht mehr verfügbar: der Sound-Server wurde beendet "
+       "oder das Gerät getrennt.\r\rDie Aufnahme wurde dabei beendet. Was bis dahin "
+       "aufgenommen war, ist in \"New WaveFile.wav\" gesichert (0:1.1).\r\rSobald der "
+       "Eingang wieder da ist, können Sie wieder einschalten."},
+      // Block 25 is held back and comes after block 26: nothing from 25 on is written.
+      {"buffers out of order", [&] { swapping.SwapNext(); }, 2, 25, "New WaveFile 3.wav",
+       "New WaveFile 4.wav", "Der Eingang hat Blöcke in falscher Reihenfolge geliefert.",
+       "Der Eingang \"Mikrofon\" hat Aufnahmeblöcke in falscher Reihenfolge zurückgegeben "
+       "und wurde ausgeschaltet, damit keine Aufnahme vertauschte Blöcke enthält.\r\rDie "
+       "Aufnahme wurde dabei beendet. Was bis dahin aufgenommen war, ist in \"New WaveFile "
+       "3.wav\" gesichert (0:1.1).\r\rSie können wieder einschalten."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t boxesBefore = sink.Texts().size();
+    TRecordForm2& f = Open();
+    f.OpenInputButton->click();
+    f.RecordButton->click();
+    Run(25);
+    c.breakInput();
+    Run(c.returnsToBreak);
+    EXPECT_EQ_SOON(f.WaveInStatusLabel->text(), QString("WaveIn is NOT active"));
+    // What the window shows is what is: everything off, ready to switch on again.
+    EXPECT_EQ(LookOf(f), (Look{false, "Einschalten", true, false, "&Record", true, "&Play"}));
+    EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
+    EXPECT_FALSE(RecState.InputOpen);
+    EXPECT_FALSE(RecState.OutputOpen);
+    EXPECT_EQ(f.ErrorLabel2->text(), c.label);
+    ASSERT_EQ(sink.Texts().size(), boxesBefore + 1);
+    EXPECT_EQ(sink.Boxes().back().kind, platform::BoxKind::Warning);
+    EXPECT_EQ(sink.Texts().back(), c.box);
+    // The take is kept with its true lengths.
+    const std::string take = testing_support::ReadNative(drive.nativePath(c.take));
+    ASSERT_EQ(take.size(), 44u + c.blocksKept * 7680);
+    EXPECT_EQ(U32At(take, 4), take.size() - 8);
+    EXPECT_EQ(U32At(take, 40), take.size() - 44);
+    QTest::qWait(600);
+    EXPECT_EQ(sink.Texts().size(), boxesBefore + 1);
 
-  // Back on, the next take records.
-  f.OpenInputButton->click();
-  EXPECT_EQ(f.ErrorLabel2->text(), "");
-  f.RecordButton->click();
-  Run(3);
-  f.RecordButton->click();
-  EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
-            44u + 3 * 7680);
+    // Back on, the next take records.
+    f.OpenInputButton->click();
+    EXPECT_EQ(f.ErrorLabel2->text(), "");
+    f.RecordButton->click();
+    Run(3);
+    f.RecordButton->click();
+    EXPECT_EQ(testing_support::ReadNative(drive.nativePath(c.nextTake)).size(), 44u + 3 * 7680);
+    f.ButtonClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  sound::InstallWaveDevices(&devices);
 }
 
 TEST(FormatBitsTest, LowestBitFirstInGroupsOfFour) {

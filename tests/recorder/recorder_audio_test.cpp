@@ -91,7 +91,7 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const double cpu = CpuSeconds() - cpu0;
   const std::uint32_t blocks = BlocksWritten;
-  const recorder::PassTimes times = recorder::DataHandlerPassTimes();
+  const recorder::PassTimes times = recorder::Handler.Times();
 
   // The monitor runs about 1.4 s behind: let the last recorded blocks reach the output.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));

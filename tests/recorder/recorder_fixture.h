@@ -13,10 +13,12 @@
 
 #include "platform/recording_sink.h"
 #include "recorder/data_handler.h"
+#include "recorder/device_rings.h"
 #include "recorder/level_meter.h"
 #include "recorder/rec_state.h"
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
+#include "recorder/recording_take.h"
 #include "sound/wave_device_substitute.h"
 #include "support/temp_drive.h"
 
@@ -86,6 +88,14 @@ class NotifyLog : public recorder::WaveNotifyTarget {
     std::lock_guard lock(mutex_);
     return messages_;
   }
+  // The params of every `message` posted, in order.
+  std::vector<std::uintptr_t> ParamsOf(int message) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uintptr_t> params;
+    for (const auto& [posted, param] : messages_)
+      if (posted == message) params.push_back(param);
+    return params;
+  }
   void Clear() {
     std::lock_guard lock(mutex_);
     messages_.clear();
@@ -122,7 +132,7 @@ class RecorderTest : public ::testing::Test {
     for (int i = 0; i < k; ++i) {
       devices.PlayOutput(1);
       ASSERT_EQ(devices.ReturnInput(1), 1);
-      recorder::WaitForDataHandler();
+      recorder::Handler.WaitUntilIdle();
     }
   }
   void SwitchOn() {

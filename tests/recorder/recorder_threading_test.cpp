@@ -1,5 +1,6 @@
-// Start, stop, close and a lost input racing with the data handler on a sound card that
-// returns buffers as fast as they are queued. Built with ThreadSanitizer by scripts/test.
+// Start, stop, close, a lost input and buffers out of order racing with the data handler
+// on a sound card that returns buffers as fast as they are queued. Built with ThreadSanitizer by
+// scripts/test.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "recorder_fixture.h"
+#include "swapping_devices.h"
 
 using namespace recorder_test;
 
@@ -26,6 +28,8 @@ bool WaitUntil(Predicate done) {
 class RecorderThreadingTest : public RecorderTest {};
 
 TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
+  SwappingDevices swapping(devices);
+  sound::InstallWaveDevices(&swapping);
   devices.SetPacing(sound::SubstituteWaveDevices::Pacing::FreeRunning);
   devices.SetKeepWrittenBlocks(false);
 
@@ -48,7 +52,7 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
     ASSERT_EQ(WRopenWaveOut(), 0);
     ASSERT_EQ(WRstartRecording(), 0);
     ASSERT_TRUE(WaitUntil([] { return BlocksWritten >= 2; }));
-    switch (cycle % 5) {
+    switch (cycle % 6) {
       case 0:  // the Record button, then switching off
         EXPECT_EQ(WRstopRecording(), 0);
         EXPECT_EQ(WRcloseWaveIn(), 0);
@@ -80,6 +84,18 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
         devices.FailAddBufferAfter(-1);  // a failure that did not come yet must not stay
         break;
       }
+      case 5: {  // buffers come back out of order while the user stops: the same
+        swapping.SwapNext();
+        // Every other time the handler has ended the take before the user stops.
+        if (cycle % 12 == 5) {
+          ASSERT_TRUE(WaitUntil([] { return !RecState.Recording; }));
+        }
+        const int stopped = WRstopRecording();
+        EXPECT_TRUE(stopped == 0 || stopped == recorder::kErrInputNotActive) << stopped;
+        EXPECT_EQ(WRcloseWaveIn(), 0);
+        EXPECT_EQ(WRcloseWaveOut(), 0);
+        break;
+      }
     }
     EXPECT_FALSE(RecState.InputOpen);
     EXPECT_FALSE(RecState.OutputOpen);
@@ -91,6 +107,7 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
   }
   quit = true;
   reader.join();
+  sound::InstallWaveDevices(&devices);
   EXPECT_TRUE(sink.Texts().empty());
   AverageMode = true;
 }

@@ -109,12 +109,9 @@ TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
   EXPECT_GT(written, 0u);
   EXPECT_EQ(written + recorder::BlocksNotWritten, 20u);
   // The report goes to the window, once, with the code; no box from the handler's thread.
-  std::vector<std::pair<int, std::uintptr_t>> reports;
-  for (const auto& m : notify.All())
-    if (m.first == recorder::kNotifyBlockWriteFailed) reports.push_back(m);
+  const std::vector<std::uintptr_t> reports = notify.ParamsOf(recorder::kNotifyBlockWriteFailed);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_TRUE(reports[0].second == platform::kErrDiskFull ||
-              reports[0].second == platform::kErrHandleDiskFull);
+  EXPECT_TRUE(reports[0] == platform::kErrDiskFull || reports[0] == platform::kErrHandleDiskFull);
   EXPECT_TRUE(sink.Texts().empty());
   ASSERT_EQ(WRstopRecording(), 0);
   // The file ends with its last whole block: nothing of a failed block is left behind, so
@@ -181,11 +178,7 @@ TEST_F(RecorderTest, AnInputThatGoesAwayClosesTheTakeWithItsLengthsAndIsReported
     }
     devices.FailAddBufferAfter(0, sound::kMmNoDriver);
     Step(2);
-    std::vector<std::pair<int, std::uintptr_t>> lost;
-    for (const auto& m : notify.All())
-      if (m.first == recorder::kNotifyInputLost) lost.push_back(m);
-    EXPECT_THAT(lost, ElementsAre(std::pair<int, std::uintptr_t>(recorder::kNotifyInputLost,
-                                                                 recording ? 1 : 0)));
+    EXPECT_THAT(notify.ParamsOf(recorder::kNotifyInputLost), ElementsAre(recording ? 1u : 0u));
     EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
     EXPECT_EQ(WRcloseWaveIn(), 0);
     EXPECT_EQ(WRcloseWaveOut(), 0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -81,6 +83,32 @@ TEST_F(InMemorySoundServiceTest, UnplayableFilesFailRatherThanLookBusy) {
   EXPECT_FALSE(service.IsPlaying());
 }
 
+TEST_F(InMemorySoundServiceTest, PlayFromAFrameRecordsItAndLastsTheRest) {
+  ASSERT_TRUE(service.PlayFile(drive.path("b.wav")).started());
+  // a has frames 0 to 799 only: the play fails and ends what played.
+  const PlayResult pastEnd = service.PlayFileFrom(drive.path("a.wav"), 800);
+  EXPECT_EQ(pastEnd.status, PlayStatus::Failed);
+  EXPECT_FALSE(pastEnd.errorText.empty());
+  EXPECT_FALSE(service.IsPlaying());
+
+  ASSERT_TRUE(service.PlayFileFrom(drive.path("b.wav"), 400).started());  // 150 ms left
+  EXPECT_EQ(service.PlayingPath(), drive.path("b.wav"));
+  service.AdvanceTime(149ms);
+  EXPECT_TRUE(service.IsPlaying());
+  service.AdvanceTime(1ms);
+  EXPECT_FALSE(service.IsPlaying());
+
+  const auto calls = service.Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].kind, Kind::PlayFileFrom);
+  EXPECT_EQ(calls[1].frame, 800u);
+  EXPECT_EQ(calls[1].status, PlayStatus::Failed);
+  EXPECT_EQ(calls[2].kind, Kind::PlayFileFrom);
+  EXPECT_EQ(calls[2].path, drive.path("b.wav"));
+  EXPECT_EQ(calls[2].frame, 400u);
+  EXPECT_EQ(calls[2].status, PlayStatus::Started);
+}
+
 TEST_F(InMemorySoundServiceTest, StopAllEndsTheSound) {
   ASSERT_TRUE(service.PlayFile(drive.path("b.wav")).started());
   service.StopAll();
@@ -123,14 +151,21 @@ TEST_F(InMemorySoundServiceTest, WithoutAnOutputDeviceNothingPlays) {
 }
 
 TEST(SoundServiceInstall, TheInstalledServiceAnswersUntilRemoved) {
-  SoundService& fallback = Sound();
-  EXPECT_EQ(fallback.OutputDeviceCount(), 1);
   InMemorySoundService mine;
   mine.SetDeviceCounts(3, 0);
   InstallSoundService(&mine);
   EXPECT_EQ(&Sound(), &mine);
+  EXPECT_EQ(Sound().OutputDeviceCount(), 3);
   InstallSoundService(nullptr);
-  EXPECT_EQ(&Sound(), &fallback);
+}
+
+// A program that forgot to install its back end must not play into a stand-in.
+TEST(SoundServiceInstallDeathTest, WithoutAnInstalledServiceTheProgramEndsSayingWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  InstallSoundService(nullptr);
+  EXPECT_EXIT(Sound().OutputDeviceCount(), ::testing::KilledBySignal(SIGABRT),
+              "no sound service installed: main\\(\\) installs one with "
+              "sound::InstallSoundService");
 }
 
 }  // namespace

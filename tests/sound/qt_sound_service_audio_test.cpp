@@ -14,6 +14,7 @@
 #include "sound/qt_sound_service.h"
 #include "support/temp_drive.h"
 #include "tone_files.h"
+#include "wavefile/wave_builder.h"
 
 namespace sound {
 namespace {
@@ -146,6 +147,32 @@ TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
   EXPECT_NEAR(ToneAmplitude(tail, 3000), 0.5, 0.02);
   EXPECT_LT(ToneAmplitude(tail, 1000), 0.01) << "the first sound goes on under the second";
   EXPECT_LT(Milliseconds(Clock::now() - replaced), 1000);
+}
+
+TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
+  // 400 ms of 1000 Hz, then 400 ms of 3000 Hz; played from the first frame of the second.
+  constexpr int kRate = 44100;
+  constexpr int kHalf = kRate * 4 / 10;
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < 2 * kHalf; ++i) {
+    const double frequency = i < kHalf ? 1000 : 3000;
+    samples.push_back(static_cast<std::int16_t>(
+        std::lround(16384 * std::sin(2 * std::numbers::pi * frequency * i / kRate))));
+  }
+  testing_support::WriteNative(drive.nativePath("halves.wav"),
+                               testing_support::PcmFile(1, samples, kRate));
+  const std::size_t mark = capture->SampleCount();
+  const auto called = Clock::now();
+  ASSERT_TRUE(service.PlayFileFrom(drive.path("halves.wav"), kHalf).started());
+  const std::vector<float> sound = CapturedSound(mark);
+  ASSERT_FALSE(sound.empty()) << "nothing arrived";
+  std::cout << "play from a frame: first sound at the sink "
+            << Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called)
+            << " ms after the call\n";
+  ExpectSoundedFor(sound, 0.4);
+  EXPECT_NEAR(ToneAmplitude(sound, 3000), 0.5, 0.02);
+  EXPECT_LT(ToneAmplitude(sound, 1000), 0.01) << "the first half sounded too";
+  EXPECT_EQ(service.PlayFileFrom(drive.path("halves.wav"), 2 * kHalf).status, PlayStatus::Failed);
 }
 
 TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {

@@ -8,7 +8,9 @@
 
 #include "support/special_files.h"
 #include "support/temp_drive.h"
+#include "wavefile/reader.h"
 #include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
 
 namespace sound {
 namespace {
@@ -81,6 +83,10 @@ TEST(WaveSource, RefusesWhatItCannotPlayWithAText) {
        RiffImage({{"fmt ", FmtContent(1, 8000, 24).substr(0, 14) + U16(12)}, {"data", data}})},
       {"unknown extensible",
        RiffImage({{"fmt ", ExtensibleFmtContent(1, 8000, 16, 4, 0x55)}, {"data", data}})},
+      // As the reader sees it: the sub-format is only there when cbSize says so.
+      {"extensible with cbSize 0",
+       RiffImage({{"fmt ", ExtensibleFmtContent(1, 8000, 16, 4).replace(16, 2, U16(0))},
+                  {"data", data}})},
       {"no channels", RiffImage({{"fmt ", FmtContent(0, 8000, 16)}, {"data", data}})},
       {"no rate", RiffImage({{"fmt ", FmtContent(1, 0, 16)}, {"data", data}})},
       {"block align not a multiple of channels",
@@ -128,6 +134,41 @@ TEST(WaveSource, DurationComesFromFramesAndRateWithoutOverflow) {
   layout.frameBytes = 1;
   layout.dataBytes = 0xFFFFFFFFull;
   EXPECT_EQ(layout.Duration().count(), 536870911875);  // 4294967295 / 8000 s
+}
+
+TEST(WaveSource, StartsAtAFrameOrRefusesOnePastTheEnd) {
+  // 16-bit stereo, 5 frames, each sample holding its frame and channel.
+  std::string data;
+  for (int frame = 0; frame < 5; ++frame)
+    data += U16(static_cast<std::uint16_t>(frame * 10)) +
+            U16(static_cast<std::uint16_t>(frame * 10 + 1));
+  const std::string image = RiffImage({{"fmt ", FmtContent(2, 8000, 16)}, {"data", data}});
+  struct Case {
+    std::uint64_t frame;
+    bool accepted;
+    std::uint64_t framesLeft;
+    std::uint16_t firstSample;
+  };
+  for (const Case& c : std::vector<Case>{{0, true, 5, 0},
+                                         {2, true, 3, 20},
+                                         {4, true, 1, 40},
+                                         {5, false, 5, 0},
+                                         {99, false, 5, 0}}) {
+    SCOPED_TRACE(c.frame);
+    std::string error;
+    auto source = FromImage(image, error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->StartAtFrame(c.frame, error), c.accepted);
+    EXPECT_EQ(error.empty(), c.accepted) << error;
+    EXPECT_EQ(source->Layout().FrameCount(), c.framesLeft);
+    EXPECT_EQ(source->Layout().Duration(), std::chrono::microseconds(c.framesLeft * 125));
+    std::uint8_t first[2] = {};
+    ASSERT_EQ(source->ReadData(0, first, 2), 2u);
+    EXPECT_EQ(first[0] | first[1] << 8, c.firstSample);
+    // Nothing beyond the file's own end is read.
+    std::vector<std::uint8_t> all(64);
+    EXPECT_EQ(source->ReadData(0, all.data(), all.size()), c.framesLeft * 4);
+  }
 }
 
 TEST(WaveSource, OpensFilesThroughTheDriveMap) {
@@ -184,6 +225,48 @@ TEST(WaveSource, SurvivesRandomDamageToAValidFile) {
     const WaveLayout& layout = source->Layout();
     ASSERT_LE(layout.dataOffset + layout.dataBytes, image.size());
     ASSERT_EQ(layout.dataBytes % layout.frameBytes, 0u);
+  }
+}
+
+// The player takes a file's samples from where the reader found them, whatever the chunks
+// around them look like.
+class WaveSourceAndReader : public testing_support::WaveTest {};
+
+TEST_F(WaveSourceAndReader, FindTheSameSamples) {
+  const std::string fmt = FmtContent(2, 8000, 16);
+  const std::string samples = testing_support::Samples16(testing_support::DistinctSamples(40));
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"fmt and data", RiffImage({{"fmt ", fmt}, {"data", samples}})},
+      {"odd chunk with its pad byte",
+       RiffImage({{"note", "abc"}, {"fmt ", fmt}, {"data", samples}}, true)},
+      {"odd chunk without a pad byte",
+       RiffImage({{"note", "abc"}, {"fmt ", fmt}, {"data", samples}})},
+      {"data before fmt", RiffImage({{"data", samples}, {"LIST", "INFOx"}, {"fmt ", fmt}}, true)},
+      {"data length past the end", RiffImage({{"fmt ", fmt}, {"data", samples, 1000000}})},
+      {"half a frame at the end", RiffImage({{"fmt ", fmt}, {"data", samples + "xy", 1000}})},
+      {"odd chunk without a pad byte before cut data",
+       RiffImage({{"fmt ", fmt}, {"note", "odd"}, {"data", samples, 1000000}})},
+      {"other chunk cut at the end",
+       RiffImage({{"fmt ", fmt}, {"data", samples}, {"LIST", "INFOISFT", 0xFFFFFFF0}})},
+      {"two data chunks", RiffImage({{"fmt ", fmt}, {"data", samples}, {"data", "abcd"}})},
+  };
+  for (const auto& [name, image] : cases) {
+    SCOPED_TRACE(name);
+    Put("f.wav", image);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    ASSERT_TRUE(sink.Boxes().empty());
+    std::string error;
+    const auto source = WaveSource::OpenFile(W.FileName, error);
+    ASSERT_NE(source, nullptr) << error;
+    const WaveLayout& layout = source->Layout();
+    EXPECT_EQ(layout.channels, W.Hdr.nChannels);
+    EXPECT_EQ(layout.sampleRate, W.Hdr.nSamplesPerSec);
+    EXPECT_EQ(layout.dataOffset, W.DataOffset);
+    EXPECT_EQ(layout.dataBytes, W.DataBlockSize - W.DataBlockSize % W.Hdr.nBlockAlign);
+    EXPECT_EQ(layout.dataBytes, samples.size());
+    std::string first(samples.size(), '\0');
+    EXPECT_EQ(source->ReadData(0, first.data(), first.size()), samples.size());
+    EXPECT_EQ(first, samples);
   }
 }
 

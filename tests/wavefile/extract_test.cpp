@@ -1,17 +1,20 @@
 // WFextractClosedMultichannelFileToMono: the exact bytes of every mono file, the block
 // boundaries, refused formats, extensible channel masks, and channels whose writing fails.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/io_status.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/extract.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
+#include "wavefile/sample_widths.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
 
@@ -96,8 +99,8 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
       << "the replaced file waits in the trash";
 }
 
-// A read block is 2 MiB (524,288 stereo frames); the last block, full or not, is the
-// rest step.
+// A read block holds 256 KiB of each channel (131,072 16-bit stereo frames); the last
+// block, full or not, is the rest step.
 TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   struct Case {
     const char* what;
@@ -107,10 +110,10 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
   const std::vector<Case> cases = {
       {"no samples", 0, 0},
       {"one frame", 1, 0},
-      {"exactly one block", 524288, 0},
-      {"exact multiple of the block", 2 * 524288, 0},
-      {"one frame past two blocks", 2 * 524288 + 1, 0},
-      {"partial frame at the end", 524288 + 5, 2},
+      {"exactly one block", 131072, 0},
+      {"exact multiple of the block", 2 * 131072, 0},
+      {"one frame past two blocks", 2 * 131072 + 1, 0},
+      {"partial frame at the end", 131072 + 5, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,60 +138,203 @@ TEST_F(ExtractTest, FormatsItCannotSplitAreRefused) {
     std::string fmt;
     std::string message;
   };
+  const std::string noNumbers =
+      "I'm sorry but wave files <> 16 bit are not supported as BWF-files.";
   const std::vector<Case> cases = {
-      {FmtContent(2, 44100, 24),
-       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t24\r"
-       "I'm sorry but wave files <> 16 bit are not supported as BWF-files."},
-      {FmtContent(4, 44100, 8),
-       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t8\r"
-       "I'm sorry but wave files <> 16 bit are not supported as BWF-files."},
+      {FmtContent(2, 8000, 8, 7),
+       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t8\r" + noNumbers},
+      {FmtContent(4, 8000, 8, 6),
+       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t8\r" + noNumbers},
+      {FmtContent(2, 44100, 16, 3),
+       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t16\r" + noNumbers},
+      {ExtensibleFmtContent(2, 8000, 8, 0x3, 7),
+       "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t8\r" + noNumbers},
       {FmtContent(1, 44100, 16), "WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t1"},
-      // Frames that are not one 16-bit sample per channel.
+      {FmtContent(1, 44100, 24), "WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t1"},
+      // Frames that are not one sample per channel.
       {U16(1) + U16(2) + U32(44100) + U32(0) + U16(0) + U16(16),
        "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t0"},
       {U16(1) + U16(2) + U32(44100) + U32(0) + U16(6) + U16(16),
        "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t6"},
+      {U16(1) + U16(2) + U32(44100) + U32(0) + U16(8) + U16(24),
+       "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     sink.Clear();
     Put("take.wav", RiffImage({{"fmt ", c.fmt}, {"data", std::string(48, '\x01')}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
+    EXPECT_FALSE(ExtractionTakes(W));
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), -1);
     EXPECT_EQ(sink.Boxes(), (std::vector<RecordedBox>{{BoxKind::Message, c.message, ""}}));
     EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav"}));
   }
 }
 
-TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeaker) {
+// Interleaved samples of a width, all different (as far as the width lets them be), as
+// sox keeps them.
+std::vector<std::string> WidthSamples(const SampleWidth& width, std::size_t count) {
+  const auto steps = DistinctSamples(count);
+  std::vector<std::string> samples;
+  for (std::size_t k = 0; k < count; ++k) samples.push_back(width.Sample(steps[k], k % 3));
+  return samples;
+}
+
+std::string Joined(const std::vector<std::string>& samples, std::size_t channels = 1,
+                   std::size_t channel = 1) {
+  std::string bytes;
+  for (std::size_t k = channel - 1; k < samples.size(); k += channels) bytes += samples[k];
+  return bytes;
+}
+
+// Each mono file keeps the source's coding and its chain, and holds what sox's "remix"
+// takes out of the source for that channel.
+TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
+  // The usual layouts: stereo, 5.0 and 7.1, speaker by speaker.
+  const std::map<std::uint16_t, std::vector<std::uint32_t>> speakers = {
+      {2, {0x1, 0x2}},
+      {5, {0x1, 0x2, 0x4, 0x10, 0x20}},
+      {8, {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x200, 0x400}}};
   struct Case {
+    std::string width;
+    std::uint16_t channels;
+    std::uint32_t frames;
+  };
+  std::vector<Case> cases;
+  for (const SampleWidth& width : AllWidths())
+    for (std::uint16_t channels : {2, 5, 8}) cases.push_back({width.name, channels, 1001});
+  // A read of 24-bit samples holds 87,382 frames (256 KiB of each channel, rounded up to
+  // whole samples); the last read holds the rest.
+  cases.push_back({"ext-s24", 8, 2 * 87382 + 5});
+  const std::string list = "INFOICMT" + U32(15) + "ungerade Laenge";
+  for (const Case& c : cases) {
+    const SampleWidth& width = WidthNamed(c.width);
+    const SampleWidth& mono = WidthNamed(width.monoAs);
+    SCOPED_TRACE(c.width + ", " + std::to_string(c.channels) + " channels");
+    const auto samples = WidthSamples(width, std::size_t{c.frames} * c.channels);
+    const std::vector<std::uint32_t>& speaker = speakers.at(c.channels);
+    std::uint32_t mask = 0;
+    for (std::uint32_t s : speaker) mask |= s;
+    const std::vector<Chunk> chain = {{"bext", BextWithTimeReference("Feld", 48000)},
+                                      {"fact", U32(c.frames)}};
+    Put("poly.wav", RiffImage({{"fmt ", width.Fmt(c.channels, 48000, mask)},
+                               chain[0],
+                               chain[1],
+                               {"data", Joined(samples)},
+                               {"LIST", list}}));
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    ASSERT_TRUE(ExtractionTakes(W));
+    sink.Clear();
+    sink.QueueAnswer(true);  // the files of the case before are there
+    ASSERT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+    for (std::size_t channel = 1; channel <= c.channels; ++channel) {
+      SCOPED_TRACE(channel);
+      const std::string name = "poly" + std::to_string(channel) + ".wav";
+      const std::string bytes = Joined(samples, c.channels, channel);
+      EXPECT_TRUE(SameBytes(Get(name), WrittenImage(mono.Fmt(1, 48000, speaker[channel - 1]),
+                                                    {chain[0], chain[1], {"LIST", list}}, bytes)));
+      // The peers for the first and the last channel: their work takes its time.
+      if (channel != 1 && channel != c.channels) continue;
+      ExpectPeersRead(Native(name), {1, 48000, c.frames, true, mono.peer});
+      if (PeersInstalled() && !width.peer.soxPrecision.empty()) {
+        EXPECT_TRUE(
+            SameBytes(bytes, SoxSamples(Native("poly.wav"), "remix " + std::to_string(channel),
+                                        Native("sox.wav"), width.peer)))
+            << "sox takes the same samples out";
+      }
+    }
+    // After the first case its files are there: the question, and nothing else.
+    const bool first = &c == &cases.front();
+    EXPECT_EQ(sink.Boxes().size(), first ? 0u : 1u);
+    if (!first && !sink.Boxes().empty()) {
+      EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Question);
+    }
+  }
+}
+
+TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeakerWherePlainOnesCannot) {
+  struct Case {
+    std::string width;
     std::uint16_t channels;
     std::uint32_t mask;
     std::vector<std::uint32_t> monoMasks;
   };
   const std::vector<Case> cases = {
-      {4, 0x33, {0x1, 0x2, 0x10, 0x20}},  // front left/right, back left/right
-      {3, 0x600, {0x200, 0x400, 0}},      // the mask names only two of the three
+      {"ext-s24", 4, 0x33, {0x1, 0x2, 0x10, 0x20}},  // front left/right, back left/right
+      {"ext-s24", 3, 0x600, {0x200, 0x400, 0}},      // the mask names only two of the three
+      {"ext-s20in24", 2, 0x3, {0x1, 0x2}},
+      {"ext-s32", 2, 0x3, {0x1, 0x2}},
+      // Plain formats say the same, without a speaker.
+      {"ext-s16", 4, 0x33, {0, 0, 0, 0}},
+      {"ext-u8", 2, 0x3, {0, 0}},
+      {"ext-f32", 2, 0x3, {0, 0}},
+      {"ext-f64", 2, 0x3, {0, 0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mask);
-    const auto samples = Frames(100, c.channels);
-    Put("ext.wav", RiffImage({{"fmt ", ExtensibleFmtContent(c.channels, 48000, 16, c.mask)},
-                              {"data", Samples16(samples)}}));
+    SCOPED_TRACE(c.width + " " + std::to_string(c.mask));
+    const SampleWidth& width = WidthNamed(c.width);
+    const SampleWidth& mono = WidthNamed(width.monoAs);
+    const auto samples = WidthSamples(width, 100 * std::size_t{c.channels});
+    Put("ext.wav", RiffImage({{"fmt ", width.Fmt(c.channels, 48000, c.mask)},
+                              {"fact", U32(100)},
+                              {"data", Joined(samples)}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
     sink.QueueAnswer(true);
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       const std::string name = "ext" + std::to_string(channel) + ".wav";
-      const std::uint32_t mask = c.monoMasks[channel - 1];
-      EXPECT_EQ(Get(name), WrittenImage(ExtensibleFmtContent(1, 48000, 16, mask), {},
-                                        Channel(samples, c.channels, channel)))
+      EXPECT_TRUE(SameBytes(
+          Get(name), WrittenImage(mono.Fmt(1, 48000, c.monoMasks[channel - 1]),
+                                  {{"fact", U32(100)}}, Joined(samples, c.channels, channel))))
           << name;
-      // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
-      ExpectPeersRead(Native(name), {1, 48000, 100, /*expectNoComplaint=*/false});
+      // libsndfile wants an extensible file to name a speaker; 0 is right where the
+      // source names none for the channel.
+      const bool noSpeaker = mono.tag == 0xFFFE && c.monoMasks[channel - 1] == 0;
+      ExpectPeersRead(Native(name), {1, 48000, 100, !noSpeaker, mono.peer});
     }
   }
-  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question before the second case";
+}
+
+// The open files a process may hold, lowered for one test and raised again after it.
+class OpenFilesLimit {
+ public:
+  explicit OpenFilesLimit(rlim_t files) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit low = old_;
+    low.rlim_cur = std::min(old_.rlim_cur, files);
+    setrlimit(RLIMIT_NOFILE, &low);
+  }
+  ~OpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &old_); }
+  OpenFilesLimit(const OpenFilesLimit&) = delete;
+  OpenFilesLimit& operator=(const OpenFilesLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// More channels than files may be open at once (a desktop session allows 1,024): the
+// channels are written a few hundred at a time, each file whole.
+TEST_F(ExtractTest, MoreChannelsThanFilesMayBeOpenAtOnce) {
+  const std::uint16_t channels = 700;
+  const SampleWidth& width = WidthNamed("u8");
+  const auto samples = WidthSamples(width, 7 * std::size_t{channels});
+  Put("poly.wav", RiffImage({{"fmt ", width.Fmt(channels, 8000)}, {"data", Joined(samples)}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  ASSERT_TRUE(ExtractionTakes(W));
+  {
+    OpenFilesLimit limit(300);
+    EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(FolderContent(drive.native()).size(), channels + 1u);
+  for (std::size_t channel = 1; channel <= channels; ++channel) {
+    const std::string name = "poly" + std::to_string(channel) + ".wav";
+    ASSERT_TRUE(SameBytes(Get(name),
+                          WrittenImage(width.Fmt(1, 8000), {}, Joined(samples, channels, channel))))
+        << name;
+  }
+  ExpectPeersRead(Native("poly700.wav"), {1, 8000, 7, true, width.peer});
 }
 
 TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
@@ -253,7 +399,7 @@ TEST_F(ExtractTest, SourceIsReadOnceInLargeBlocks) {
   const IoCounters after = ReadCounters();
   const std::uint64_t sampleBytes = frames * 12;
   EXPECT_LT(after.bytesRead - before.bytesRead, sampleBytes + sampleBytes / 10);
-  EXPECT_LE(after.readCalls - before.readCalls, 40u) << "three reads of the samples, and headers";
+  EXPECT_LE(after.readCalls - before.readCalls, 40u) << "four reads of the samples, and headers";
   EXPECT_EQ(FolderContent(drive.native()).size(), 7u);
 }
 

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
+#include "wavefile/sample_widths.h"
+#include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
 
 namespace testing_support {
@@ -19,23 +23,43 @@ struct PeerView {
   // libsndfile warns about some valid files (an extensible format without "fact"); those
   // tests check its reading but not its silence.
   bool expectNoComplaint = true;
+  PeerCoding coding = {"16-bit", "16-bit Signed Integer PCM", 0x00010002};
 };
+
+inline bool PeersInstalled() {
+  static const bool installed =
+      std::system("(command -v sox && command -v soxi && command -v sndfile-info) >/dev/null") == 0;
+  return installed;
+}
+
+#define SKIP_WITHOUT_PEERS()                                                       \
+  do {                                                                             \
+    if (!::testing_support::PeersInstalled())                                      \
+      GTEST_SKIP() << "sox, soxi or sndfile-info is not installed (scripts/setup " \
+                      "installs them)";                                            \
+  } while (false)
 
 inline void ExpectPeersRead(const std::string& nativePath, const PeerView& view) {
   SCOPED_TRACE(nativePath);
-  const std::string soxi = RunCommand("soxi '" + nativePath + "'");
-  EXPECT_NE(soxi.find("Channels       : " + std::to_string(view.channels) + "\n"),
-            std::string::npos)
-      << soxi;
-  EXPECT_NE(soxi.find("Sample Rate    : " + std::to_string(view.rate) + "\n"), std::string::npos)
-      << soxi;
-  EXPECT_NE(soxi.find("Precision      : 16-bit"), std::string::npos) << soxi;
-  // sox leaves the duration out for a file without samples.
-  if (view.frames > 0) {
-    EXPECT_NE(soxi.find("= " + std::to_string(view.frames) + " samples"), std::string::npos)
+  SKIP_WITHOUT_PEERS();
+  if (!view.coding.soxPrecision.empty()) {
+    const std::string soxi = RunCommand("soxi '" + nativePath + "'");
+    EXPECT_NE(soxi.find("Channels       : " + std::to_string(view.channels) + "\n"),
+              std::string::npos)
         << soxi;
-  } else {
-    EXPECT_EQ(soxi.find("Duration"), std::string::npos) << soxi;
+    EXPECT_NE(soxi.find("Sample Rate    : " + std::to_string(view.rate) + "\n"), std::string::npos)
+        << soxi;
+    EXPECT_NE(soxi.find("Precision      : " + view.coding.soxPrecision + "\n"), std::string::npos)
+        << soxi;
+    EXPECT_NE(soxi.find("Sample Encoding: " + view.coding.soxEncoding + "\n"), std::string::npos)
+        << soxi;
+    // sox leaves the duration out for a file without samples.
+    if (view.frames > 0) {
+      EXPECT_NE(soxi.find("= " + std::to_string(view.frames) + " samples"), std::string::npos)
+          << soxi;
+    } else {
+      EXPECT_EQ(soxi.find("Duration"), std::string::npos) << soxi;
+    }
   }
 
   const std::string info = RunCommand("sndfile-info '" + nativePath + "'");
@@ -45,10 +69,30 @@ inline void ExpectPeersRead(const std::string& nativePath, const PeerView& view)
   EXPECT_TRUE(
       std::regex_search(info, std::regex("\nChannels +: " + std::to_string(view.channels) + "\n")))
       << info;
+  char format[16];
+  std::snprintf(format, sizeof format, "0x%08X", view.coding.sndfileFormat);
+  EXPECT_TRUE(std::regex_search(info, std::regex("\nFormat +: " + std::string(format) + "\n")))
+      << info;
   if (view.expectNoComplaint) {
-    EXPECT_EQ(info.find("hould"), std::string::npos) << "no complaint such as 'should be':\n"
+    // A chunk's length is that of its content, a pad byte follows odd content; libsndfile
+    // warns of every odd "data" length all the same, padded or not.
+    const std::string oddData = "*** 'data' chunk should be an even number of bytes in length.\n";
+    std::string rest = info;
+    if (const auto at = rest.find(oddData); at != std::string::npos) rest.erase(at, oddData.size());
+    EXPECT_EQ(rest.find("hould"), std::string::npos) << "no complaint such as 'should be':\n"
                                                      << info;
   }
+}
+
+// The sample data sox makes of a file with an effect ("trim 10s =20s", "remix 3"), written
+// to `nativeTarget` in the source's coding, without dither. sox says nothing but the
+// warning it gives for every file of that coding.
+inline std::string SoxSamples(const std::string& nativeSource, const std::string& effect,
+                              const std::string& nativeTarget, const PeerCoding& coding) {
+  const std::string out =
+      RunCommand("sox -D '" + nativeSource + "' '" + nativeTarget + "' " + effect);
+  EXPECT_EQ(out, coding.soxReadWarning) << "sox " << effect;
+  return DataChunkOf(ReadNative(nativeTarget));
 }
 
 }  // namespace testing_support

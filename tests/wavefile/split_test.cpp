@@ -10,6 +10,7 @@
 #include "support/small_tmpfs.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
+#include "wavefile/sample_widths.h"
 #include "wavefile/split.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
@@ -204,9 +205,54 @@ TEST_F(SplitTest, ExtensiblePartsKeepTheirFormatExtension) {
   EXPECT_EQ(Get("surround_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8 * 30)));
   EXPECT_EQ(Get("surround_2.wav"), WrittenImage(fmt, {}, samples.substr(8 * 30)));
   // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
-  ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false});
-  ExpectPeersRead(Native("surround_2.wav"), {4, 48000, 70, /*expectNoComplaint=*/false});
+  const PeerCoding coding = WidthNamed("ext-s16").peer;
+  ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false, coding});
+  ExpectPeersRead(Native("surround_2.wav"), {4, 48000, 70, /*expectNoComplaint=*/false, coding});
   EXPECT_TRUE(sink.Boxes().empty());
+}
+
+// Split cuts whole frames whatever their coding: 8-bit mono frames of one byte, 24-bit
+// frames of three channels, float and extensible ones; each part describes its frames.
+TEST_F(SplitTest, EveryWidthSplitsOnWholeFrames) {
+  struct Case {
+    std::string width;
+    std::uint16_t channels;
+  };
+  const std::vector<Case> cases = {{"u8", 1},      {"u8", 2},         {"s24", 1}, {"s24", 3},
+                                   {"s32", 2},     {"f32", 1},        {"f64", 2}, {"ext-s24", 6},
+                                   {"ext-f32", 2}, {"ext-s20in24", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width + ", " + std::to_string(c.channels) + " channels");
+    const SampleWidth& width = WidthNamed(c.width);
+    const std::size_t frameBytes = std::size_t{width.Bytes()} * c.channels;
+    const auto steps = DistinctSamples(1001 * std::size_t{c.channels});
+    std::string samples;
+    for (std::int16_t s : steps) samples += width.Sample(s);
+    const std::string fmt = width.Fmt(c.channels, 48000, c.channels == 6 ? 0x3F : 0x3);
+    Put("take.wav", RiffImage({{"fmt ", fmt},
+                               {"bext", BextWithTimeReference("Teil", 1000)},
+                               {"fact", U32(1001)},
+                               {"cue ", CueChunkContent({CueRecord(1, 100), CueRecord(2, 500)})},
+                               {"data", samples}}));
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
+    sink.QueueAnswer(true);  // the parts of the case before are there
+    EXPECT_EQ(SplitWaveFile(W, 333), 0);
+    EXPECT_TRUE(
+        SameBytes(Get("take_1.wav"), WrittenImage(fmt,
+                                                  {{"bext", BextWithTimeReference("Teil", 1000)},
+                                                   {"fact", U32(333)},
+                                                   {"cue ", CueChunkContent({CueRecord(1, 100)})}},
+                                                  samples.substr(0, 333 * frameBytes))));
+    EXPECT_TRUE(
+        SameBytes(Get("take_2.wav"), WrittenImage(fmt,
+                                                  {{"bext", BextWithTimeReference("Teil", 1333)},
+                                                   {"fact", U32(668)},
+                                                   {"cue ", CueChunkContent({CueRecord(2, 167)})}},
+                                                  samples.substr(333 * frameBytes))));
+    ExpectPeersRead(Native("take_1.wav"), {c.channels, 48000, 333, true, width.peer});
+    ExpectPeersRead(Native("take_2.wav"), {c.channels, 48000, 668, true, width.peer});
+  }
 }
 
 TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {

@@ -2,7 +2,9 @@
 #include "wavefile/strip_silence.h"
 #include <cstdio>
 
+#include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
+#include "wavefile/sample_widths.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
 
@@ -142,21 +144,115 @@ TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
                                          {"data", Samples16(samples)}}));
 }
 
-TEST_F(StripSilenceTest, EmptyDataIsUndoneAndNonSixteenBitRefused) {
+TEST_F(StripSilenceTest, EmptyDataIsUndoneAndCodingsThatAreNoNumbersRefused) {
   EXPECT_EQ(Strip(1, {}), 3);
   EXPECT_EQ(Get("take7.wav"), original);
   EXPECT_FALSE(Exists("take7_OLD.wav"));
   EXPECT_TRUE(sink.Boxes().empty());
 
-  for (std::uint16_t bits : {8, 24}) {
-    Put("deep.wav", RiffImage({{"fmt ", FmtContent(1, 44100, bits)}, {"data", "abcdef"}}));
+  struct Case {
+    const char* what;
+    std::string fmt;
+  };
+  const std::vector<Case> cases = {
+      {"A-law", FmtContent(1, 8000, 8, 6)},
+      {"mu-law", FmtContent(2, 8000, 8, 7)},
+      {"ADPCM", FmtContent(1, 44100, 4, 2)},
+      {"16-bit float", FmtContent(1, 44100, 16, 3)},
+      {"33-bit PCM", FmtContent(1, 44100, 33)},
+      {"extensible mu-law", ExtensibleFmtContent(1, 8000, 8, 0x4, 7)},
+      {"extensible 20 bits in 16", ExtensibleFmtContent(1, 44100, 16, 0x4, 1, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    const std::string image = RiffImage({{"fmt ", c.fmt}, {"data", "abcdefgh"}});
+    Put("law.wav", image);
     ASSERT_EQ(ReadWaveFile(W), 0);
     EXPECT_EQ(StripSilence(W, 24), -1);
-    EXPECT_FALSE(Exists("deep_OLD.wav"));
+    EXPECT_FALSE(Exists("law_OLD.wav"));
+    EXPECT_EQ(Get("law.wav"), image);
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{
+                                "This function does only work with 16-Bit-Files (at the moment)."});
   }
-  EXPECT_EQ(sink.Texts(),
-            std::vector<std::string>(
-                2, "This function does only work with 16-Bit-Files (at the moment)."));
+}
+
+// The threshold is the same share of full scale at every width: a sample exactly at a
+// threshold (240 or 24 of 32,768) does not count, one a step above it does, where a step
+// is the coding's own smallest one. The walk back also tells samples one such step apart.
+// At 8 bits the smallest step (256 of 32,768) is above both thresholds.
+TEST_F(StripSilenceTest, EveryWidthCutsAtTheSameShareOfFullScale) {
+  constexpr std::uint32_t kFrames = 8192;
+  const auto label = [](std::uint32_t id, const std::string& text) {
+    return Chunk{"labl", U32(id) + text};
+  };
+  struct Layout {
+    std::uint16_t channels;
+    std::uint32_t mask;
+  };
+  for (const SampleWidth& width : AllWidths()) {
+    for (const Layout layout : {Layout{1, 0x4}, Layout{2, 0x3}, Layout{6, 0x3F}}) {
+      SCOPED_TRACE(width.name + ", " + std::to_string(layout.channels) + " channels");
+      // The first channel carries the pattern, the others sit exactly at the end threshold.
+      const auto first = [&](std::uint32_t f) {
+        const int sign = f % 2 ? -1 : 1;
+        if (f < 2000) return width.Sample(sign * 240);  // at the start threshold
+        if (f == 2000) return width.Sample(24);         // quieter than the next by a step
+        if (f == 2001) return width.Sample(24, 1);
+        if (f == 2002) return width.Sample(240, 1);  // the trigger
+        if (f < 7000) return width.Sample(sign * 16384);
+        if (f == 7000) return width.Sample(-24, 1);  // the last one above the end threshold
+        return width.Sample(sign * 24);
+      };
+      std::string samples;
+      for (std::uint32_t f = 0; f < kFrames; ++f) {
+        samples += first(f);
+        for (int c = 1; c < layout.channels; ++c) samples += width.Sample(c % 2 ? 24 : -24);
+      }
+      // One channel walks back to frame 2000. With more, the walk back meets the next
+      // channel's sample of frame 2001 first, at the end threshold, and stops on the
+      // first channel's after it; at 8 bits frame 2001 is already the trigger.
+      const std::uint32_t keptFrom = layout.channels == 1 || width.bits == 8 ? 2000 : 2001;
+      const std::uint32_t keptTo = 7001;
+      const std::size_t frameBytes = std::size_t{width.Bytes()} * layout.channels;
+      const std::string fmt = width.Fmt(layout.channels, 48000, layout.mask);
+      original = RiffImage(
+          {{"fmt ", fmt},
+           {"bext", BextWithTimeReference("Feld", 5000)},
+           {"fact", U32(kFrames)},
+           {"cue ", CueChunkContent({CueRecord(1, 100), CueRecord(2, 3000), CueRecord(3, keptTo)})},
+           {"LIST", AdtlListContent({label(1, "a"), label(2, "bb"), label(3, "c")})},
+           {"data", samples}});
+      Put("take7.wav", original);
+      std::remove(drive.nativePath("take7_OLD.wav").c_str());
+      sink.Clear();
+      ASSERT_EQ(ReadWaveFile(W), 0);
+
+      ASSERT_EQ(StripSilence(W, 24), 0);
+      EXPECT_TRUE(sink.Boxes().empty());
+      const std::uint32_t kept = keptTo - keptFrom;
+      EXPECT_EQ(W.DataBlockSize, kept * frameBytes);
+      EXPECT_TRUE(
+          SameBytes(Get("take7.wav"),
+                    WrittenImage(fmt,
+                                 {{"bext", BextWithTimeReference("Feld", 5000 + keptFrom)},
+                                  {"fact", U32(kept)},
+                                  {"cue ", CueChunkContent({CueRecord(2, 3000 - keptFrom)})},
+                                  {"LIST", AdtlListContent({label(2, "bb")})}},
+                                 samples.substr(keptFrom * frameBytes, kept * frameBytes))));
+      EXPECT_TRUE(SameBytes(Get("take7_OLD.wav"), original));
+      ExpectPeersRead(drive.nativePath("take7.wav"),
+                      {layout.channels, 48000, kept, true, width.peer});
+      if (PeersInstalled() && !width.peer.soxPrecision.empty()) {
+        EXPECT_TRUE(SameBytes(
+            DataChunkOf(Get("take7.wav")),
+            SoxSamples(drive.nativePath("take7_OLD.wav"),
+                       "trim " + std::to_string(keptFrom) + "s =" + std::to_string(keptTo) + "s",
+                       drive.nativePath("sox.wav"), width.peer)))
+            << "sox trims the same samples";
+      }
+    }
+  }
 }
 
 TEST_F(StripSilenceTest, MultichannelCutsOnFrameBoundaries) {

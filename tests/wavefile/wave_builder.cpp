@@ -18,10 +18,11 @@ std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t
 }
 
 std::string ExtensibleFmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-                                 std::uint32_t channelMask, std::uint16_t subFormat) {
+                                 std::uint32_t channelMask, std::uint16_t subFormat,
+                                 std::uint16_t validBits) {
   static const char kGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
-  return FmtContent(channels, rate, bits, 0xFFFE) + U16(22) + U16(bits) + U32(channelMask) +
-         U16(subFormat) + std::string(kGuidTail, 14);
+  return FmtContent(channels, rate, bits, 0xFFFE) + U16(22) + U16(validBits ? validBits : bits) +
+         U32(channelMask) + U16(subFormat) + std::string(kGuidTail, 14);
 }
 
 std::string RiffImage(const std::vector<Chunk>& chunks, bool pad) {
@@ -92,6 +93,32 @@ std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
   chain.insert(chain.begin(), {"fmt ", fmt});
   chain.push_back({"data", samples});
   return RiffImage(chain, /*pad=*/true);
+}
+
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const auto around = [&](const std::string& s) {
+    return ::testing::PrintToString(s.substr(at >= 8 ? at - 8 : 0, 24));
+  };
+  return ::testing::AssertionFailure()
+         << "sizes " << actual.size() << " and " << expected.size() << ", first difference at byte "
+         << at << ": " << around(actual) << " where " << around(expected) << " was expected";
+}
+
+std::string DataChunkOf(const std::string& image) {
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(image[at + b]);
+    return v;
+  };
+  for (std::size_t at = 12; at + 8 <= image.size();) {
+    const std::uint32_t size = u32(at + 4);
+    if (image.compare(at, 4, "data") == 0) return image.substr(at + 8, size);
+    at += 8 + size + (size & 1);
+  }
+  return {};
 }
 
 }  // namespace testing_support

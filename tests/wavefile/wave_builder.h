@@ -1,6 +1,8 @@
 // Builds RIFF WAVE file images for tests: chunk by chunk, with or without pad bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +15,11 @@ std::string U32(std::uint32_t v);
 // 16 (or 18 with cbSize) bytes of "fmt " content.
 std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                        std::uint16_t tag = 1);
-// A WAVE_FORMAT_EXTENSIBLE "fmt " (40 bytes) with the given channel mask and sub-format.
+// A WAVE_FORMAT_EXTENSIBLE "fmt " (40 bytes) with the given channel mask and sub-format;
+// valid bits 0 means all of them.
 std::string ExtensibleFmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-                                 std::uint32_t channelMask, std::uint16_t subFormat = 1);
+                                 std::uint32_t channelMask, std::uint16_t subFormat = 1,
+                                 std::uint16_t validBits = 0);
 
 struct Chunk {
   std::string id;
@@ -53,5 +57,13 @@ std::string BextWithTimeReference(const std::string& description, std::uint64_t 
 // content.
 std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
                          const std::string& samples);
+
+// Equal byte strings; otherwise where they first differ and their sizes, instead of the
+// whole of two large images.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+// The content of the first "data" chunk of a RIFF image, walking chunks with their pad
+// bytes as other programs write them; empty when there is none.
+std::string DataChunkOf(const std::string& image);
 
 }  // namespace testing_support

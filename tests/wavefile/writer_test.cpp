@@ -55,6 +55,33 @@ TEST_F(WriterTest, HeaderOnlyFileIs44BytesWithComputedByteRate) {
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
+// PCM keeps its 16-byte "fmt "; every other plain format carries cbSize 0 after the 16,
+// as sox expects of it, and an extension it came with is not written.
+TEST_F(WriterTest, FormatsOtherThanPcmCarryCbSize) {
+  struct Case {
+    const char* what;
+    std::uint16_t tag;
+    std::uint16_t bits;
+    std::string fmt;
+  };
+  const std::vector<Case> cases = {
+      {"PCM", 1, 24, FmtContent(1, 48000, 24)},
+      {"float", 3, 32, FmtContent(1, 48000, 32, 3) + U16(0)},
+      {"double", 3, 64, FmtContent(1, 48000, 64, 3) + U16(0)},
+      {"mu-law", 7, 8, FmtContent(1, 48000, 8, 7) + U16(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RWave source;
+    source.Hdr = {c.tag, 1, 48000, 0, static_cast<std::uint16_t>(c.bits / 8), c.bits, 2};
+    source.FmtExtension = {0xAB, 0xCD};
+    EXPECT_EQ(WriteFrom(source, "h.wav", "abcdefgh"), 0);
+    EXPECT_EQ(Get("h.wav"), WrittenImage(c.fmt, {}, "abcdefgh"));
+    EXPECT_EQ(WFheaderBytes(source.Hdr, source.FmtExtension), 20 + c.fmt.size());
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
 TEST_F(WriterTest, ChainStandsBeforeDataWithPadBytes) {
   std::string bext(602, '\0');
   bext.replace(0, 5, "Szene");

@@ -1,0 +1,22 @@
+// The overview's worker thread.
+#include "mainwindow/overview_job.h"
+
+namespace mainwindow {
+
+OverviewJob::OverviewJob(wavefile::EnvelopeSource source,
+                         std::shared_ptr<wavefile::Envelope> envelope)
+    : envelope_(std::move(envelope)) {
+  thread_ = std::thread([this, source = std::move(source)] {
+    const int result = wavefile::ComputeEnvelope(
+        source, *envelope_, [this] { return !cancel_.load(std::memory_order_relaxed); });
+    result_.store(result, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
+  });
+}
+
+OverviewJob::~OverviewJob() {
+  cancel_.store(true, std::memory_order_relaxed);
+  thread_.join();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,51 @@
+// The selected file's model: what selecting, reading again, forgetting and renaming do to
+// the path and the record together.
+#include "mainwindow/selected_file.h"
+
+#include "platform/file_ops.h"
+#include "wavefile/reader.h"
+
+namespace mainwindow {
+
+SelectedFile::SelectedFile() : page_(std::make_unique<unsigned char[]>(kWaveDisplayBufferSize)) {
+  wave_.DataBuffer = page_.get();
+  wave_.DataBufferSize = kWaveDisplayBufferSize;
+  wave_.ChunkLines = &lines_;
+}
+
+int SelectedFile::Select(const std::string& path) {
+  currentFile_ = path;
+  wave_.FileName = path;
+  return ReadWaveFile(wave_);
+}
+
+int SelectedFile::Reload() {
+  // The record's own name: an edit that failed half-way may have left it on the backup,
+  // and the check for a vanished file then finds CurrentFile gone.
+  return ReadWaveFile(wave_);
+}
+
+void SelectedFile::Forget() {
+  currentFile_.clear();
+  ForgetWaveFile(wave_);
+}
+
+bool SelectedFile::ForgetIfGone() {
+  if (Empty() || platform::FileExists(currentFile_)) return false;
+  Forget();
+  return true;
+}
+
+bool SelectedFile::Rename(const std::string& oldPath, const std::string& newPath) {
+  const bool selected = oldPath == currentFile_;
+  if (selected) {
+    currentFile_ = newPath;
+    wave_.FileName = newPath;
+  }
+  if (oldPath == previousFile_) previousFile_ = newPath;
+  // Bound again, so that the record opens the file under the name it now has.
+  wave_.f.Assign(wave_.FileName);
+  return selected;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,293 @@
+// The overview's envelope: one sequential read of the samples, folded column by column,
+// or the file's own peak envelope folded the same way.
+#include "wavefile/envelope.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/bin_file.h"
+#include "platform/drive_map.h"
+#include "platform/io_status.h"
+#include "wavefile/chunk_chain.h"
+#include "wavefile/little_endian.h"
+
+namespace wavefile {
+namespace {
+
+constexpr std::uint32_t kIdLevl = FourCC("levl");
+constexpr int kShortRead = 100;
+// Large enough that the disk reads at its own speed, small enough that a cancel is seen
+// within milliseconds.
+constexpr std::size_t kReadBlockBytes = 1 << 20;
+
+// A file with fewer frames than columns gives each column the frame under it.
+std::uint64_t EndFrame(int column, std::uint64_t frames, int columns) {
+  return std::max(FirstFrameOfColumn(column, frames, columns) + 1,
+                  FirstFrameOfColumn(column + 1, frames, columns));
+}
+
+struct Accumulator {
+  std::vector<int> min, max;
+  explicit Accumulator(int channels) : min(channels), max(channels) { Reset(); }
+  void Reset() {
+    std::fill(min.begin(), min.end(), std::numeric_limits<int>::max());
+    std::fill(max.begin(), max.end(), std::numeric_limits<int>::min());
+  }
+  void Store(Envelope& envelope, int column) const {
+    for (int ch = 0; ch < envelope.Channels(); ++ch) {
+      EnvelopePair& slot = envelope.Slot(column, ch);
+      slot.min = static_cast<std::int16_t>(min[ch] > max[ch] ? 0 : min[ch]);
+      slot.max = static_cast<std::int16_t>(min[ch] > max[ch] ? 0 : max[ch]);
+    }
+  }
+};
+
+// The samples of one channel as the page view draws them: 16 bits, for 20 and 24 bits the
+// upper two bytes.
+template <int SampleBytes>
+int Sample(const unsigned char* p) {
+  if constexpr (SampleBytes == 1) {
+    return (int(p[0]) - 128) * 256;
+  } else if constexpr (SampleBytes == 2) {
+    return static_cast<std::int16_t>(std::uint16_t(p[0] | p[1] << 8));
+  } else {
+    return static_cast<std::int16_t>(std::uint16_t(p[1] | p[2] << 8));
+  }
+}
+
+template <int SampleBytes>
+void Fold(const unsigned char* frames, std::uint64_t count, int channels, Accumulator& acc) {
+  const std::size_t frameBytes = std::size_t(SampleBytes) * channels;
+  for (int ch = 0; ch < channels; ++ch) {
+    const unsigned char* p = frames + std::size_t(ch) * SampleBytes;
+    int mn = acc.min[ch];
+    int mx = acc.max[ch];
+    for (std::uint64_t i = 0; i < count; ++i, p += frameBytes) {
+      const int v = Sample<SampleBytes>(p);
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
+    }
+    acc.min[ch] = mn;
+    acc.max[ch] = mx;
+  }
+}
+
+// 16-bit samples of 1, 2, 4 or 8 channels, eight at a time: lane k of the vectors always
+// holds channel k % channels, so the lanes fold apart until the end of the run.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+void Fold16Lanes(const unsigned char* frames, std::uint64_t count, int channels, Accumulator& acc) {
+  const std::uint64_t samples = count * std::uint64_t(channels);
+  const std::uint64_t vectors = samples / kLanes;
+  Lanes mn;
+  Lanes mx;
+  for (int k = 0; k < kLanes; ++k) {
+    mn[k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
+    mx[k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
+  }
+  const unsigned char* p = frames;
+  for (std::uint64_t i = 0; i < vectors; ++i, p += sizeof(Lanes)) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);  // little-endian samples, as the file holds them
+    mn = v < mn ? v : mn;
+    mx = v > mx ? v : mx;
+  }
+  for (int k = 0; k < kLanes; ++k) {
+    acc.min[k % channels] = std::min<int>(acc.min[k % channels], mn[k]);
+    acc.max[k % channels] = std::max<int>(acc.max[k % channels], mx[k]);
+  }
+  // The frames after the last whole vector.
+  const std::uint64_t done = vectors * kLanes / std::uint64_t(channels);
+  Fold<2>(frames + done * 2 * channels, count - done, channels, acc);
+}
+
+void FoldFrames(int sampleBytes, const unsigned char* frames, std::uint64_t count, int channels,
+                Accumulator& acc) {
+  static_assert(std::endian::native == std::endian::little);
+  if (sampleBytes == 2 && kLanes % channels == 0)
+    Fold16Lanes(frames, count, channels, acc);
+  else if (sampleBytes == 1)
+    Fold<1>(frames, count, channels, acc);
+  else if (sampleBytes == 2)
+    Fold<2>(frames, count, channels, acc);
+  else
+    Fold<3>(frames, count, channels, acc);
+}
+
+// Reads exactly `count` bytes at `offset`; 0 or the status code of the failure.
+int ReadFully(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = pread(fd, buffer, count, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return platform::ErrorFromErrno(errno);
+    }
+    if (n == 0) return kShortRead;
+    buffer += n;
+    offset += std::uint64_t(n);
+    count -= std::size_t(n);
+  }
+  return 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Envelope::Envelope(int columns, int channels)
+    : columns_(std::max(columns, 0)),
+      channels_(std::max(channels, 0)),
+      pairs_(static_cast<std::size_t>(columns_) * channels_) {}
+
+std::uint64_t FirstFrameOfColumn(int column, std::uint64_t frames, int columns) {
+  if (columns <= 0) return 0;
+  return std::uint64_t(std::max(column, 0)) * frames / std::uint64_t(columns);
+}
+
+EnvelopeSource EnvelopeSourceOf(const RWave& wave) {
+  EnvelopeSource source;
+  source.programPath = wave.FileName;
+  source.dataOffset = wave.DataOffset;
+  source.dataBytes = wave.DataBlockSize;
+  source.channels = wave.Hdr.nChannels;
+  source.bitsPerSample = wave.Hdr.wBitsPerSample;
+  source.blockAlign = wave.Hdr.nBlockAlign;
+  source.isPcm = wave.IsPCM && !wave.ReadAborted;
+  return source;
+}
+
+bool EnvelopeCodingSupported(const EnvelopeSource& source) {
+  const int bits = source.bitsPerSample;
+  if (!source.isPcm || source.channels == 0) return false;
+  if (bits != 8 && bits != 16 && bits != 20 && bits != 24) return false;
+  return source.blockAlign == (bits + 7) / 8 * source.channels;
+}
+
+int ColumnOfFrame(std::uint64_t frame, std::uint64_t frames, int columns) {
+  if (frames == 0 || columns <= 0) return 0;
+  frame = std::min(frame, frames - 1);
+  // The column whose frames hold `frame`: the last column that begins at or before it.
+  int column = static_cast<int>(frame * std::uint64_t(columns) / frames);
+  while (column + 1 < columns && FirstFrameOfColumn(column + 1, frames, columns) <= frame) ++column;
+  while (column > 0 && FirstFrameOfColumn(column, frames, columns) > frame) --column;
+  return column;
+}
+
+int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
+                    const std::function<bool()>& goOn) {
+  if (!EnvelopeCodingSupported(source) || envelope.Channels() != source.channels) return -1;
+  const int columns = envelope.Columns();
+  const std::uint64_t frames = source.dataBytes / source.blockAlign;
+  if (frames == 0 || columns == 0) {
+    envelope.SetFilled(columns);
+    return 0;
+  }
+  const std::optional<std::string> native = platform::ToNativePath(source.programPath);
+  if (!native) return platform::ErrorFromErrno(ENOENT);
+  const platform::OpenedFile opened = platform::OpenRegularFile(*native, O_RDONLY);
+  if (opened.fd < 0) return opened.error;
+  const FileDescriptor file(opened.fd);
+  posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  const std::size_t frameBytes = source.blockAlign;
+  const int sampleBytes = frameBytes / source.channels;
+  // A file with fewer frames than columns is read in one block, so that neighbouring
+  // columns may share a frame.
+  const std::uint64_t blockFrames = std::max<std::uint64_t>(
+      {1, kReadBlockBytes / frameBytes, frames < std::uint64_t(columns) ? frames : 0});
+  std::vector<unsigned char> buffer(blockFrames * frameBytes);
+  Accumulator acc(source.channels);
+  int column = 0;
+  std::uint64_t blockStart = 0;
+  while (blockStart < frames && column < columns) {
+    if (!goOn()) return -1;
+    const std::uint64_t count = std::min(blockFrames, frames - blockStart);
+    if (const int code = ReadFully(file.get(), source.dataOffset + blockStart * frameBytes,
+                                   buffer.data(), count * frameBytes))
+      return code;
+    const std::uint64_t blockEnd = blockStart + count;
+    while (column < columns) {
+      const std::uint64_t first = std::max(FirstFrameOfColumn(column, frames, columns), blockStart);
+      const std::uint64_t end = EndFrame(column, frames, columns);
+      const std::uint64_t last = std::min(end, blockEnd);
+      if (first < last)
+        FoldFrames(sampleBytes, buffer.data() + (first - blockStart) * frameBytes, last - first,
+                   source.channels, acc);
+      if (end > blockEnd) break;  // the column goes on in the next block
+      acc.Store(envelope, column);
+      acc.Reset();
+      envelope.SetFilled(++column);
+    }
+    blockStart = blockEnd;
+  }
+  return 0;
+}
+
+bool EnvelopeFromLevl(const unsigned char* content, std::uint32_t size,
+                      const EnvelopeSource& source, Envelope& envelope) {
+  constexpr std::uint32_t kHeaderBytes = 120;
+  if (!content || size < kHeaderBytes || source.blockAlign == 0) return false;
+  const std::uint32_t format = GetU32(content + 4);
+  const std::uint32_t points = GetU32(content + 8);
+  const std::uint32_t blockSize = GetU32(content + 12);
+  const std::uint32_t peakChannels = GetU32(content + 16);
+  const std::uint32_t peakFrames = GetU32(content + 20);
+  const std::uint32_t offset = GetU32(content + 28);
+  const std::uint64_t frames = source.dataBytes / source.blockAlign;
+  // 16-bit values only: the scale of 8-bit peak values is not agreed on among writers.
+  if (format != 2 || (points != 1 && points != 2) || blockSize == 0) return false;
+  if (peakChannels != source.channels || envelope.Channels() != int(source.channels)) return false;
+  if (frames == 0 || peakFrames != (frames + blockSize - 1) / blockSize) return false;
+  if (offset < kHeaderBytes || offset > size) return false;
+  const std::uint64_t valueBytes = std::uint64_t(peakFrames) * peakChannels * points * 2;
+  if (valueBytes > size - offset) return false;
+
+  const unsigned char* values = content + offset;
+  const int columns = envelope.Columns();
+  for (int column = 0; column < columns; ++column) {
+    const std::uint64_t firstPeak = FirstFrameOfColumn(column, frames, columns) / blockSize;
+    const std::uint64_t endPeak = std::min<std::uint64_t>(
+        (EndFrame(column, frames, columns) + blockSize - 1) / blockSize, peakFrames);
+    for (std::uint32_t ch = 0; ch < peakChannels; ++ch) {
+      int positive = 0;
+      int negative = 0;
+      for (std::uint64_t k = firstPeak; k < endPeak; ++k) {
+        const unsigned char* p = values + ((k * peakChannels + ch) * points) * 2;
+        positive = std::max<int>(positive, GetU16(p));
+        negative = std::max<int>(negative, points == 2 ? GetU16(p + 2) : GetU16(p));
+      }
+      EnvelopePair& slot = envelope.Slot(column, int(ch));
+      slot.max = static_cast<std::int16_t>(std::min(positive, 32767));
+      slot.min = static_cast<std::int16_t>(-std::min(negative, 32768));
+    }
+  }
+  envelope.SetFilled(columns);
+  return true;
+}
+
+const RChunk* FindLevlChunk(pChunk chain) {
+  for (pChunk c = FirstpChunk(chain); c; c = c->Next)
+    if (c->ID == kIdLevl) return c;
+  return nullptr;
+}
+
+}  // namespace wavefile

@@ -1,0 +1,85 @@
+// Telling the codings apart, and reading samples of any of them as magnitudes.
+#include "wavefile/sample_coding.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include "wavefile/little_endian.h"
+
+namespace wavefile {
+
+namespace {
+
+// KSDATAFORMAT_SUBTYPE_PCM and _IEEE_FLOAT share all but their first two bytes, which
+// hold the plain format tag.
+bool SubFormatTag(const std::vector<unsigned char>& extension, std::uint16_t& tag) {
+  static const unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (extension.size() < 22) return false;
+  if (!std::equal(kGuidTail, kGuidTail + 14, extension.begin() + 8)) return false;
+  tag = GetU16(extension.data() + 6);
+  return true;
+}
+
+std::optional<SampleCoding> Plain(std::uint16_t tag, std::uint16_t bits) {
+  if (tag == WAVE_FORMAT_PCM && bits >= 1 && bits <= 32) {
+    const auto bytes = static_cast<std::uint16_t>((bits + 7) / 8);
+    return SampleCoding{bytes == 1 ? SampleKind::UnsignedInt : SampleKind::SignedInt, bytes, bits,
+                        false};
+  }
+  if (tag == WAVE_FORMAT_IEEE_FLOAT && (bits == 32 || bits == 64))
+    return SampleCoding{SampleKind::Float, static_cast<std::uint16_t>(bits / 8), bits, false};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
+                                           const std::vector<unsigned char>& extension) {
+  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return Plain(hdr.wFormatTag, hdr.wBitsPerSample);
+  std::uint16_t tag = 0;
+  // In an extensible format the bits per sample are the container's: whole bytes.
+  if (!SubFormatTag(extension, tag) || hdr.wBitsPerSample % 8 != 0) return std::nullopt;
+  auto coding = Plain(tag, hdr.wBitsPerSample);
+  if (!coding) return std::nullopt;
+  const std::uint16_t valid = GetU16(extension.data());
+  // 0 leaves the valid bits unsaid: all of them. More than the container holds is no coding.
+  if (valid > hdr.wBitsPerSample) return std::nullopt;
+  coding->validBits = valid == 0 ? hdr.wBitsPerSample : valid;
+  coding->extensible = true;
+  return coding;
+}
+
+void SampleMagnitudes(const SampleCoding& coding, const unsigned char* p, std::size_t count,
+                      double* out) {
+  switch (coding.kind) {
+    case SampleKind::UnsignedInt:
+      for (std::size_t i = 0; i < count; ++i) out[i] = std::abs(p[i] - 128) * 16777216.0;
+      return;
+    case SampleKind::Float:
+      if (coding.bytes == 4) {
+        for (std::size_t i = 0; i < count; ++i, p += 4)
+          out[i] = std::fabs(static_cast<double>(std::bit_cast<float>(GetU32(p)))) * kFullScale;
+      } else {
+        for (std::size_t i = 0; i < count; ++i, p += 8) {
+          const std::uint64_t bits = GetU32(p) | (std::uint64_t{GetU32(p + 4)} << 32);
+          out[i] = std::fabs(std::bit_cast<double>(bits)) * kFullScale;
+        }
+      }
+      return;
+    case SampleKind::SignedInt:
+      break;
+  }
+  // Integers of 2 to 4 bytes: the sample in the top bits of an int32, its magnitude on
+  // the 2^31 scale as it stands.
+  const std::size_t bytes = coding.bytes;
+  for (std::size_t i = 0; i < count; ++i, p += bytes) {
+    std::uint32_t top = 0;
+    for (std::size_t b = 0; b < bytes; ++b) top |= std::uint32_t{p[b]} << (8 * (4 - bytes + b));
+    out[i] = std::fabs(static_cast<double>(static_cast<std::int32_t>(top)));
+  }
+}
+
+}  // namespace wavefile

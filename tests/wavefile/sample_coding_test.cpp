@@ -1,0 +1,136 @@
+// SampleCodingOf and SampleMagnitudes: which formats are numbers, and the magnitude of a
+// sample of each on the one scale where full scale is 2^31.
+#include "wavefile/sample_coding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "wavefile/sample_widths.h"
+#include "wavefile/wave_builder.h"
+
+using namespace testing_support;
+using wavefile::SampleCoding;
+using wavefile::SampleKind;
+
+namespace {
+
+// The format of a "fmt " content, as the reader takes it apart.
+std::optional<SampleCoding> CodingOf(const std::string& fmt) {
+  unsigned char head[kWaveFormatExBytes] = {};
+  std::memcpy(head, fmt.data(), std::min(fmt.size(), sizeof head));
+  const WAVEFORMATEX hdr = DecodeWaveFormat(head);
+  std::vector<unsigned char> extension;
+  if (fmt.size() > kWaveFormatExBytes) extension.assign(fmt.begin() + 18, fmt.end());
+  return wavefile::SampleCodingOf(hdr, extension);
+}
+
+TEST(SampleCoding, FormatsThatAreNumbers) {
+  struct Case {
+    const char* what;
+    std::string fmt;
+    std::optional<SampleCoding> coding;
+  };
+  using K = SampleKind;
+  const std::vector<Case> cases = {
+      {"8-bit", FmtContent(1, 8000, 8), SampleCoding{K::UnsignedInt, 1, 8, false}},
+      {"4-bit PCM in a byte", FmtContent(1, 8000, 4), SampleCoding{K::UnsignedInt, 1, 4, false}},
+      {"12-bit PCM", FmtContent(1, 8000, 12), SampleCoding{K::SignedInt, 2, 12, false}},
+      {"16-bit", FmtContent(2, 8000, 16), SampleCoding{K::SignedInt, 2, 16, false}},
+      {"20-bit PCM", FmtContent(1, 8000, 20), SampleCoding{K::SignedInt, 3, 20, false}},
+      {"24-bit", FmtContent(1, 8000, 24), SampleCoding{K::SignedInt, 3, 24, false}},
+      {"32-bit", FmtContent(1, 8000, 32), SampleCoding{K::SignedInt, 4, 32, false}},
+      {"float", FmtContent(1, 8000, 32, 3), SampleCoding{K::Float, 4, 32, false}},
+      {"double", FmtContent(1, 8000, 64, 3), SampleCoding{K::Float, 8, 64, false}},
+      {"extensible 8-bit", ExtensibleFmtContent(1, 8000, 8, 4),
+       SampleCoding{K::UnsignedInt, 1, 8, true}},
+      {"extensible 20 in 24", ExtensibleFmtContent(1, 8000, 24, 4, 1, 20),
+       SampleCoding{K::SignedInt, 3, 20, true}},
+      {"extensible, valid bits unsaid", ExtensibleFmtContent(1, 8000, 32, 4, 1, 0),
+       SampleCoding{K::SignedInt, 4, 32, true}},
+      {"extensible double", ExtensibleFmtContent(2, 8000, 64, 3, 3),
+       SampleCoding{K::Float, 8, 64, true}},
+      {"33-bit PCM", FmtContent(1, 8000, 33), std::nullopt},
+      {"0-bit PCM", FmtContent(1, 8000, 0), std::nullopt},
+      {"16-bit float", FmtContent(1, 8000, 16, 3), std::nullopt},
+      {"A-law", FmtContent(1, 8000, 8, 6), std::nullopt},
+      {"mu-law", FmtContent(1, 8000, 8, 7), std::nullopt},
+      {"ADPCM", FmtContent(1, 8000, 4, 2), std::nullopt},
+      {"extensible mu-law", ExtensibleFmtContent(1, 8000, 8, 4, 7), std::nullopt},
+      {"extensible 20-bit container", ExtensibleFmtContent(1, 8000, 20, 4), std::nullopt},
+      {"extensible, more valid bits than the container",
+       ExtensibleFmtContent(1, 8000, 16, 4, 1, 17), std::nullopt},
+      {"extensible, foreign sub-format GUID",
+       ExtensibleFmtContent(1, 8000, 16, 4).substr(0, 30) + std::string(10, '\x55'), std::nullopt},
+      {"extensible without its extension", FmtContent(1, 8000, 16, 0xFFFE) + U16(0), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto coding = CodingOf(c.fmt);
+    ASSERT_EQ(coding.has_value(), c.coding.has_value());
+    if (!coding) continue;
+    EXPECT_EQ(coding->kind, c.coding->kind);
+    EXPECT_EQ(coding->bytes, c.coding->bytes);
+    EXPECT_EQ(coding->validBits, c.coding->validBits);
+    EXPECT_EQ(coding->extensible, c.coding->extensible);
+  }
+}
+
+TEST(SampleCoding, MagnitudesShareOneScale) {
+  struct Case {
+    std::string width;
+    std::int64_t steps;  // of 32,768
+    int nudge;
+    double magnitude;
+  };
+  const double full = 2147483648.0;
+  const std::vector<Case> cases = {
+      {"s16", 1, 0, 65536},
+      {"s16", -32768, 0, full},
+      {"s16", 32767, 0, full - 65536},
+      {"u8", 0, 0, 0},
+      {"u8", -32768, 0, full},              // the byte 0
+      {"u8", 32767, 0, full - 16777216.0},  // the byte 255
+      {"u8", 0, 1, 16777216.0},             // 129 and 127 alike
+      {"u8", 0, -1, 16777216.0},
+      {"s24", 24, 1, 24 * 65536.0 + 256},
+      {"s24", -32768, 0, full},
+      {"ext-s20in24", -24, 1, 24 * 65536.0 + 4096},
+      {"s32", 240, 1, 240 * 65536.0 + 1},
+      {"s32", -32768, 0, full},
+      {"f32", -24, 1, 24 * 65536.0 + 128},  // 2^-24 of full scale
+      {"f32", -32768, 0, full},
+      {"f64", 240, 1, 240 * 65536.0 + 1},
+      {"f64", 65536, 0, 2 * full},  // an over: twice full scale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width + " " + std::to_string(c.steps) + " " + std::to_string(c.nudge));
+    const SampleWidth& width = WidthNamed(c.width);
+    const std::string fmt = width.Fmt(1, 8000, 4);
+    const auto coding = CodingOf(fmt);
+    ASSERT_TRUE(coding.has_value());
+    // A nudge below zero only makes sense for the byte centred on 128.
+    const std::string sample =
+        c.nudge < 0 ? std::string(1, '\x7F') : width.Sample(c.steps, c.nudge);
+    const std::string three = sample + sample + sample;
+    double magnitudes[3] = {-1, -1, -1};
+    wavefile::SampleMagnitudes(*coding, reinterpret_cast<const unsigned char*>(three.data()), 3,
+                               magnitudes);
+    for (double m : magnitudes) EXPECT_EQ(m, c.magnitude);
+  }
+}
+
+TEST(SampleCoding, FloatsKeepTheirFinestSteps) {
+  const SampleCoding f32{SampleKind::Float, 4, 32, false};
+  const float values[] = {std::ldexp(1.0f, -40), -std::nextafter(0.0f, 1.0f), NAN, -INFINITY};
+  double magnitudes[4];
+  wavefile::SampleMagnitudes(f32, reinterpret_cast<const unsigned char*>(values), 4, magnitudes);
+  EXPECT_EQ(magnitudes[0], std::ldexp(1.0, -9)) << "2^-40 of full scale is 2^-9 on the scale";
+  EXPECT_GT(magnitudes[1], 0.0) << "the smallest float is not silence";
+  EXPECT_TRUE(std::isnan(magnitudes[2])) << "NaN exceeds no threshold and is no quieter";
+  EXPECT_EQ(magnitudes[3], INFINITY);
+}
+
+}  // namespace
