@@ -169,7 +169,7 @@ TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
   std::cout << "play from a frame: first sound at the sink "
             << Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called)
             << " ms after the call\n";
-  ExpectSoundedFor(sound, 0.4);
+  ExpectSoundedWhole(sound, 0.4);
   EXPECT_NEAR(ToneAmplitude(sound, 3000), 0.5, 0.02);
   EXPECT_LT(ToneAmplitude(sound, 1000), 0.01) << "the first half sounded too";
   EXPECT_EQ(service.PlayFileFrom(drive.path("halves.wav"), 2 * kHalf).status, PlayStatus::Failed);
