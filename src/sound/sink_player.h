@@ -15,9 +15,11 @@
 // here the 500 ms queue less two 20 ms requests, capped at its quantum limit; the graph
 // runs at the smallest latency of all its streams, so ours never shortens it. The server
 // resamples from the file's rate itself. Opening a stream waits until the session manager
-// (wireplumber) has linked it to the default sink: that is most of the first sound's time
-// on PipeWire, 12-80 ms measured on a busy machine before any byte was asked for; after
-// that, data sounds within the graph's next cycle.
+// (wireplumber) has linked it to the default sink and its format is settled: that is
+// nearly all of the first sound's time on PipeWire. A bare libpulse client measured the
+// same: the first stream on a freshly started server was ready 19-50 ms after the connect
+// call, every later one 75-170 ms, at a load of 7 to 9, whether a capture of the sink asked
+// for a cycle of 5, 21 or 100 ms. After that, data sounds within the graph's next cycle.
 #pragma once
 
 #include <QObject>

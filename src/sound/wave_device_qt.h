@@ -3,11 +3,15 @@
 // hands buffers back through the callback.
 // On PipeWire (0.3.65, through pipewire-pulse) the server runs at 48000 Hz unless told
 // otherwise: a device opened at 44100 Hz is resampled by the server, so its samples are
-// not the ones that were fed in; at the server's own rate they are. What the server loses
-// before the input, every client of it loses alike: the breaks of a recording on PipeWire
-// showed, break for break, in a parec of the same source too, and in the monitor of the
-// sink that fed it; PipeWire's graph now and then misses a cycle there (silence of one
-// quantum), PulseAudio never did in the same runs.
+// not the ones that were fed in; at the server's own rate they are.
+// What the server loses before the input, every client of it loses alike. On a busy
+// machine PipeWire's graph now and then runs a cycle late: its timer (the null sink's, in a
+// real-time thread) woke 5 to 60 ms late, and the PulseAudio service's streams up to
+// 130 ms late, in 39 of 1416 cycles at a load of 10. Each time one cycle of the signal
+// played into the input became silence or went missing (2048 frames at 48000 Hz), at the
+// same place in a parec of the feed sink's monitor, in a parec of the input, and in the
+// recording. PulseAudio's null sink catches up on such a delay from the queued data
+// instead; it lost nothing in the same runs.
 #pragma once
 
 #include "sound/wave_device.h"
