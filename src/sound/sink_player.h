@@ -18,8 +18,10 @@
 // (wireplumber) has linked it to the default sink and its format is settled: that is
 // nearly all of the first sound's time on PipeWire. A bare libpulse client measured the
 // same: the first stream on a freshly started server was ready 19-50 ms after the connect
-// call, every later one 75-170 ms, at a load of 7 to 9, whether a capture of the sink asked
-// for a cycle of 5, 21 or 100 ms. After that, data sounds within the graph's next cycle.
+// call, every later one 75-170 ms once an earlier stream had been closed, at a load of 7 to
+// 10, whether a capture of the sink asked for a cycle of 5, 21 or 100 ms; while the earlier
+// streams stayed open, each new one was ready after about 45 ms. After that, data sounds
+// within the graph's next cycle.
 #pragma once
 
 #include <QObject>
