@@ -2,6 +2,7 @@
 // thread, waiting plays on a condition variable.
 #include "sound/qt_sound_service.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 
 #include "sound/sink_player.h"

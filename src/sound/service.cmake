@@ -11,9 +11,13 @@ target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)
 sonivue_warnings(sound_service)
 
 if(SONIVUE_GUI)
-  # The Qt Multimedia back end, the one the program installs.
+  # The back end the program installs: devices from Qt Multimedia, playback through
+  # libpulse's asynchronous API (see sink_player.h for why).
   find_package(Qt6 REQUIRED COMPONENTS Multimedia)
-  add_library(sound_qt STATIC qt_sound_service.cpp sink_player.cpp wave_stream_device.cpp)
-  target_link_libraries(sound_qt PUBLIC sound_service Qt6::Multimedia)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
+  add_library(sound_qt STATIC qt_sound_service.cpp sink_player.cpp pulse_connection.cpp
+              wave_stream_device.cpp)
+  target_link_libraries(sound_qt PUBLIC sound_service Qt6::Multimedia PRIVATE PkgConfig::LIBPULSE)
   sonivue_warnings(sound_qt)
 endif()

@@ -60,6 +60,8 @@ TEST(GeneratorAudioTest, PlayTestSoundsHalfASecondOf997Hz) {
             << endAfterReturnMs << " ms after it returned\n";
 
   EXPECT_NEAR(seconds, 0.5, 0.01);
+  const testing_support::QuietRun gap = testing_support::LongestQuietRun(tone);
+  EXPECT_LT(gap.length, 20u) << "a gap inside the tone, " << gap.length << " samples at " << gap.at;
   EXPECT_NEAR(ZeroCrossingFrequency(tone), 997, 10);
   EXPECT_NEAR(ToneAmplitude(tone, 997), 1.0, 0.03);  // full scale: 32767
   EXPECT_GE(waitedMs, 500);

@@ -55,7 +55,7 @@ class RecorderAudioTest : public ::testing::Test {
     sound::InstallWaveDevices(&sound::QtWaveDevices());
     RecState.InDeviceID = in;
     RecState.OutDeviceID = out;
-    RecState.SampleRate = kFeedRate;
+    RecState.SampleRate = FeedRate();
     RecState.FileName = drive.path("take.wav");
     RecState.OverwriteFile = true;
   }
@@ -72,7 +72,7 @@ class RecorderAudioTest : public ::testing::Test {
 
 TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeatedBlock) {
   const int seconds = RecordingSeconds();
-  Feed feed(CounterSignal(static_cast<std::size_t>(seconds + 30) * kFeedRate), drive.native());
+  Feed feed(CounterSignal(static_cast<std::size_t>(seconds + 30) * FeedRate()), drive.native());
   ASSERT_TRUE(feed.Started()) << "pacat did not start";
   OutputCapture capture(drive.nativePath("out.raw"));
   ASSERT_TRUE(capture.Started());
@@ -102,11 +102,11 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   const std::string file = ReadTake(drive);
   ASSERT_EQ(file.size(), 44u + 7680ull * blocks);
   EXPECT_EQ(U32At(file, 40), 7680u * blocks);
-  EXPECT_EQ(U32At(file, 24), std::uint32_t{kFeedRate});
+  EXPECT_EQ(U32At(file, 24), static_cast<std::uint32_t>(FeedRate()));
   std::vector<std::int16_t> samples((file.size() - 44) / 2);
   std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
   const Continuity recorded = CheckCounter(samples);
-  const double blockSeconds = 1920.0 / kFeedRate;
+  const double blockSeconds = 1920.0 / FeedRate();
   std::printf(
       "recording: %u blocks (%.3f s) in %.3f s wall, difference %.1f ms; breaks %zu, "
       "frames lost %llu, repeated %llu; CPU %.2f s = %.1f %% of one core\n",
@@ -125,9 +125,9 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   // break now and then, so half the recording unbroken is enough to show it arrived.
   const Continuity heard = CheckCounter(monitored);
   std::printf("monitor: longest unbroken stretch %.2f s of %.2f s captured, %u blocks dropped\n",
-              double(heard.longestRun) / kFeedRate, double(heard.frames) / kFeedRate,
+              double(heard.longestRun) / FeedRate(), double(heard.frames) / FeedRate(),
               recorder::MonitorBlocksDropped.load());
-  EXPECT_GE(heard.longestRun, static_cast<std::size_t>(seconds) * kFeedRate / 2);
+  EXPECT_GE(heard.longestRun, static_cast<std::size_t>(seconds) * FeedRate() / 2);
   EXPECT_TRUE(sink.Texts().empty());
 }
 

@@ -12,10 +12,20 @@ namespace recorder_test {
 namespace {
 
 QStringList RawArgs() {
-  return {"--format=s16le", QString("--rate=%1").arg(kFeedRate), "--channels=2", "--raw"};
+  return {"--format=s16le", QString("--rate=%1").arg(FeedRate()), "--channels=2", "--raw"};
 }
 
 }  // namespace
+
+int FeedRate() {
+  static const int rate = [] {
+    const int in = InputIndex("sonivue-in");
+    const int preferred =
+        in < 0 ? 0 : QMediaDevices::audioInputs()[in].preferredFormat().sampleRate();
+    return preferred == 48000 ? 48000 : 44100;
+  }();
+  return rate;
+}
 
 int InputIndex(const QString& id) {
   const auto inputs = QMediaDevices::audioInputs();
@@ -36,7 +46,7 @@ std::vector<std::int16_t> CounterSignal(std::size_t frames) {
   for (std::size_t f = 0; f < frames; ++f) {
     samples[2 * f] = static_cast<std::int16_t>(static_cast<std::uint16_t>(f));
     samples[2 * f + 1] = static_cast<std::int16_t>(
-        std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / kFeedRate)));
+        std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * double(f) / FeedRate())));
   }
   return samples;
 }
@@ -56,7 +66,9 @@ Continuity CheckCounter(const std::vector<std::int16_t>& interleaved) {
     c.longestRun = std::max(c.longestRun, run);
     run = 1;
     ++c.breaks;
-    if (step < 32768)
+    if (step == 0)
+      ++c.framesRepeated;  // a stuck count: silence, or one frame twice
+    else if (step < 32768)
       c.framesLost += step - 1u;
     else
       c.framesRepeated += 65536u - step + 1u;
@@ -70,10 +82,13 @@ Feed::Feed(const std::vector<std::int16_t>& interleaved, const std::string& fold
   std::ofstream(raw, std::ios::binary)
       .write(reinterpret_cast<const char*>(interleaved.data()),
              static_cast<std::streamsize>(interleaved.size() * 2));
+  // A second of the signal waits in the server. With 200 ms, pacat stalled by a busy
+  // machine let PipeWire's queue run dry: a 512-frame hole of silence in the feed itself,
+  // dozens of them a minute, that the recording then faithfully held.
   QStringList args = RawArgs();
   args << "--playback"
        << "--device=sonivue-feed"
-       << "--latency-msec=200" << QString::fromStdString(raw);
+       << "--latency-msec=1000" << QString::fromStdString(raw);
   process_.start("pacat", args);
   started_ = process_.waitForStarted(5000);
 }

@@ -10,7 +10,9 @@
 
 namespace recorder_test {
 
-inline constexpr int kFeedRate = 44100;
+// The rate the test server runs its input at (44100 Hz on PulseAudio, 48000 Hz on a stock
+// PipeWire): fed, recorded and captured at it, the counting signal is never resampled.
+int FeedRate();
 
 // The index of the device with this id in Qt's list, or -1.
 int InputIndex(const QString& id);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMediaDevices>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -33,11 +34,15 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Nothing cut off; an underrun on a loaded machine may stretch a sound by a gap.
-void ExpectSoundedFor(const std::vector<float>& sound, double seconds) {
+// Whole: nothing cut off, and no moment of silence inside (a tone is quiet only for a
+// sample or two around its zero crossings; 20 samples are 0.45 ms).
+void ExpectSoundedWhole(const std::vector<float>& sound, double seconds) {
   const double sounded = double(sound.size()) / SinkCapture::kRate;
   EXPECT_GE(sounded, seconds - 0.01) << "cut short";
   EXPECT_LE(sounded, seconds + 0.1);
+  const testing_support::QuietRun gap = testing_support::LongestQuietRun(sound);
+  EXPECT_LT(gap.length, 20u) << "a gap inside the sound, " << gap.length << " samples at " << gap.at
+                             << " of " << sound.size();
 }
 
 class QtSoundServiceAudioTest : public ::testing::Test {
@@ -74,6 +79,26 @@ class QtSoundServiceAudioTest : public ::testing::Test {
     return capture->Samples(first, capture->LastLoud(first) + 1);
   }
 
+  // Plays a file and waits until it has ended: what arrived, and when its first loud
+  // sample sounded after the call.
+  struct Played {
+    bool started = false;
+    std::vector<float> sound;
+    double delayMs = 0;
+  };
+  Played Play(const std::string& path) {
+    const std::size_t mark = capture->SampleCount();
+    const auto called = Clock::now();
+    Played played;
+    played.started = service.PlayFile(path).started();
+    if (!played.started) return played;
+    played.sound = CapturedSound(mark);
+    if (!played.sound.empty())
+      played.delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
+    WaitUntilQuiet();
+    return played;
+  }
+
   static SinkCapture* capture;
   testing_support::TempDrive drive;
   QtSoundService service;
@@ -86,34 +111,52 @@ TEST_F(QtSoundServiceAudioTest, CountsTheServersDevices) {
   EXPECT_EQ(service.InputDeviceCount(), 1);   // sonivue-in; monitors are not listed
 }
 
+// Every coding the service plays, at a rate and channel count of its own.
+struct CodingCase {
+  const char* name;
+  Tone tone;
+};
+constexpr CodingCase kCodings[] = {
+    {"16-bit stereo", {ToneCoding::Int16, 1000, 0.5, 400, 2}},
+    {"24-bit", {ToneCoding::Int24, 2000, 0.25, 400, 1}},
+    {"float", {ToneCoding::Float32, 3000, 0.5, 400, 1}},
+    {"mu-law", {ToneCoding::MuLaw, 500, 0.5, 400, 1}},
+    {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
+    {"8-bit at 11025 Hz", {ToneCoding::Unsigned8, 440, 0.5, 400, 1, 11025}},
+};
+
 TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
-  const struct {
-    const char* name;
-    Tone tone;
-  } cases[] = {
-      {"16-bit stereo", {ToneCoding::Int16, 1000, 0.5, 400, 2}},
-      {"24-bit", {ToneCoding::Int24, 2000, 0.25, 400, 1}},
-      {"float", {ToneCoding::Float32, 3000, 0.5, 400, 1}},
-      {"mu-law", {ToneCoding::MuLaw, 500, 0.5, 400, 1}},
-      {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
-      {"8-bit at 11025 Hz", {ToneCoding::Unsigned8, 440, 0.5, 400, 1, 11025}},
-  };
-  for (const auto& c : cases) {
+  for (const CodingCase& c : kCodings) {
     SCOPED_TRACE(c.name);
-    const std::string path = File("tone.wav", c.tone);
-    const std::size_t mark = capture->SampleCount();
-    const auto called = Clock::now();
-    ASSERT_TRUE(service.PlayFile(path).started());
-    const std::vector<float> sound = CapturedSound(mark);
-    ASSERT_FALSE(sound.empty()) << "nothing arrived";
-    const double delayMs = Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called);
-    std::cout << c.name << ": first sound at the sink " << delayMs << " ms after the call\n";
-    ExpectSoundedFor(sound, 0.4);
-    EXPECT_NEAR(ZeroCrossingFrequency(sound), c.tone.frequency, c.tone.frequency * 0.01);
-    EXPECT_NEAR(ToneAmplitude(sound, c.tone.frequency), c.tone.amplitude, c.tone.amplitude * 0.03);
-    EXPECT_LT(delayMs, 250);
-    WaitUntilQuiet();
+    const Played played = Play(File("tone.wav", c.tone));
+    ASSERT_TRUE(played.started);
+    ASSERT_FALSE(played.sound.empty()) << "nothing arrived";
+    ExpectSoundedWhole(played.sound, 0.4);
+    EXPECT_NEAR(ZeroCrossingFrequency(played.sound), c.tone.frequency, c.tone.frequency * 0.01);
+    EXPECT_NEAR(ToneAmplitude(played.sound, c.tone.frequency), c.tone.amplitude,
+                c.tone.amplitude * 0.03);
+    EXPECT_LT(played.delayMs, 250);
   }
+}
+
+// Apart from the test above, so that a run can leave out the timing alone on a server
+// that cannot meet it (PipeWire on a busy machine; scripts/test says why).
+TEST_F(QtSoundServiceAudioTest, TheFirstSoundOfEachCodingComesWithin50MillisecondsInTheMedian) {
+  std::vector<double> delaysMs;
+  for (const CodingCase& c : kCodings) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play(File("tone.wav", c.tone));
+    ASSERT_TRUE(played.started);
+    ASSERT_FALSE(played.sound.empty()) << "nothing arrived";
+    std::cout << c.name << ": first sound at the sink " << played.delayMs << " ms after the call\n";
+    delaysMs.push_back(played.delayMs);
+  }
+  // A single play may meet a busy moment of the machine; the typical one sounds at once.
+  std::sort(delaysMs.begin(), delaysMs.end());
+  const std::size_t half = delaysMs.size() / 2;
+  const double medianMs = (delaysMs[half - 1 + delaysMs.size() % 2] + delaysMs[half]) / 2;
+  std::cout << "first sound: median " << medianMs << " ms after the call\n";
+  EXPECT_LT(medianMs, 50);
 }
 
 TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
@@ -155,7 +198,7 @@ TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
   std::cout << "play from a frame: first sound at the sink "
             << Milliseconds(capture->TimeOf(capture->FirstLoud(mark)) - called)
             << " ms after the call\n";
-  ExpectSoundedFor(sound, 0.4);
+  ExpectSoundedWhole(sound, 0.4);
   EXPECT_NEAR(ToneAmplitude(sound, 3000), 0.5, 0.02);
   EXPECT_LT(ToneAmplitude(sound, 1000), 0.01) << "the first half sounded too";
   EXPECT_EQ(service.PlayFileFrom(drive.path("halves.wav"), 2 * kHalf).status, PlayStatus::Failed);
@@ -221,7 +264,7 @@ TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
     EXPECT_GE(waitedMs, c.seconds * 1000);
     EXPECT_LT(waitedMs, c.seconds * 1000 + 400);
     const std::vector<float> sound = CapturedSound(mark);
-    ExpectSoundedFor(sound, c.seconds);
+    ExpectSoundedWhole(sound, c.seconds);
     const std::size_t last = capture->LastLoud(mark);
     EXPECT_LT(Milliseconds(capture->TimeOf(last) - returned), 30)
         << "returned before the sound had ended";

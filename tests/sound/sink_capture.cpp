@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -15,6 +16,31 @@
 extern char** environ;
 
 namespace testing_support {
+
+namespace {
+
+// Whether the server is PipeWire's PulseAudio service (pactl names it so).
+bool ServerIsPipeWire() {
+  FILE* info = ::popen("pactl info 2>/dev/null", "r");
+  if (!info) return false;
+  std::string text;
+  char piece[256];
+  while (std::fgets(piece, sizeof piece, info)) text += piece;
+  ::pclose(info);
+  return text.find("on PipeWire") != std::string::npos;
+}
+
+// How often the capture hears from the server. PulseAudio: every 5 ms, precise times.
+// PipeWire runs its whole graph at the shortest latency any stream asks for: 5 ms would
+// make it 256 frames, and on a busy machine it then misses cycles (silence of one cycle
+// in the sink, paplay's sounds as well as ours). Its stock cycle is 1024 frames at 48 kHz;
+// it rounds a latency down to a power of two, so 21 ms at 44.1 kHz would still make 512.
+int CaptureLatencyMs() {
+  static const int latency = ServerIsPipeWire() ? 25 : 5;
+  return latency;
+}
+
+}  // namespace
 
 SinkCapture::SinkCapture(const std::string& source) {
   int pipeFds[2];
@@ -25,8 +51,9 @@ SinkCapture::SinkCapture(const std::string& source) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   const std::string device = "--device=" + source;
   const std::string rate = "--rate=" + std::to_string(kRate);
+  const std::string latency = "--latency-msec=" + std::to_string(CaptureLatencyMs());
   std::vector<std::string> args = {
-      "parec", device, "--raw", "--channels=1", rate, "--format=float32le", "--latency-msec=5"};
+      "parec", device, "--raw", "--channels=2", rate, "--format=float32le", latency};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -57,24 +84,30 @@ SinkCapture::~SinkCapture() {
   if (reader_.joinable()) reader_.join();
 }
 
+// Captured in stereo and mixed here: a server that mixes the channels down itself may
+// weigh them otherwise (PipeWire takes 0.707 of each, PulseAudio half).
 void SinkCapture::Read(int fd) {
+  constexpr std::size_t kFrameBytes = 2 * sizeof(float);
   std::vector<char> block(4096);
-  std::size_t carry = 0;  // bytes of a sample split across reads
+  std::size_t carry = 0;  // bytes of a frame split across reads
   for (;;) {
     const ssize_t n = ::read(fd, block.data() + carry, block.size() - carry);
     if (n <= 0) break;
     const auto now = Clock::now();
     const std::size_t bytes = carry + std::size_t(n);
-    const std::size_t whole = bytes / sizeof(float);
+    const std::size_t frames = bytes / kFrameBytes;
     {
       std::lock_guard lock(mutex_);
-      const std::size_t old = samples_.size();
-      samples_.resize(old + whole);
-      std::memcpy(samples_.data() + old, block.data(), whole * sizeof(float));
+      for (std::size_t f = 0; f < frames; ++f) {
+        float left, right;
+        std::memcpy(&left, block.data() + f * kFrameBytes, sizeof left);
+        std::memcpy(&right, block.data() + f * kFrameBytes + sizeof left, sizeof right);
+        samples_.push_back((left + right) / 2);
+      }
       arrivals_.emplace_back(samples_.size(), now);
     }
-    carry = bytes - whole * sizeof(float);
-    std::memmove(block.data(), block.data() + whole * sizeof(float), carry);
+    carry = bytes - frames * kFrameBytes;
+    std::memmove(block.data(), block.data() + frames * kFrameBytes, carry);
   }
   ::close(fd);
 }
@@ -125,6 +158,16 @@ std::size_t SinkCapture::LastLoud(std::size_t from, float threshold) {
     if (std::fabs(samples_[i - 1]) > threshold) return i - 1;
   }
   return std::string::npos;
+}
+
+QuietRun LongestQuietRun(const std::vector<float>& samples, float threshold) {
+  QuietRun longest;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    run = std::fabs(samples[i]) <= threshold ? run + 1 : 0;
+    if (run > longest.length) longest = {run, i + 1 - run};
+  }
+  return longest;
 }
 
 double ToneAmplitude(const std::vector<float>& samples, double frequency) {

@@ -15,7 +15,7 @@ namespace testing_support {
 class SinkCapture {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr int kRate = 44100;  // mono float, the server's own rate
+  static constexpr int kRate = 44100;  // the two channels mixed, as float
 
   // Starts the capture and waits until data flows (an idle null sink takes about a
   // second). Started() is false when no server answers.
@@ -46,6 +46,14 @@ class SinkCapture {
   // (samples received so far, when they arrived), one entry per read.
   std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
 };
+
+// The longest stretch of samples no louder than `threshold`: a tone that breaks off for a
+// moment (an underrun, a dropped piece) shows one far longer than its zero crossings.
+struct QuietRun {
+  std::size_t length = 0;
+  std::size_t at = 0;  // its first sample
+};
+QuietRun LongestQuietRun(const std::vector<float>& samples, float threshold = 0.01f);
 
 // Amplitude of the `frequency` component of captured samples (a single-bin DFT).
 double ToneAmplitude(const std::vector<float>& samples, double frequency);

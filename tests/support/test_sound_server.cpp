@@ -1,34 +1,22 @@
-// Stopping by the pid file, starting again with the command line read from /proc.
+// Stopping and starting through scripts/sound-server, which knows the kind of server.
 #include "support/test_sound_server.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <thread>
+#include <vector>
 
 extern char** environ;
 
 namespace testing_support {
 namespace {
 
-using namespace std::chrono_literals;
-
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-pid_t ServerPid(const std::string& runtimeDir) {
-  std::ifstream file(runtimeDir + "/pulse/pid");
-  long pid = 0;
-  return file >> pid ? pid_t(pid) : -1;
 }
 
 // Starts a program with its output discarded (what pactl reports is of no interest, its
@@ -63,36 +51,25 @@ bool Answers() {
 // A test that crashes while the server is down must not leave it down for the tests
 // after it: a small shell waits for this process to end and starts the server when
 // nobody did. It keeps stderr, so that the test run waits for it.
-void GuardServerStart(const std::vector<std::string>& commandLine) {
-  std::vector<std::string> args = {
-      "sh", "-c",
-      "while kill -0 \"$0\" 2>/dev/null; do sleep 0.2; done; pactl info >/dev/null 2>&1 || "
-      "{ \"$@\" && pactl set-default-sink sonivue-out && pactl set-default-source sonivue-in; }",
-      std::to_string(::getpid())};
-  args.insert(args.end(), commandLine.begin(), commandLine.end());
-  SpawnQuietly(std::move(args));
+void GuardServerStart(const std::string& script) {
+  SpawnQuietly({"sh", "-c",
+                "while kill -0 \"$0\" 2>/dev/null; do sleep 0.2; done; pactl info >/dev/null 2>&1 "
+                "|| bash \"$1\" start-service",
+                std::to_string(::getpid()), script});
 }
 
 }  // namespace
 
 TestSoundServer::TestSoundServer() {
-  // start_sound_server exports these three; the server's runtime folder is its own.
-  runtimeDir_ = Env("XDG_RUNTIME_DIR");
-  if (Env("SONIVUE_SOUND_SERVER").empty() || runtimeDir_.empty() ||
-      Env("PULSE_SERVER") != "unix:" + runtimeDir_ + "/native")
+  // start_sound_server exports these; the server's runtime folder is its own, so that
+  // nothing here ever reaches the user's server.
+  const std::string runtimeDir = Env("XDG_RUNTIME_DIR");
+  if (Env("SONIVUE_SOUND_SERVER").empty() || runtimeDir.empty() ||
+      Env("SONIVUE_SOUND_DIR") != runtimeDir ||
+      Env("PULSE_SERVER") != "unix:" + runtimeDir + "/native")
     return;
-  const pid_t pid = ServerPid(runtimeDir_);
-  if (pid <= 0) return;
-  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-  const std::string all{std::istreambuf_iterator<char>(cmdline), {}};
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t end = all.find('\0', at);
-    commandLine_.push_back(all.substr(at, end - at));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  if (commandLine_.empty() || commandLine_[0].find("pulseaudio") == std::string::npos)
-    commandLine_.clear();
+  const std::string script = Env("SONIVUE_SOUND_SCRIPT");
+  if (!script.empty() && ::access(script.c_str(), R_OK) == 0) script_ = script;
 }
 
 TestSoundServer::~TestSoundServer() {
@@ -100,30 +77,19 @@ TestSoundServer::~TestSoundServer() {
 }
 
 bool TestSoundServer::Stop() {
-  const pid_t pid = ServerPid(runtimeDir_);
-  if (!Found() || pid <= 0) return false;
-  if (!guarded_) GuardServerStart(commandLine_);
+  if (!Found()) return false;
+  if (!guarded_) GuardServerStart(script_);
   guarded_ = true;
-  if (::kill(pid, SIGTERM) != 0) return false;
   stopped_ = true;
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (::kill(pid, 0) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return Run({"bash", script_, "stop-service"}) && !Answers();
 }
 
 bool TestSoundServer::Start() {
-  if (!Found() || !Run(commandLine_)) return false;  // it daemonizes once it is ready
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!Answers()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+  if (!Found()) return false;
+  // It waits until the server answers with its devices and defaults set.
+  if (!Run({"bash", script_, "start-service"})) return false;
   stopped_ = false;
-  return Run({"pactl", "set-default-sink", "sonivue-out"}) &&
-         Run({"pactl", "set-default-source", "sonivue-in"});
+  return true;
 }
 
 }  // namespace testing_support

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace testing_support {
 
@@ -18,16 +17,16 @@ class TestSoundServer {
   TestSoundServer(const TestSoundServer&) = delete;
   TestSoundServer& operator=(const TestSoundServer&) = delete;
 
-  bool Found() const { return !commandLine_.empty(); }
-  // Ends the server and waits until it is gone.
+  bool Found() const { return !script_.empty(); }
+  // Ends the server's PulseAudio service (PulseAudio itself, or PipeWire's
+  // pipewire-pulse) and waits until it is gone.
   bool Stop();
-  // Starts it with its former command line, on the same socket, and waits until it
-  // answers with its default devices set again.
+  // Starts it again on the same socket and waits until it answers with its devices and
+  // its defaults set again.
   bool Start();
 
  private:
-  std::string runtimeDir_;
-  std::vector<std::string> commandLine_;
+  std::string script_;  // scripts/sound-server, which knows how
   bool stopped_ = false;
   bool guarded_ = false;
 };
