@@ -25,9 +25,8 @@ std::string PartName(const RWave& W, int number) {
 
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
-void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount) {
+void WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byteCount) {
   RWave P;
-  P.DataBlockSize = byteCount;
   P.FileName = PartName(W, number);
   const bool emptied = StartDerivedFile(P.FileName, W.FileName);
   P.f.Assign(P.FileName);
@@ -40,13 +39,17 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
     return;
   }
 
-  if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension) != 0) {
+  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
+  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
+  // The part's samples start where they stand within a page of the source: the kernel
+  // then copies whole pages, or shares them on file systems that can.
+  const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
+                                                std::uint64_t{W.DataOffset} + firstByte);
+  if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension, junk) != 0) {
     platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
     DiscardDerivedFile(P.f, true);
     return;
   }
-  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
-  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
   int rc = chain.Chain() ? WFwriteCHUNKchain(P.f, chain.Chain()) : 0;
   if (rc == 0) rc = WFwriteDataCHUNKempty(P.f);
   if (rc == 0) {
@@ -56,7 +59,7 @@ void WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
       // A failure stays pending; the first check of WFcloseFile reports it.
       W.f.CopyTo(P.f, byteCount);
     }
-    rc = WFcloseFile(P.f, P.DataBlockSize);
+    rc = WFcloseFile(P.f, byteCount);
   }
   if (rc != 0) DiscardDerivedFile(P.f, true);
 }
@@ -78,7 +81,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
   if (RefuseUnknownFormat(W)) return -1;
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   // Without a frame size there are no frames, so every position is refused.
-  const std::uint32_t frames = blockAlign == 0 ? 0 : W.DataBlockSize / blockAlign;
+  const std::uint64_t frames = blockAlign == 0 ? 0 : std::uint64_t{W.DataBlockSize} / blockAlign;
   if (SplitPos >= frames) {
     platform::Messages().ShowMessage("SplitPos > W.DataBlockSize\r\t" + std::to_string(frames) +
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
@@ -86,7 +89,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos) {
   }
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
-  const auto firstBytes = static_cast<std::uint32_t>(std::uint64_t{SplitPos} * blockAlign);
+  const std::uint64_t firstBytes = std::uint64_t{SplitPos} * blockAlign;
 
   W.f.Assign(W.FileName);
   W.f.Reset();
