@@ -64,7 +64,7 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
 void TMainWindow::UpdateScrollRange() {
   RWave& wave = Selected.Wave();
   wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
-  ScrollBar1->setMaximum(static_cast<int>(std::min<std::uint32_t>(wave.ScrollMax, INT_MAX)));
+  ScrollBar1->setMaximum(static_cast<int>(std::min<std::uint64_t>(wave.ScrollMax, INT_MAX)));
 }
 
 void TMainWindow::ScrollBar1Scroll(int action) {

@@ -88,7 +88,8 @@ std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint32_t scrollP
   if (wave.DataBuffer == nullptr || viewWidth <= 0) return 0;
   const std::int64_t pageBytes = std::int64_t{wave.Hdr.nBlockAlign} * PageFrames(wave, viewWidth);
   const std::int64_t length = std::min<std::int64_t>(pageBytes, wave.DataBufferSize);
-  const std::int64_t left = std::int64_t{wave.DataBlockSize} - std::int64_t{scrollPos} * pageBytes;
+  const std::int64_t left =
+      static_cast<std::int64_t>(wave.DataBlockSize) - std::int64_t{scrollPos} * pageBytes;
   return std::min(length, left);
 }
 

@@ -151,7 +151,7 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
   return result;
 }
 
-std::uint32_t ComputeScrollMax(const RWave& wave, int viewWidth) {
+std::uint64_t ComputeScrollMax(const RWave& wave, int viewWidth) {
   const std::uint32_t pageFrames = PageFrames(wave, viewWidth);
   if (wave.DataBlockSize == 0 || pageFrames == 0) return 0;
   return wave.DataBlockSize / wave.Hdr.nBlockAlign / pageFrames;

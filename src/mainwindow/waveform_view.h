@@ -33,6 +33,6 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
 
 // The last page of the scroll bar for a view `viewWidth` columns wide; 0 when there is
 // nothing to page through (no data, no frame size, no width).
-std::uint32_t ComputeScrollMax(const RWave& wave, int viewWidth);
+std::uint64_t ComputeScrollMax(const RWave& wave, int viewWidth);
 
 }  // namespace mainwindow

@@ -1,43 +1,49 @@
-// The completeness test of a wave file on disk: header, lengths and the chunk walk.
+// The completeness test of a wave file on disk: header, lengths and the chunk walk, RF64
+// files with their "ds64" included.
 #include "wavefile/complete_check.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
+#include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 
 using namespace wavefile;
 
 namespace {
 
+class FileBytes final : public LayoutBytes {
+ public:
+  explicit FileBytes(platform::BinFile& f) : f_(f), size_(f.Size()) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    f_.Seek(offset);
+    return f_.Read(buffer, count);
+  }
+
+ private:
+  platform::BinFile& f_;
+  std::uint64_t size_;
+};
+
+// Every length the file states is there and true: an RF64 file's in "ds64", none left unset
+// for the end of the file to tell.
 bool Complete(platform::BinFile& f) {
-  const std::uint64_t size = f.Size();
-  unsigned char riff[12];
-  if (size < sizeof riff || f.Read(riff, sizeof riff) != sizeof riff) return false;
-  if (GetU32(riff) != kIdRiff || GetU32(riff + 8) != kIdWave) return false;
-  if (std::uint64_t{GetU32(riff + 4)} + 8 != size) return false;
+  FileBytes bytes(f);
+  ChunkWalk walk(bytes);
+  const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
+  if (!riff || !riff->IsWave() || riff->declaredEnd != bytes.Size()) return false;
   bool format = false;
   bool data = false;
-  std::uint64_t pos = sizeof riff;
-  while (pos + 8 <= size) {
-    unsigned char header[8];
-    f.Seek(pos);
-    if (f.Read(header, sizeof header) != sizeof header) return false;
-    const std::uint32_t length = GetU32(header + 4);
-    std::uint64_t next = pos + 8 + length;
-    if (next > size) return false;
-    format = format || (GetU32(header) == kIdFmt && length >= 14);
-    data = data || GetU32(header) == kIdData;
-    // A pad byte after odd content is 0; a chunk ID never begins with one.
-    if ((length & 1) && next < size) {
-      unsigned char pad = 1;
-      f.Seek(next);
-      if (f.Read(&pad, 1) == 1 && pad == 0) ++next;
-    }
-    pos = next;
+  while (const std::optional<ChunkPlace> chunk = walk.Next()) {
+    if (chunk->IsCut() || chunk->toEnd) return false;
+    format = format || (chunk->id == kIdFmt && chunk->declared >= kMinFormatBytes);
+    data = data || chunk->id == kIdData;
   }
-  return format && data && !platform::IoStatusPending();
+  return format && data && !walk.Failed() && walk.TakeNotes().empty() &&
+         !platform::IoStatusPending();
 }
 
 }  // namespace

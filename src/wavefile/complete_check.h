@@ -4,8 +4,9 @@
 
 #include <string>
 
-// True when the file reads as "RIFF"/"WAVE" whose RIFF length is the file's length, whose
-// chunks all lie inside the file, and which has a "fmt " and a "data" chunk. A file that an
+// True when the file reads as "RIFF"/"WAVE" (or "RF64"/"BW64" with a true "ds64") whose
+// RIFF length is the file's length, whose chunks all lie inside the file with the lengths
+// they state, and which has a "fmt " and a "data" chunk. A file that an
 // interrupted edit left behind fails it: its lengths are fixed only when it is closed.
 // Shows nothing and leaves no status pending.
 bool ReadsAsCompleteWaveFile(const std::string& path);

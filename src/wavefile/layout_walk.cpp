@@ -1,12 +1,17 @@
-// The RIFF header, the chunk walk and the "fmt " content, every bound checked by
+// The RIFF header with "ds64", the chunk walk and the "fmt " content, every bound checked by
 // subtraction so that no length a file states can wrap an offset.
 #include "wavefile/layout_walk.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wavefile {
 
 namespace {
+
+// A table longer than this is no table a writer made; its entries past this are not read,
+// so that a lying length cannot make the header read a whole file.
+constexpr std::uint64_t kMaxDs64Entries = 4096;
 
 // A header that other writers could have put at `at`: a printable ID and a length that
 // stays inside the file. "data" is plausible with any length: sample data cut off at the
@@ -16,6 +21,10 @@ bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_
     if (header[i] < 0x20 || header[i] > 0x7E) return false;
   if (GetU32(header) == kIdData) return true;
   return fileSize - at >= kChunkHeaderBytes && GetU32(header + 4) <= fileSize - at - 8;
+}
+
+std::uint64_t GetU64(const unsigned char* p) {
+  return std::uint64_t{GetU32(p)} | (std::uint64_t{GetU32(p + 4)} << 32);
 }
 
 }  // namespace
@@ -28,7 +37,103 @@ std::optional<RiffHeader> ChunkWalk::ReadRiffHeader() {
   header.id = GetU32(raw);
   header.declaredEnd = std::uint64_t{GetU32(raw + 4)} + 8;
   header.form = GetU32(raw + 8);
+  if (!header.Is64()) return header;
+
+  is64_ = true;
+  header.ds64 = ReadDs64(kRiffHeaderBytes);
+  if (header.ds64 && header.ds64->Whole && GetU32(raw + 4) == kLengthElsewhere)
+    header.declaredEnd =
+        header.ds64->RiffSize + 8 < header.ds64->RiffSize ? UINT64_MAX : header.ds64->RiffSize + 8;
+  ds64_ = header.ds64;
+  if (ds64_) entryUsed_.assign(ds64_->Table.size(), false);
   return header;
+}
+
+// "ds64" must stand first; when it does not, the walk starts at the first chunk as in any
+// RIFF file, and every length left to "ds64" is unknown.
+std::optional<RDs64> ChunkWalk::ReadDs64(std::uint64_t at) {
+  unsigned char head[kChunkHeaderBytes];
+  if (fileSize_ - at < kChunkHeaderBytes || bytes_.ReadAt(at, head, sizeof head) != sizeof head ||
+      GetU32(head) != kIdDs64) {
+    notes_.push_back({LayoutNote::Kind::Ds64Missing});
+    return std::nullopt;
+  }
+  RDs64 ds64;
+  ds64.Size = GetU32(head + 4);
+  const std::uint64_t contentAt = at + kChunkHeaderBytes;
+  const std::uint64_t present = std::min<std::uint64_t>(ds64.Size, fileSize_ - contentAt);
+  next_ = contentAt + present;
+  afterOddContent_ = (present & 1) != 0;
+
+  unsigned char fixed[kDs64FixedBytes] = {};
+  const auto fixedWanted = static_cast<std::size_t>(std::min(present, kDs64FixedBytes));
+  const std::size_t fixedRead = bytes_.ReadAt(contentAt, fixed, fixedWanted);
+  if (fixedRead < kDs64FixedBytes) {
+    notes_.push_back({LayoutNote::Kind::Ds64Cut, kIdDs64, kDs64FixedBytes, fixedRead});
+    return ds64;
+  }
+  ds64.Whole = true;
+  ds64.RiffSize = GetU64(fixed);
+  ds64.DataSize = GetU64(fixed + 8);
+  ds64.SampleCount = GetU64(fixed + 16);
+  ds64.TableLength = GetU32(fixed + 24);
+
+  const std::uint64_t held = std::min<std::uint64_t>(
+      {ds64.TableLength, (present - kDs64FixedBytes) / kDs64EntryBytes, kMaxDs64Entries});
+  std::vector<unsigned char> table(static_cast<std::size_t>(held * kDs64EntryBytes));
+  const std::size_t tableRead =
+      table.empty() ? 0 : bytes_.ReadAt(contentAt + kDs64FixedBytes, table.data(), table.size());
+  for (std::size_t i = 0; i + kDs64EntryBytes <= tableRead; i += kDs64EntryBytes)
+    ds64.Table.push_back({GetU32(table.data() + i), GetU64(table.data() + i + 4)});
+  if (ds64.Table.size() < ds64.TableLength)
+    notes_.push_back(
+        {LayoutNote::Kind::Ds64TableCut, kIdDs64, ds64.TableLength, ds64.Table.size()});
+  if (present < ds64.Size) {
+    // A length past the end of the file is no length: the chunks behind the table are
+    // where the walk goes on.
+    notes_.push_back({LayoutNote::Kind::Ds64PastEnd, kIdDs64, ds64.Size, present});
+    next_ = contentAt + kDs64FixedBytes + ds64.Table.size() * kDs64EntryBytes;
+    afterOddContent_ = false;
+  }
+  return ds64;
+}
+
+// The length of a chunk whose header leaves it to "ds64": the data size, or the first
+// table entry of its ID not yet taken (a file may hold several chunks of one ID). False when
+// nothing tells where the chunk ends.
+bool ChunkWalk::LengthFromDs64(ChunkPlace& chunk) {
+  const std::uint64_t toEnd = fileSize_ - chunk.contentAt;
+  if (chunk.id == kIdData) {
+    if (!ds64_ || !ds64_->Whole) {
+      // Without "ds64" the samples run to the end of the file: that note is given already.
+      chunk.declared = toEnd;
+      chunk.toEnd = true;
+    } else {
+      chunk.declared = ds64_->DataSize;
+      if (ds64_->DataSize > toEnd)
+        notes_.push_back({LayoutNote::Kind::DataPastEnd, chunk.id, ds64_->DataSize, toEnd});
+    }
+    return true;
+  }
+  if (ds64_) {
+    for (std::size_t i = 0; i < ds64_->Table.size(); ++i) {
+      if (entryUsed_[i] || ds64_->Table[i].ID != chunk.id) continue;
+      entryUsed_[i] = true;
+      chunk.declared = ds64_->Table[i].Size;
+      return true;
+    }
+  }
+  notes_.push_back({LayoutNote::Kind::LengthNotInDs64, chunk.id});
+  return false;
+}
+
+// Streaming writers leave a "data" length of 0 and write the samples behind it: bytes that
+// follow and do not start a chunk are samples.
+bool ChunkWalk::SamplesFollow(std::uint64_t at) {
+  if (fileSize_ - at < kChunkHeaderBytes) return false;
+  unsigned char header[kChunkHeaderBytes];
+  if (bytes_.ReadAt(at, header, sizeof header) != sizeof header) return false;
+  return !PlausibleHeader(header, at, fileSize_);
 }
 
 std::optional<ChunkPlace> ChunkWalk::Next() {
@@ -52,9 +157,23 @@ std::optional<ChunkPlace> ChunkWalk::Next() {
   }
   ChunkPlace chunk;
   chunk.id = GetU32(header);
-  chunk.declared = GetU32(header + 4);
+  const std::uint32_t stated = GetU32(header + 4);
+  chunk.declared = stated;
   chunk.contentAt = at + kChunkHeaderBytes;
-  chunk.present = std::min(chunk.declared, fileSize_ - chunk.contentAt);
+  const std::uint64_t toEnd = fileSize_ - chunk.contentAt;
+  if (is64_ && stated == kLengthElsewhere) {
+    if (!LengthFromDs64(chunk)) {
+      // Nothing tells where the next chunk begins: what lies before this one is all.
+      next_ = fileSize_;
+      return std::nullopt;
+    }
+  } else if (chunk.id == kIdData &&
+             (stated == kLengthElsewhere || (stated == 0 && SamplesFollow(chunk.contentAt)))) {
+    // A plain RIFF file from a writer that never came back to fill in the length.
+    chunk.declared = toEnd;
+    chunk.toEnd = true;
+  }
+  chunk.present = std::min(chunk.declared, toEnd);
   next_ = chunk.contentAt + chunk.present;
   afterOddContent_ = (chunk.present & 1) != 0;
   return chunk;

@@ -1,11 +1,13 @@
-// The layout of a RIFF WAVE file: its 12-byte header, the walk over its chunks (pad bytes,
-// lengths that run past the end) and the "fmt " content. The reader and the player both
-// take a file's layout from here, so a file reads alike wherever it is opened.
+// The layout of a RIFF WAVE file: its 12-byte header (with the "ds64" chunk of an RF64 or
+// BW64 file), the walk over its chunks (pad bytes, lengths that run past the end, lengths
+// kept in "ds64") and the "fmt " content. The reader and the player both take a file's
+// layout from here, so a file reads alike wherever it is opened.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wavefile/little_endian.h"
@@ -26,12 +28,37 @@ inline constexpr std::uint64_t kRiffHeaderBytes = 12;
 inline constexpr std::uint64_t kChunkHeaderBytes = 8;
 // "fmt " content shorter than this lacks the block align.
 inline constexpr std::uint64_t kMinFormatBytes = 14;
+// A 32-bit length field of this value leaves the length to "ds64" (or, in a plain RIFF
+// file's "data" chunk, to the end of the file).
+inline constexpr std::uint32_t kLengthElsewhere = 0xFFFFFFFF;
+// RIFF, data and sample counts and the table's length, before the table.
+inline constexpr std::uint64_t kDs64FixedBytes = 28;
+inline constexpr std::uint64_t kDs64EntryBytes = 12;
+
+// What the walk had to make of a file whose lengths do not add up. The reader tells the
+// user; the player plays what the file holds.
+struct LayoutNote {
+  enum class Kind {
+    Ds64Missing,      // an RF64/BW64 file whose first chunk is not "ds64"
+    Ds64Cut,          // "ds64" holds fewer than its 28 fixed bytes
+    Ds64TableCut,     // "ds64" holds fewer table entries than it states
+    Ds64PastEnd,      // "ds64" states a length past the end of the file
+    DataPastEnd,      // "ds64" states more sample data than the file holds
+    LengthNotInDs64,  // a chunk leaves its length to "ds64", whose table lacks it
+  };
+  Kind kind;
+  std::uint32_t id = 0;      // the chunk concerned
+  std::uint64_t stated = 0;  // bytes or entries stated
+  std::uint64_t held = 0;    // of those, what the file holds
+};
 
 struct RiffHeader {
-  std::uint32_t id = 0;           // "RIFF" in a wave file
+  std::uint32_t id = 0;           // "RIFF", "RF64" or "BW64" in a wave file
   std::uint32_t form = 0;         // "WAVE" in a wave file
   std::uint64_t declaredEnd = 0;  // where the RIFF length says the file ends
-  bool IsWave() const { return id == kIdRiff && form == kIdWave; }
+  std::optional<RDs64> ds64;      // of an RF64/BW64 file, as far as the file holds it
+  bool IsWave() const { return (id == kIdRiff || Is64()) && form == kIdWave; }
+  bool Is64() const { return id == kIdRf64 || id == kIdBw64; }
 };
 
 // One chunk as the walk found it. Offsets and lengths are 64-bit, whatever the header
@@ -39,8 +66,9 @@ struct RiffHeader {
 struct ChunkPlace {
   std::uint32_t id = 0;
   std::uint64_t contentAt = 0;  // file offset of the first content byte
-  std::uint64_t declared = 0;   // the length its header states
+  std::uint64_t declared = 0;   // the length its header (or "ds64") states
   std::uint64_t present = 0;    // of that, the bytes before the end of the file
+  bool toEnd = false;           // no length stated anywhere: taken to the end of the file
   bool IsCut() const { return present < declared; }
 };
 
@@ -50,19 +78,31 @@ class ChunkWalk {
  public:
   explicit ChunkWalk(LayoutBytes& bytes) : bytes_(bytes), fileSize_(bytes.Size()) {}
 
-  // The first 12 bytes; nothing when the file is shorter or they cannot be read.
+  // The first 12 bytes, and "ds64" behind them in an RF64/BW64 file; nothing when the
+  // file is shorter or they cannot be read. The walk then goes on behind "ds64".
   std::optional<RiffHeader> ReadRiffHeader();
   // The next chunk; nothing at the end of the file, or when its header cannot be read
-  // (Failed() then). A chunk that runs past the end is the last one.
+  // (Failed() then), or when its length is nowhere to be found. A chunk that runs past the
+  // end is the last one.
   std::optional<ChunkPlace> Next();
   bool Failed() const { return failed_; }
+  // What did not add up since the last call, in file order.
+  std::vector<LayoutNote> TakeNotes() { return std::exchange(notes_, {}); }
 
  private:
+  std::optional<RDs64> ReadDs64(std::uint64_t at);
+  bool LengthFromDs64(ChunkPlace& chunk);
+  bool SamplesFollow(std::uint64_t at);
+
   LayoutBytes& bytes_;
   std::uint64_t fileSize_;
   std::uint64_t next_ = kRiffHeaderBytes;
   bool afterOddContent_ = false;
   bool failed_ = false;
+  bool is64_ = false;
+  std::optional<RDs64> ds64_;
+  std::vector<bool> entryUsed_;
+  std::vector<LayoutNote> notes_;
 };
 
 struct FormatChunk {

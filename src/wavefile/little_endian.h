@@ -33,6 +33,9 @@ constexpr std::uint32_t FourCC(const char (&id)[5]) {
 }
 
 inline constexpr std::uint32_t kIdRiff = FourCC("RIFF");
+inline constexpr std::uint32_t kIdRf64 = FourCC("RF64");
+inline constexpr std::uint32_t kIdBw64 = FourCC("BW64");
+inline constexpr std::uint32_t kIdDs64 = FourCC("ds64");
 inline constexpr std::uint32_t kIdWave = FourCC("WAVE");
 inline constexpr std::uint32_t kIdFmt = FourCC("fmt ");
 inline constexpr std::uint32_t kIdData = FourCC("data");

@@ -39,6 +39,39 @@ std::string UnknownChunkText(std::uint32_t id, std::uint32_t size) {
          " = Länge des Chunks";
 }
 
+// One line per thing the layout walk could not take as the file states it.
+std::string LayoutNoteLine(const LayoutNote& note) {
+  using Kind = LayoutNote::Kind;
+  const std::string stated = std::to_string(note.stated);
+  const std::string held = std::to_string(note.held);
+  switch (note.kind) {
+    case Kind::Ds64Missing:
+      return "Der Abschnitt \"ds64\" mit den 64-Bit-Längen fehlt.";
+    case Kind::Ds64Cut:
+      return "Der Abschnitt \"ds64\" ist unvollständig: " + held + " von " + stated + " Bytes.";
+    case Kind::Ds64TableCut:
+      return "Die Tabelle in \"ds64\" nennt " + stated + " Längen, die Datei enthält " + held +
+             " davon.";
+    case Kind::Ds64PastEnd:
+      return "Der Abschnitt \"ds64\" ist laut Kopf " + stated + " Bytes lang, die Datei enthält " +
+             held + " davon.";
+    case Kind::DataPastEnd:
+      return "\"ds64\" gibt " + stated + " Bytes Samples an, die Datei enthält " + held + " davon.";
+    case Kind::LengthNotInDs64:
+      return "Die Länge des Abschnitts \"" + ChunkIdToText(note.id) +
+             "\" steht nicht in \"ds64\"; was dahinter liegt, wird nicht gelesen.";
+  }
+  return {};
+}
+
+// One box for all of them: a file whose lengths lie is read as far as they are true.
+void ShowLayoutNotes(const RWave& W, const std::vector<LayoutNote>& notes) {
+  if (notes.empty()) return;
+  std::string text = "Die Datei \"" + W.FileName + "\" ist möglicherweise beschädigt:";
+  for (const LayoutNote& note : notes) text += "\r" + LayoutNoteLine(note);
+  Messages().ShowMessage(text + "\rSonivue liest sie, soweit ihre Angaben stimmen.");
+}
+
 bool IsKnownChainedId(std::uint32_t id) {
   return id == kIdCue || id == kIdInfo || id == kIdList || id == kIdFact;
 }
@@ -52,6 +85,8 @@ void EmptyRecord(RWave& W) {
   W.DataOffset = 0;
   W.DataBlockSize = 0;
   W.CutChunk.reset();
+  W.RiffId = 0;
+  W.Ds64.reset();
 }
 
 // "fmt ": the first 18 bytes into Hdr, the format extension into FmtExtension.
@@ -84,29 +119,31 @@ int TakeFormatChunk(RWave& W, LayoutBytes& bytes, const ChunkPlace& chunk) {
 // Only the first "data" chunk holds the samples, as sox reads it (libsndfile refuses such a
 // file); one behind it is stepped over, so that an edit never keeps a stray tail and drops
 // the rest.
-void SkipLaterDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+void SkipLaterDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   if (DebugMode)
     Messages().ShowMessage(
         "File is possibly corrupted:\rsecond \"data\" chunk skipped: " + std::to_string(size) +
         " Bytes at offset " + std::to_string(pos) + "\rthe samples are those of the first one (" +
         std::to_string(W.DataBlockSize) + " Bytes at offset " + std::to_string(W.DataOffset) + ")");
-  W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+  W.f.Seek(pos + size);
 }
 
-int ReadDataChunk(RWave& W, std::uint32_t pos, std::uint32_t size) {
+int ReadDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   if (!W.DataBuffer) {
     Messages().ShowMessage("Internal Error:\rPointer is NIL");
     return -1;
   }
   W.DataOffset = pos;
   W.DataBlockSize = size;
-  W.f.Read(W.DataBuffer, std::min(W.DataBufferSize, W.DataBlockSize));
+  // One page for the view: never the whole data, however large.
+  W.f.Read(W.DataBuffer,
+           static_cast<std::size_t>(std::min<std::uint64_t>(W.DataBufferSize, W.DataBlockSize)));
   if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
-  W.f.Seek(static_cast<std::uint64_t>(W.DataOffset) + W.DataBlockSize);
+  W.f.Seek(W.DataOffset + W.DataBlockSize);
   return CheckIO(kChunksWhere, "Seek");
 }
 
-void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t size) {
+void ChainChunk(RWave& W, std::uint32_t id, std::uint64_t pos, std::uint32_t size) {
   if (size == 0) return;
   try {
     AddChunk(W, id, size, pos + size);
@@ -118,7 +155,7 @@ void ChainChunk(RWave& W, std::uint32_t id, std::uint32_t pos, std::uint32_t siz
   } catch (const std::exception&) {
     // A chunk that cannot be kept is left out; the walk goes on behind it.
     platform::IOResult();
-    W.f.Seek(static_cast<std::uint64_t>(pos) + size);
+    W.f.Seek(pos + size);
     platform::IOResult();
   }
 }
@@ -149,19 +186,22 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     if (!chunk) break;
     // Telling a pad byte from a missing one takes a byte of the content along.
     W.f.Seek(chunk->contentAt);
-    const auto pos = static_cast<std::uint32_t>(chunk->contentAt);
+    const std::uint64_t pos = chunk->contentAt;
     const std::uint32_t id = chunk->id;
-    const auto size = static_cast<std::uint32_t>(chunk->present);
+    const std::uint64_t size = chunk->present;
     if (chunk->IsCut() && id != kIdData) {
       // A chunk cut off at the end, as programs leave it when they are interrupted: the
       // rest of the file is kept, the broken chunk is not, since every file written from
       // this record would carry it on with lengths that do not match its content.
-      const auto declared = static_cast<std::uint32_t>(chunk->declared);
+      const std::uint64_t declared = chunk->declared;
       if (DebugMode)
         Messages().ShowMessage("File is possibly corrupted:\r\"" + ChunkIdToText(id) +
                                "\" runs past the end of the file: " + std::to_string(declared) +
                                " > " + std::to_string(size));
-      W.CutChunk = RCutChunk{id, declared, std::vector<unsigned char>(size)};
+      // Only "ds64" can state a length past 4 GiB: a rest that large is not kept.
+      if (size > UINT32_MAX) break;
+      W.CutChunk =
+          RCutChunk{id, declared, std::vector<unsigned char>(static_cast<std::size_t>(size))};
       W.f.Read(W.CutChunk->Present.data(), W.CutChunk->Present.size());
       if (platform::IOResult() != 0) W.CutChunk.reset();
       break;
@@ -175,8 +215,12 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     } else if (id == kIdData) {
       dataSeen = true;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
+    } else if (size > UINT32_MAX) {
+      // Only "ds64" can state such a length; a copy of it in memory helps nobody.
+      W.f.Seek(pos + size);
+      if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else {
-      ChainChunk(W, id, pos, size);
+      ChainChunk(W, id, pos, static_cast<std::uint32_t>(size));
     }
   }
   return 0;
@@ -190,7 +234,7 @@ int ReadWaveChunks(RWave& W) {
   return WalkChunks(W, bytes, walk);
 }
 
-int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint32_t NextPos) {
+int AddChunk(RWave& W, std::uint32_t ID, std::uint32_t Size, std::uint64_t NextPos) {
   if (Size == 0) return 0;
   auto* chunk = new RChunk;
   chunk->ID = ID;
@@ -242,16 +286,7 @@ int ReadWaveFile(RWave& W) {
 
   // Taken before the first byte is read: a change while reading shows as a change later.
   W.ReadStamp = platform::GetFileStamp(W.FileName);
-  const std::uint64_t fileSize = W.f.Size();
-  if (fileSize >= kMaxWaveFileSize) {
-    W.f.Close();
-    platform::IOResult();
-    Messages().ShowMessage(
-        "Die Datei \"" + W.FileName + "\" ist " + std::to_string(fileSize) +
-        " Bytes groß.\rSonivue liest nur WAVE-Dateien unter 4 GiB (4294967296 Bytes).");
-    return platform::kErrFileTooLarge;
-  }
-  W.FileSize = static_cast<std::uint32_t>(fileSize);
+  W.FileSize = W.f.Size();
 
   RecordFileBytes bytes(W);
   ChunkWalk walk(bytes);
@@ -269,11 +304,12 @@ int ReadWaveFile(RWave& W) {
     platform::IOResult();
     return result;
   }
-  if (riff->id != kIdRiff) Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
+  if (riff->id != kIdRiff && !riff->Is64())
+    Messages().ShowMessage("File is possibly corrupted:\r\"RIFF\" missing");
   if (DebugMode && riff->declaredEnd != W.FileSize) {
     Messages().ShowMessage("File is possibly corrupted:\rWrong Offset to EOF: \r\r FileSize: " +
-                           std::to_string(W.FileSize) + "\r" + " Offset+8: " +
-                           std::to_string(static_cast<std::uint32_t>(riff->declaredEnd)));
+                           std::to_string(W.FileSize) + "\r" +
+                           " Offset+8: " + std::to_string(riff->declaredEnd));
   }
   if (riff->form != kIdWave)
     Messages().ShowMessage("File is possibly corrupted:\r\"WAVE\" missing");
@@ -285,6 +321,7 @@ int ReadWaveFile(RWave& W) {
   }
   if (W.ChunkLines) W.ChunkLines->clear();
 
+  std::vector<LayoutNote> notes = walk.TakeNotes();
   try {
     result = WalkChunks(W, bytes, walk);
   } catch (const std::exception&) {
@@ -294,6 +331,10 @@ int ReadWaveFile(RWave& W) {
     W.ReadAborted = true;
     result = -1;
   }
+  W.RiffId = riff->id;
+  W.Ds64 = riff->ds64;
+  for (LayoutNote& note : walk.TakeNotes()) notes.push_back(note);
+  ShowLayoutNotes(W, notes);
   if (result != 0 && DebugMode) {
     Messages().ShowMessage(
         "function ReadWaveFile\r\rSorry, this File is corrupted !\r"
@@ -304,7 +345,7 @@ int ReadWaveFile(RWave& W) {
   return result;
 }
 
-int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth) {
+int ReloadWaveData(RWave& W, std::int64_t ScrollPos, int ViewWidth) {
   if (W.FileName.empty()) return -1;
   W.f.Assign(W.FileName);
   W.f.Reset();
@@ -319,13 +360,12 @@ int ReloadWaveData(RWave& W, int ScrollPos, int ViewWidth) {
   } else if (!W.DataBuffer) {
     Messages().ShowMessage("Internal Error:\rException while RELOADWAVEDATA");
   } else {
-    const std::int64_t readPos =
-        static_cast<std::int64_t>(ScrollPos) * ViewWidth * W.Hdr.nBlockAlign;
-    W.f.Seek(static_cast<std::uint64_t>(W.DataOffset + std::max<std::int64_t>(readPos, 0)));
+    const std::int64_t readPos = ScrollPos * ViewWidth * W.Hdr.nBlockAlign;
+    W.f.Seek(W.DataOffset + static_cast<std::uint64_t>(std::max<std::int64_t>(readPos, 0)));
     CheckIO(kReloadWhere, "Seek");
     std::memset(W.DataBuffer, 0, W.DataBufferSize);
-    const std::int64_t count =
-        std::min<std::int64_t>(W.DataBufferSize, std::int64_t{W.DataBlockSize} - readPos);
+    const std::int64_t count = std::min<std::int64_t>(
+        W.DataBufferSize, static_cast<std::int64_t>(W.DataBlockSize) - readPos);
     if (count > 0) W.f.Read(W.DataBuffer, static_cast<std::size_t>(count));
     CheckIO(kReloadWhere, "BlockRead");
   }

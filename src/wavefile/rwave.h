@@ -46,8 +46,27 @@ using ChunkLineList = std::vector<std::string>;
 // that no file written from the record carries it on; the properties report shows it.
 struct RCutChunk {
   std::uint32_t ID = 0;
-  std::uint32_t Size = 0;              // as its header states it
+  std::uint64_t Size = 0;              // as its header (or "ds64") states it
   std::vector<unsigned char> Present;  // its content up to the end of the file
+};
+
+// One entry of the "ds64" table: the 64-bit length of a chunk other than "data".
+struct RDs64Entry {
+  std::uint32_t ID = 0;
+  std::uint64_t Size = 0;
+  bool operator==(const RDs64Entry&) const = default;
+};
+
+// The "ds64" chunk of an RF64 or BW64 file: the lengths its 32-bit fields cannot hold. It
+// stays out of the chain: every file written from the record states its own lengths.
+struct RDs64 {
+  std::uint32_t Size = 0;  // its content length as the header states it
+  bool Whole = false;      // the file holds the 28 bytes before the table
+  std::uint64_t RiffSize = 0;
+  std::uint64_t DataSize = 0;
+  std::uint64_t SampleCount = 0;
+  std::uint32_t TableLength = 0;  // entries as stated
+  std::vector<RDs64Entry> Table;  // the entries the file holds wholly
 };
 
 struct RWave {
@@ -58,7 +77,7 @@ struct RWave {
 
   std::string FileName;
   platform::BinFile f;
-  std::uint32_t FileSize = 0;
+  std::uint64_t FileSize = 0;
   // Size and modification time of the file when the reader opened it: an edit that finds
   // them changed reads the file again instead of writing the old picture of it.
   std::optional<platform::FileStamp> ReadStamp;
@@ -72,10 +91,13 @@ struct RWave {
   ChunkLineList* ChunkLines = nullptr;
   std::uint32_t ChunkCount = 0;
   std::uint32_t CuePointCount = 0;
-  std::uint32_t DataOffset = 0;
-  std::uint32_t DataBlockSize = 0;
-  std::uint32_t ScrollMax = 0;
+  // File positions and lengths are 64-bit: RF64 files run past 4 GiB.
+  std::uint64_t DataOffset = 0;
+  std::uint64_t DataBlockSize = 0;
+  std::uint64_t ScrollMax = 0;
   bool ReadAborted = false;
   bool IsPCM = true;
   std::optional<RCutChunk> CutChunk;
+  std::uint32_t RiffId = 0;  // "RIFF", "RF64" or "BW64"
+  std::optional<RDs64> Ds64;
 };

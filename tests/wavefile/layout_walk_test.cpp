@@ -251,4 +251,255 @@ TEST(LayoutWalk, FormatChunkVariants) {
   }
 }
 
+struct Note {
+  LayoutNote::Kind kind;
+  std::uint64_t stated = 0;
+  std::uint64_t held = 0;
+  std::string id = "";
+  bool operator==(const Note&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Note& n) {
+  return out << "note " << static_cast<int>(n.kind) << " " << n.id << " " << n.held << "/"
+             << n.stated;
+}
+
+struct WalkResult {
+  std::optional<RiffHeader> header;
+  std::vector<Place> places;
+  std::vector<Note> notes;
+};
+
+std::string IdText(std::uint32_t id) {
+  char text[4];
+  PutU32(reinterpret_cast<unsigned char*>(text), id);
+  return std::string(text, 4);
+}
+
+// The header, the chunks behind it and every note, as the reader takes them.
+WalkResult WalkFile(LayoutBytes& bytes) {
+  ChunkWalk walk(bytes);
+  WalkResult result;
+  result.header = walk.ReadRiffHeader();
+  while (const std::optional<ChunkPlace> chunk = walk.Next()) {
+    result.places.push_back({IdText(chunk->id), chunk->contentAt, chunk->declared, chunk->present});
+    EXPECT_LE(chunk->contentAt + chunk->present, bytes.Size()) << result.places.back();
+  }
+  for (const LayoutNote& note : walk.TakeNotes())
+    result.notes.push_back(
+        {note.kind, note.stated, note.held, note.id == 0 ? "" : IdText(note.id)});
+  return result;
+}
+
+using Kind = LayoutNote::Kind;
+constexpr std::uint64_t kRiff = 5000000000ULL;  // a RIFF size past 32 bits
+
+// Offsets: "ds64" content at 20; 28 bytes without a table, 12 more per row.
+TEST(LayoutWalk, Rf64AndBw64TakeTheirLengthsFromDs64) {
+  struct Case {
+    const char* name;
+    std::string image;
+    std::vector<Place> places;
+    std::vector<Note> notes;
+    std::uint64_t declaredEnd;
+  };
+  const std::string samples(8, '\x01');
+  const std::uint32_t unset = 0xFFFFFFFF;
+  const std::vector<Case> cases = {
+      {"RF64",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2)},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset},
+                  {"LIST", "INFO"}}),
+       {{"fmt ", 56, 16, 16}, {"data", 80, 8, 8}, {"LIST", 96, 4, 4}},
+       {},
+       kRiff + 8},
+      {"BW64",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2)}, {"fmt ", kFmt}, {"data", samples, unset}},
+                 "BW64"),
+       {{"fmt ", 56, 16, 16}, {"data", 80, 8, 8}},
+       {},
+       kRiff + 8},
+      {"a data length that fits stands in its header",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 999, 2)}, {"fmt ", kFmt}, {"data", samples}}),
+       {{"fmt ", 56, 16, 16}, {"data", 80, 8, 8}},
+       {},
+       kRiff + 8},
+      {"table entry of another chunk",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2, {{"LIST", 4}})},
+                  {"fmt ", kFmt},
+                  {"LIST", "INFO", unset},
+                  {"data", samples, unset}}),
+       {{"fmt ", 68, 16, 16}, {"LIST", 92, 4, 4}, {"data", 104, 8, 8}},
+       {},
+       kRiff + 8},
+      {"entries of one ID in file order",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2, {{"JUNK", 2}, {"JUNK", 4}})},
+                  {"JUNK", "ab", unset},
+                  {"JUNK", "abcd", unset},
+                  {"data", samples, unset}}),
+       {{"JUNK", 80, 2, 2}, {"JUNK", 90, 4, 4}, {"data", 102, 8, 8}},
+       {},
+       kRiff + 8},
+      {"ds64 missing: samples to the end",
+       Rf64Image({{"fmt ", kFmt}, {"data", samples, unset}}),
+       {{"fmt ", 20, 16, 16}, {"data", 44, 8, 8}},
+       {{Kind::Ds64Missing}},
+       0x100000007ULL},
+      {"nothing behind the RF64 header",
+       "RF64" + U32(unset) + "WAVE",
+       {},
+       {{Kind::Ds64Missing}},
+       0x100000007ULL},
+      {"ds64 cut before its table",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2).substr(0, 20)},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset}}),
+       {{"fmt ", 48, 16, 16}, {"data", 72, 8, 8}},
+       {{Kind::Ds64Cut, 28, 20, "ds64"}},
+       0x100000007ULL},
+      {"ds64 table shorter than stated",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2, {{"LIST", 4}}, 3)},
+                  {"fmt ", kFmt},
+                  {"LIST", "INFO", unset},
+                  {"data", samples, unset}}),
+       {{"fmt ", 68, 16, 16}, {"LIST", 92, 4, 4}, {"data", 104, 8, 8}},
+       {{Kind::Ds64TableCut, 3, 1, "ds64"}},
+       kRiff + 8},
+      {"ds64 longer than the file: the walk goes on behind its table",
+       Rf64Image(
+           {{"ds64", Ds64Content(kRiff, 8, 2), 1000000}, {"fmt ", kFmt}, {"data", samples, unset}}),
+       {{"fmt ", 56, 16, 16}, {"data", 80, 8, 8}},
+       {{Kind::Ds64PastEnd, 1000000, 68, "ds64"}},
+       kRiff + 8},
+      {"ds64 states more samples than the file holds",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 1000, 2)}, {"fmt ", kFmt}, {"data", samples, unset}}),
+       {{"fmt ", 56, 16, 16}, {"data", 80, 1000, 8}},
+       {{Kind::DataPastEnd, 1000, 8, "data"}},
+       kRiff + 8},
+      {"a length the table lacks ends the walk",
+       Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2)},
+                  {"fmt ", kFmt},
+                  {"LIST", "INFO", unset},
+                  {"data", samples, unset}}),
+       {{"fmt ", 56, 16, 16}},
+       {{Kind::LengthNotInDs64, 0, 0, "LIST"}},
+       kRiff + 8},
+      {"ds64 in a plain RIFF file is a chunk like any other",
+       RiffImage({{"ds64", Ds64Content(kRiff, 8, 2)}, {"data", samples, unset}}),
+       {{"ds64", 20, 28, 28}, {"data", 56, 8, 8}},
+       {},
+       64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingBytes bytes(c.image);
+    const WalkResult walked = WalkFile(bytes);
+    ASSERT_TRUE(walked.header);
+    EXPECT_TRUE(walked.header->IsWave());
+    EXPECT_EQ(walked.places, c.places);
+    EXPECT_EQ(walked.notes, c.notes);
+    EXPECT_EQ(walked.header->declaredEnd, c.declaredEnd);
+  }
+}
+
+TEST(LayoutWalk, Ds64FieldsAndTableAsTheFileHoldsThem) {
+  CountingBytes bytes(Rf64Image(
+      {{"ds64", Ds64Content(kRiff, 4900000000ULL, 1225000000ULL, {{"LIST", 7}, {"bext", 9}})},
+       {"fmt ", kFmt}}));
+  const WalkResult walked = WalkFile(bytes);
+  ASSERT_TRUE(walked.header && walked.header->ds64);
+  const RDs64& ds64 = *walked.header->ds64;
+  EXPECT_TRUE(walked.header->Is64());
+  EXPECT_TRUE(ds64.Whole);
+  EXPECT_EQ(ds64.Size, 52u);
+  EXPECT_EQ(ds64.RiffSize, kRiff);
+  EXPECT_EQ(ds64.DataSize, 4900000000ULL);
+  EXPECT_EQ(ds64.SampleCount, 1225000000ULL);
+  EXPECT_EQ(ds64.TableLength, 2u);
+  EXPECT_EQ(ds64.Table, (std::vector<RDs64Entry>{{FourCC("LIST"), 7}, {FourCC("bext"), 9}}));
+
+  // A table length no writer states reads what the chunk holds, and no more.
+  CountingBytes lying(Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2, {{"LIST", 7}}, 0x7FFFFFFF)}}));
+  const WalkResult cut = WalkFile(lying);
+  ASSERT_TRUE(cut.header && cut.header->ds64);
+  EXPECT_EQ(cut.header->ds64->Table.size(), 1u);
+  EXPECT_LE(lying.bytesRead, lying.Size());
+}
+
+// Streaming writers never come back to fill in the "data" length.
+TEST(LayoutWalk, PlainRiffDataOfUnsetLengthRunsToTheEnd) {
+  struct Case {
+    const char* name;
+    std::string image;
+    std::vector<Place> places;
+  };
+  const std::string samples(10, '\x01');
+  const std::vector<Case> cases = {
+      {"length 0xFFFFFFFF",
+       RiffImage({{"fmt ", kFmt}, {"data", samples, 0xFFFFFFFF}}),
+       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}}},
+      {"length 0 with samples behind it",
+       RiffImage({{"fmt ", kFmt}, {"data", samples, 0}}),
+       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}}},
+      {"length 0 with a chunk behind it",
+       RiffImage({{"fmt ", kFmt}, {"data", ""}, {"LIST", "INFO"}}),
+       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}, {"LIST", 52, 4, 4}}},
+      {"length 0 with too few bytes for anything",
+       RiffImage({{"fmt ", kFmt}, {"data", "xyz", 0}}),
+       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingBytes bytes(c.image);
+    const WalkResult walked = WalkFile(bytes);
+    EXPECT_EQ(walked.places, c.places);
+    EXPECT_TRUE(walked.notes.empty());
+  }
+}
+
+// A file of 5 GiB whose bytes in between are never there: only the headers are read.
+class SparseBytes final : public LayoutBytes {
+ public:
+  SparseBytes(std::string head, std::uint64_t size, std::string tail)
+      : head_(std::move(head)), size_(size), tail_(std::move(tail)) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, offset < size_ ? size_ - offset : 0));
+    auto* out = static_cast<char*>(buffer);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t at = offset + i;
+      out[i] = at < head_.size()            ? head_[at]
+               : at >= size_ - tail_.size() ? tail_[at - (size_ - tail_.size())]
+                                            : '\0';
+    }
+    bytesRead += n;
+    return n;
+  }
+  std::uint64_t bytesRead = 0;
+
+ private:
+  std::string head_;
+  std::uint64_t size_;
+  std::string tail_;
+};
+
+TEST(LayoutWalk, FiveGibibyteRf64ReadsHeadersOnly) {
+  const std::uint64_t size = 5ULL << 30;
+  const std::string tail = "LIST" + U32(4) + "INFO";
+  const std::uint64_t dataBytes = size - 80 - tail.size();
+  const std::string head = Rf64Image({{"ds64", Ds64Content(size - 8, dataBytes, dataBytes / 4)},
+                                      {"fmt ", kFmt},
+                                      {"data", "", 0xFFFFFFFF}});
+  SparseBytes bytes(head, size, tail);
+  const WalkResult walked = WalkFile(bytes);
+  EXPECT_EQ(walked.places, (std::vector<Place>{{"fmt ", 56, 16, 16},
+                                               {"data", 80, dataBytes, dataBytes},
+                                               {"LIST", size - 4, 4, 4}}));
+  EXPECT_TRUE(walked.notes.empty());
+  EXPECT_EQ(walked.header->declaredEnd, size);
+  EXPECT_EQ(bytes.bytesRead, 12u + 8 + 28 + 8 + 8 + 8);
+}
+
 }  // namespace

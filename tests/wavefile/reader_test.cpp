@@ -1,13 +1,17 @@
 // The reader: what a record holds after reading files good and bad, and every box shown.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/io_status.h"
 #include "platform/recording_sink.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/extract.h"
+#include "wavefile/little_endian.h"
 #include "wavefile/reader.h"
 #include "wavefile/split.h"
 #include "wavefile/strip_silence.h"
@@ -355,18 +359,198 @@ TEST_F(ReaderTest, OpenFailureKeepsThePreviousFile) {
   EXPECT_EQ(sink.Texts().back(), "Error on OPEN (Code 3)");
 }
 
-TEST_F(ReaderTest, RefusesFilesOfFourGibibytesAndMore) {
-  Put("good.wav", RiffImage({{"fmt ", kFmt}, {"data", std::string(8, 1)}}));
+std::vector<std::string> ChainIds(const RWave& W) {
+  std::vector<std::string> ids;
+  for (pChunk c = FirstpChunk(W.ChunkChain); c; c = c->Next) ids.push_back(ChunkIdToText(c->ID));
+  return ids;
+}
+
+std::string Damaged(const std::string& lines) {
+  return "Die Datei \"C:\\a.wav\" ist möglicherweise beschädigt:\r" + lines +
+         "\rSonivue liest sie, soweit ihre Angaben stimmen.";
+}
+
+// Offsets: "ds64" without a table ends at 48; "fmt " content at 56; "data" content at 80.
+TEST_F(ReaderTest, Rf64AndStreamedFilesAreReadAsFarAsTheirLengthsAreTrue) {
+  struct Case {
+    const char* name;
+    std::string image;
+    std::uint64_t dataOffset;
+    std::uint64_t dataBlockSize;
+    std::vector<std::string> chain;
+    std::vector<std::string> messages;
+    bool ds64;
+  };
+  const std::string samples = "abcdefgh";
+  const std::uint32_t unset = 0xFFFFFFFF;
+  const std::uint64_t riff = 5000000000ULL;
+  const std::vector<Case> cases = {
+      {"RF64 with a table entry",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2, {{"LIST", 4}})},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset},
+                  {"LIST", "INFO", unset}}),
+       92,
+       8,
+       {"LIST"},
+       {},
+       true},
+      {"BW64",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2)}, {"fmt ", kFmt}, {"data", samples, unset}},
+                 "BW64"),
+       80,
+       8,
+       {},
+       {},
+       true},
+      {"ds64 missing",
+       Rf64Image({{"fmt ", kFmt}, {"data", samples, unset}}),
+       44,
+       8,
+       {},
+       {Damaged("Der Abschnitt \"ds64\" mit den 64-Bit-Längen fehlt.")},
+       false},
+      {"ds64 cut",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2).substr(0, 12)},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset}}),
+       64,
+       8,
+       {},
+       {Damaged("Der Abschnitt \"ds64\" ist unvollständig: 12 von 28 Bytes.")},
+       true},
+      {"ds64 table cut",
+       Rf64Image(
+           {{"ds64", Ds64Content(riff, 8, 2, {}, 2)}, {"fmt ", kFmt}, {"data", samples, unset}}),
+       80,
+       8,
+       {},
+       {Damaged("Die Tabelle in \"ds64\" nennt 2 Längen, die Datei enthält 0 davon.")},
+       true},
+      {"ds64 lies about the samples",
+       Rf64Image({{"ds64", Ds64Content(riff, 6000000000ULL, 2)},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset}}),
+       80,
+       8,
+       {},
+       {Damaged("\"ds64\" gibt 6000000000 Bytes Samples an, die Datei enthält 8 davon.")},
+       true},
+      {"ds64 larger than the file",
+       Rf64Image(
+           {{"ds64", Ds64Content(riff, 8, 2), 4000}, {"fmt ", kFmt}, {"data", samples, unset}}),
+       80,
+       8,
+       {},
+       {Damaged("Der Abschnitt \"ds64\" ist laut Kopf 4000 Bytes lang, die Datei enthält 68 "
+                "davon.")},
+       true},
+      {"a length ds64 lacks",
+       Rf64Image({{"ds64", Ds64Content(riff, 8, 2)},
+                  {"fmt ", kFmt},
+                  {"data", samples, unset},
+                  {"LIST", "INFO", unset},
+                  {"note", "abcd"}}),
+       80,
+       8,
+       {},
+       {Damaged("Die Länge des Abschnitts \"LIST\" steht nicht in \"ds64\"; was dahinter liegt, "
+                "wird nicht gelesen.")},
+       true},
+      {"plain RIFF, data length 0xFFFFFFFF",
+       RiffImage({{"fmt ", kFmt}, {"LIST", "INFO"}, {"data", samples, unset}}),
+       56,
+       8,
+       {"LIST"},
+       {},
+       false},
+      {"plain RIFF, data length 0",
+       RiffImage({{"fmt ", kFmt}, {"data", samples, 0}}),
+       44,
+       8,
+       {},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    Put("a.wav", c.image);
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(W.DataOffset, c.dataOffset);
+    EXPECT_EQ(W.DataBlockSize, c.dataBlockSize);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), samples);
+    EXPECT_EQ(ChainIds(W), c.chain) << "\"ds64\" never goes into the chain";
+    EXPECT_EQ(W.ChunkLines->size(), c.chain.size());
+    EXPECT_EQ(sink.Texts(), c.messages);
+    EXPECT_EQ(W.Ds64.has_value(), c.ds64);
+    EXPECT_EQ(W.Hdr.nChannels, 2);
+  }
+
+  // A plain file read next describes no "ds64" of the file before.
+  Put("b.wav", RiffImage({{"fmt ", kFmt}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
-  Put("huge.wav", RiffImage({{"fmt ", kFmt}, {"data", ""}}));
-  ASSERT_EQ(truncate(drive.nativePath("huge.wav").c_str(), 0x100000000LL), 0);
-  EXPECT_EQ(ReadWaveFile(W), 223);
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                              "Die Datei \"C:\\huge.wav\" ist 4294967296 Bytes groß.\r"
-                              "Sonivue liest nur WAVE-Dateien unter 4 GiB (4294967296 Bytes)."}));
-  EXPECT_EQ(W.FileSize, 52u);
-  EXPECT_EQ(W.DataBlockSize, 8u);
-  EXPECT_FALSE(W.f.IsOpen());
+  EXPECT_FALSE(W.Ds64);
+  EXPECT_EQ(W.RiffId, wavefile::kIdRiff);
+}
+
+// Bytes at the end of a sparse file, as a recorder's last frames.
+void WriteAt(const std::string& native, std::uint64_t offset, const std::string& bytes) {
+  const int fd = open(native.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+TEST_F(ReaderTest, SparseFilesPastFourGibibytesOpenQuicklyAndPageToTheirEnd) {
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    bool rf64;
+  };
+  const std::vector<Case> cases = {
+      {"RF64 of 5 GiB", 5ULL << 30, true},
+      {"plain RIFF of 4.5 GiB with an unset data length", (9ULL << 30) / 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.Clear();
+    const std::uint64_t headBytes = c.rf64 ? 80 : 44;
+    const std::uint64_t dataBytes = c.size - headBytes;
+    const std::string head =
+        c.rf64 ? Rf64Image({{"ds64", Ds64Content(c.size - 8, dataBytes, dataBytes / 4)},
+                            {"fmt ", kFmt},
+                            {"data", "", 0xFFFFFFFF}})
+               : RiffImage({{"fmt ", kFmt}, {"data", "", 0xFFFFFFFF}});
+    ASSERT_EQ(head.size(), headBytes);
+    Put("big.wav", head + "firstfra");
+    const std::string native = drive.nativePath("big.wav");
+    ASSERT_EQ(truncate(native.c_str(), static_cast<off_t>(c.size)), 0);
+    WriteAt(native, c.size - 8, "lastfram");
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    const auto took = std::chrono::steady_clock::now() - started;
+    std::printf("[ %s read in %lld µs ]\n", c.name,
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    EXPECT_LT(took, std::chrono::milliseconds(500)) << "headers and one page only";
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(W.FileSize, c.size);
+    EXPECT_EQ(W.DataOffset, headBytes);
+    EXPECT_EQ(W.DataBlockSize, dataBytes);
+    EXPECT_EQ(W.DataBlockSize / W.Hdr.nBlockAlign, dataBytes / 4);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), "firstfra");
+
+    // The last page of a 500-frame view holds the last two frames at its end.
+    const std::int64_t frames = static_cast<std::int64_t>(dataBytes / 4);
+    const std::int64_t lastPage = (frames - 1) / 500;
+    ASSERT_EQ(ReloadWaveData(W, lastPage, 500), 0);
+    const std::uint64_t onPage = static_cast<std::uint64_t>(frames - lastPage * 500) * 4;
+    EXPECT_EQ(std::string(buffer.begin() + onPage - 8, buffer.begin() + onPage), "lastfram");
+    EXPECT_TRUE(sink.Texts().empty());
+  }
 }
 
 TEST_F(ReaderTest, MissingSampleBufferIsAnInternalError) {

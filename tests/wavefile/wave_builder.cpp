@@ -11,6 +11,23 @@ std::string U32(std::uint32_t v) {
   return U16(static_cast<std::uint16_t>(v & 0xFFFF)) + U16(static_cast<std::uint16_t>(v >> 16));
 }
 
+std::string U64(std::uint64_t v) {
+  return U32(static_cast<std::uint32_t>(v)) + U32(static_cast<std::uint32_t>(v >> 32));
+}
+
+std::string Ds64Content(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount,
+                        const std::vector<Ds64Row>& table, std::int64_t statedTableLength) {
+  const auto length = statedTableLength >= 0 ? static_cast<std::uint32_t>(statedTableLength)
+                                             : static_cast<std::uint32_t>(table.size());
+  std::string content = U64(riffSize) + U64(dataSize) + U64(sampleCount) + U32(length);
+  for (const Ds64Row& row : table) content += row.id + U64(row.size);
+  return content;
+}
+
+std::string Rf64Image(const std::vector<Chunk>& chunks, const std::string& form) {
+  return form + U32(0xFFFFFFFF) + RiffImage(chunks).substr(8);
+}
+
 std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                        std::uint16_t tag) {
   const auto align = static_cast<std::uint16_t>(channels * ((bits + 7) / 8));

@@ -11,6 +11,7 @@ namespace testing_support {
 
 std::string U16(std::uint16_t v);
 std::string U32(std::uint32_t v);
+std::string U64(std::uint64_t v);
 
 // 16 (or 18 with cbSize) bytes of "fmt " content.
 std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
@@ -30,6 +31,20 @@ struct Chunk {
 
 // "RIFF", length, "WAVE", then the chunks; `pad` puts a 0 after odd-length content.
 std::string RiffImage(const std::vector<Chunk>& chunks, bool pad = false);
+
+// One entry of a "ds64" table.
+struct Ds64Row {
+  std::string id;
+  std::uint64_t size;
+};
+// "ds64" content: RIFF, data and sample counts, the table length (the rows' count unless
+// given), the rows.
+std::string Ds64Content(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount,
+                        const std::vector<Ds64Row>& table = {},
+                        std::int64_t statedTableLength = -1);
+// As RiffImage, with `form` ("RF64", "BW64") and a RIFF length of 0xFFFFFFFF, as RF64
+// writers leave it; "ds64" is among the chunks where a test wants it.
+std::string Rf64Image(const std::vector<Chunk>& chunks, const std::string& form = "RF64");
 
 // Interleaved 16-bit samples, little-endian.
 std::string Samples16(const std::vector<std::int16_t>& samples);
