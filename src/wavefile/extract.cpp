@@ -205,7 +205,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W) {
   W.f.Reset();
   const std::uint64_t fileSize = W.f.Size();
   if (const int rc = CheckIO(kWhere, "WaveFile IOerror 101 Reset")) return rc;
-  W.FileSize = static_cast<std::uint32_t>(fileSize);
+  W.FileSize = fileSize;
 
   int result = 0;
   bool outOfRoom = false;

@@ -15,8 +15,6 @@ using namespace wavefile;
 namespace {
 
 constexpr std::uint32_t kIdJunk = FourCC("JUNK");
-constexpr std::uint32_t kIdDs64 = FourCC("ds64");
-constexpr std::uint32_t kIdRf64 = FourCC("RF64");
 // What a 32-bit length reads when "ds64" holds the true one.
 constexpr std::uint32_t kLengthInDs64 = 0xFFFFFFFF;
 
