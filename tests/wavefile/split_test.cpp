@@ -63,6 +63,30 @@ TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 7500});
 }
 
+// Parts of an RF64 source that fit are plain RIFF files, with their own room for "ds64";
+// the source's "ds64" is not carried into them.
+TEST_F(SplitTest, PartsOfAnRf64SourceThatFitArePlainWave) {
+  const std::string samples = Samples(2 * 3000);
+  const std::string bext = BextWithTimeReference("Lang", 7);
+  Put("long.wav", Rf64Image({{"ds64", Ds64Content(4 + 36 + 24 + 610 + 8 + samples.size(),
+                                                  samples.size(), 3000)},
+                             {"fmt ", kStereo},
+                             {"bext", bext},
+                             {"data", samples, 0xFFFFFFFF}}));
+  ASSERT_EQ(ReadWaveFile(W), 0) << testing::PrintToString(sink.Texts());
+  ASSERT_EQ(W.DataBlockSize, samples.size());
+
+  EXPECT_EQ(SplitWaveFile(W, 1000), 0);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(Get("long_1.wav"),
+            WrittenImage(kStereo, {{"bext", bext}}, samples.substr(0, 4000), W.DataOffset));
+  EXPECT_EQ(Get("long_2.wav"),
+            WrittenImage(kStereo, {{"bext", BextWithTimeReference("Lang", 1007)}},
+                         samples.substr(4000), W.DataOffset + 4000));
+  ExpectPeersRead(Native("long_1.wav"), {2, 44100, 1000});
+  ExpectPeersRead(Native("long_2.wav"), {2, 44100, 2000});
+}
+
 // Every part describes itself: its sample count, its time of day and its own cue points
 // with their labels, notes and texts.
 TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
