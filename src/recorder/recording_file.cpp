@@ -109,9 +109,9 @@ bool WFcreateFile(platform::BinFile& f) {
     CheckIO("function WFcreateFile", "WFwriteDataCHUNKempty");
     return false;
   }
-  // The 44 bytes must reach the disk now: a take that only looked started on a full disk
+  // The header must reach the disk now: a take that only looked started on a full disk
   // would lose every block and report each one.
-  f.Seek(44);
+  f.Seek(WFheaderBytes(format) + 8);
   if (const int code = platform::IOResult()) {
     ShowIOError("function WFcreateFile", "WFwriteHeaders", code);
     f.Close();
@@ -149,7 +149,8 @@ void WRrecordedTime() {
 namespace recorder {
 
 void CloseRecordingFile(std::uint32_t blocks) {
-  WFcloseFileOld(RecFile, kRecordingFormat.BlockBytes() * blocks);
+  WFcloseFileOld(RecFile, std::uint64_t{kRecordingFormat.BlockBytes()} * blocks,
+                 kRecordingFormat.BlockAlign());
 }
 
 }  // namespace recorder

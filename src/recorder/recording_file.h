@@ -15,8 +15,9 @@ extern std::atomic<std::uint32_t> BlocksWritten;
 
 namespace recorder {
 
-// The largest take: its data length still reads as a signed 32-bit count.
-inline constexpr std::uint32_t kMaxRecordingBlocks = kRecordingFormat.MaxBlocks();
+// The largest take: as many blocks as the counter holds (years of sound). A take past
+// 4 GiB is written as RF64.
+inline constexpr std::uint32_t kMaxRecordingBlocks = 0xFFFF'FFFFu;
 
 // Blocks of the current recording that did not reach the file (failed writes).
 extern std::atomic<std::uint32_t> BlocksNotWritten;

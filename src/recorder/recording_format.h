@@ -24,9 +24,6 @@ struct RecordingFormat {
   constexpr std::uint32_t BlockBytes() const { return framesPerBlock * BlockAlign(); }
   // What a silent block is filled with: 8-bit samples are unsigned around 128.
   constexpr std::uint8_t SilenceByte() const { return bitsPerSample == 8 ? 0x80 : 0x00; }
-  // The most blocks whose data length still reads as a signed 32-bit count, as players
-  // of such files read it.
-  constexpr std::uint32_t MaxBlocks() const { return 0x7FFF'FFFFu / BlockBytes(); }
 
   // The format header of the devices and of the file, at the rate the user chose.
   constexpr WAVEFORMATEX Header(std::uint32_t sampleRate) const {

@@ -21,12 +21,23 @@ constexpr std::uint32_t kIdAdtl = FourCC("adtl");
 constexpr std::uint32_t kIdLtxt = FourCC("ltxt");
 
 struct Cut {
-  std::uint32_t firstFrame;
-  std::uint32_t frameCount;
-  bool Holds(std::uint32_t frame) const {
+  std::uint64_t firstFrame;
+  std::uint64_t frameCount;
+  bool Holds(std::uint64_t frame) const {
     return frame >= firstFrame && frame - firstFrame < frameCount;
   }
+  // A frame of the source as a frame of this file; only for frames it holds, and those
+  // lie within the 32 bits of the cue point they came from.
+  std::uint32_t Shifted(std::uint64_t frame) const {
+    return static_cast<std::uint32_t>(frame - firstFrame);
+  }
 };
+
+// A 32-bit count of frames; one that needs more says so with all bits set, as "ds64"
+// then holds the true count.
+std::uint32_t Count32(std::uint64_t frames) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, 0xFFFFFFFF));
+}
 
 // What becomes of the cue points: the new frame of each one kept, by identifier, and the
 // identifiers of those that go.
@@ -46,7 +57,7 @@ void JudgeCuePoints(const RChunk& cue, const Cut& cut, CueFate& fate) {
     const std::uint32_t id = GetU32(point);
     const std::uint32_t frame = GetU32(point + 20);
     if (cut.Holds(frame))
-      fate.keptAt[id] = frame - cut.firstFrame;
+      fate.keptAt[id] = cut.Shifted(frame);
     else
       fate.removed.insert(id);
   }
@@ -65,9 +76,8 @@ std::optional<Bytes> CutCue(const RChunk& cue, const Cut& cut) {
     const std::uint32_t position = GetU32(point + 4);
     // The play-order position follows the sample offset; one that pointed outside the
     // file can only mean the point's own place.
-    PutU32(entry.data() + 4,
-           cut.Holds(position) ? position - cut.firstFrame : frame - cut.firstFrame);
-    PutU32(entry.data() + 20, frame - cut.firstFrame);
+    PutU32(entry.data() + 4, cut.Holds(position) ? cut.Shifted(position) : cut.Shifted(frame));
+    PutU32(entry.data() + 20, cut.Shifted(frame));
     out.insert(out.end(), entry.begin(), entry.end());
     ++kept;
   }
@@ -96,7 +106,7 @@ std::optional<Bytes> CutAdtl(const RChunk& list, const Cut& cut, const CueFate& 
       out.insert(out.end(), list.Data + pos, list.Data + end);
       const auto kept = cueId ? fate.keptAt.find(*cueId) : fate.keptAt.end();
       if (GetU32(list.Data + pos) == kIdLtxt && length >= 8 && kept != fate.keptAt.end()) {
-        const std::uint32_t room = cut.frameCount - kept->second;
+        const std::uint32_t room = Count32(cut.frameCount - kept->second);
         PutU32(out.data() + at + 12, std::min(GetU32(out.data() + at + 12), room));
       }
     }
@@ -113,7 +123,7 @@ bool IsAdtl(const RChunk& chunk) {
 
 }  // namespace
 
-CutChain::CutChain(pChunk source, std::uint32_t firstFrame, std::uint32_t frameCount) {
+CutChain::CutChain(pChunk source, std::uint64_t firstFrame, std::uint64_t frameCount) {
   const Cut cut{firstFrame, frameCount};
   CueFate fate;
   for (pChunk c = FirstpChunk(source); c; c = c->Next)
@@ -123,7 +133,7 @@ CutChain::CutChain(pChunk source, std::uint32_t firstFrame, std::uint32_t frameC
   for (pChunk c = FirstpChunk(source); c; c = c->Next) {
     std::optional<Bytes> content = Bytes(c->Data, c->Data + c->Size);
     if (c->ID == kIdFact && c->Size >= 4) {
-      PutU32(content->data(), frameCount);
+      PutU32(content->data(), Count32(frameCount));
     } else if (c->ID == kIdBext && c->Size >= kBextTimeReference + 8) {
       unsigned char* field = content->data() + kBextTimeReference;
       const std::uint64_t reference = GetU32(field) | std::uint64_t{GetU32(field + 4)} << 32;

@@ -159,7 +159,7 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
 }
 
 int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
-                 const std::string& NewName, std::uint32_t DataBytes, int ErrorCode) {
+                 const std::string& NewName, std::uint64_t DataBytes, int ErrorCode) {
   const int rc = ErrorCode == 0 ? WFcloseFile(W.f, DataBytes) : ErrorCode;
   if (rc != 0) CloseQuietly(W.f);
   platform::IOResult();  // a failure of the edit on the backup is already accounted for

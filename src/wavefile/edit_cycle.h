@@ -23,7 +23,7 @@ int SaveWaveFileSUB(RWave& W, const std::string& NewName);
 std::string NotEnoughRoomText(std::int64_t needed, std::int64_t available);
 // Finishes the new file (ErrorCode 0) or undoes the edit; the result of RenameBack.
 int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
-                 const std::string& NewName, std::uint32_t DataBytes, int ErrorCode);
+                 const std::string& NewName, std::uint64_t DataBytes, int ErrorCode);
 // 0: the edit stands; 3: undone; 1: the new file could not be deleted; 2: the backup
 // could not be renamed back.
 int RenameBack(RWave& W, const std::string& OldName, const std::string& NewName, int code);

@@ -43,13 +43,6 @@ std::string ChannelName(const RWave& W, unsigned channel) {
   return PathWithoutExt(W.FileName) + std::to_string(channel) + ".wav";
 }
 
-// The bytes the writer puts into a file for the chain.
-std::uint64_t ChainBytes(pChunk chain) {
-  std::uint64_t bytes = 0;
-  for (pChunk c = FirstpChunk(chain); c; c = c->Next) bytes += 8 + c->Size + (c->Size & 1);
-  return bytes;
-}
-
 // The box of a file that the extraction does not take; nothing when it takes it.
 std::optional<std::string> Refusal(const WAVEFORMATEX& hdr,
                                    const std::optional<SampleCoding>& coding) {
@@ -76,7 +69,7 @@ class MonoFiles {
         count_(count),
         frames_(source.DataBlockSize / source.Hdr.nBlockAlign),
         fileBytes_(WFheaderBytes(Mono(first).hdr, Mono(first).extension) +
-                   ChainBytes(source.ChunkChain) + 8 + frames_ * coding.bytes) {}
+                   WFchainBytes(source.ChunkChain) + 8 + frames_ * coding.bytes) {}
   MonoFiles(const MonoFiles&) = delete;
   MonoFiles& operator=(const MonoFiles&) = delete;
   // Whatever is not complete when the extraction ends is not left behind.
@@ -164,8 +157,7 @@ class MonoFiles {
 
   // Fixes the lengths of every file and closes it; 0 or the first failure's code.
   int Finish() {
-    // frames_ whole frames of the source's DataBlockSize bytes: the share fits in 32 bits.
-    const auto dataBytes = static_cast<std::uint32_t>(frames_ * coding_.bytes);
+    const std::uint64_t dataBytes = frames_ * coding_.bytes;
     for (; complete_ < files_.size(); ++complete_)
       if (const int rc = WFcloseFile(*files_[complete_], dataBytes)) return rc;
     return 0;
@@ -221,7 +213,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
   W.f.Reset();
   const std::uint64_t fileSize = W.f.Size();
   if (const int rc = CheckIO(kWhere, "WaveFile IOerror 101 Reset")) return rc;
-  W.FileSize = static_cast<std::uint32_t>(fileSize);
+  W.FileSize = fileSize;
 
   // Every pass reads the whole sample data once.
   const std::uint64_t passes = (hdr.nChannels + kFilesPerPass - 1) / kFilesPerPass;

@@ -33,10 +33,9 @@ std::string PartName(const RWave& W, int number) {
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
 // So is a part whose copy was stopped by `progress`. True when the part was written.
-bool WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byteCount,
+bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byteCount,
                EditProgressCount& progress) {
   RWave P;
-  P.DataBlockSize = byteCount;
   P.FileName = PartName(W, number);
   const bool emptied = StartDerivedFile(P.FileName, W.FileName);
   P.f.Assign(P.FileName);
@@ -49,13 +48,17 @@ bool WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
     return false;
   }
 
-  if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension) != 0) {
+  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
+  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
+  // The part's samples start where they stand within a page of the source: the kernel
+  // then copies whole pages, or shares them on file systems that can.
+  const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
+                                                std::uint64_t{W.DataOffset} + firstByte);
+  if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension, junk) != 0) {
     platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
     DiscardDerivedFile(P.f, true);
     return false;
   }
-  const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
-  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
   int rc = chain.Chain() ? WFwriteCHUNKchain(P.f, chain.Chain()) : 0;
   if (rc == 0) rc = WFwriteDataCHUNKempty(P.f);
   if (rc == 0) {
@@ -63,8 +66,8 @@ bool WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
       // After a failed first part the source stands wherever its copy stopped.
       W.f.Seek(std::uint64_t{W.DataOffset} + firstByte);
       // A failure stays pending; the first check of WFcloseFile reports it.
-      for (std::uint32_t copied = 0; copied < byteCount && !platform::IoStatusPending();) {
-        const std::uint32_t count = std::min(kCopyBlockBytes, byteCount - copied);
+      for (std::uint64_t copied = 0; copied < byteCount && !platform::IoStatusPending();) {
+        const std::uint64_t count = std::min<std::uint64_t>(kCopyBlockBytes, byteCount - copied);
         W.f.CopyTo(P.f, count);
         copied += count;
         if (!platform::IoStatusPending() && !progress.Advance(count)) {
@@ -73,7 +76,7 @@ bool WritePart(RWave& W, int number, std::uint32_t firstByte, std::uint32_t byte
         }
       }
     }
-    rc = WFcloseFile(P.f, P.DataBlockSize);
+    rc = WFcloseFile(P.f, byteCount);
   }
   if (rc != 0) DiscardDerivedFile(P.f, true);
   return rc == 0;
@@ -96,7 +99,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const EditProgress& progress
   if (RefuseUnknownFormat(W)) return -1;
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   // Without a frame size there are no frames, so every position is refused.
-  const std::uint32_t frames = blockAlign == 0 ? 0 : W.DataBlockSize / blockAlign;
+  const std::uint64_t frames = blockAlign == 0 ? 0 : std::uint64_t{W.DataBlockSize} / blockAlign;
   if (SplitPos >= frames) {
     platform::Messages().ShowMessage("SplitPos > W.DataBlockSize\r\t" + std::to_string(frames) +
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
@@ -104,7 +107,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const EditProgress& progress
   }
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
-  const auto firstBytes = static_cast<std::uint32_t>(std::uint64_t{SplitPos} * blockAlign);
+  const std::uint64_t firstBytes = std::uint64_t{SplitPos} * blockAlign;
 
   W.f.Assign(W.FileName);
   W.f.Reset();

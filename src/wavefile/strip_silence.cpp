@@ -74,16 +74,17 @@ struct Scan {
 };
 
 // The first byte to keep; false on a read failure.
-bool FindStart(Scan& s, std::uint32_t threshold, std::uint32_t& start) {
+bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start) {
   double limit = MagnitudeOf16BitSteps(10 * std::uint64_t{threshold});
   start = 0;
-  const std::uint32_t size = s.W.DataBlockSize;
-  for (std::uint32_t blockPos = 0; blockPos < size;) {
-    const std::uint32_t count = std::min(s.layout.blockBytes(), size - blockPos);
+  const std::uint64_t size = s.W.DataBlockSize;
+  for (std::uint64_t blockPos = 0; blockPos < size;) {
+    const auto count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(s.layout.blockBytes(), size - blockPos));
     if (!s.Read(count)) return false;
     const std::uint32_t samples = count / s.layout.frameBytes * s.layout.samplesPerFrame;
     const auto frameOffset = [&](std::uint32_t sample) {
-      return blockPos + sample / s.layout.samplesPerFrame * s.layout.frameBytes;
+      return blockPos + std::uint64_t{sample / s.layout.samplesPerFrame} * s.layout.frameBytes;
     };
     const std::vector<double>& m = s.magnitude;
     for (std::uint32_t k = 0; k < samples; ++k) {
@@ -103,16 +104,16 @@ bool FindStart(Scan& s, std::uint32_t threshold, std::uint32_t& start) {
 
 // One or two channels: blocks aligned to the end of the data; the first block and the
 // first samples of each block are not looked at.
-bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
+bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
   const double limit = MagnitudeOf16BitSteps(threshold);
-  const std::uint32_t size = s.W.DataBlockSize;
+  const std::uint64_t size = s.W.DataBlockSize;
   const std::uint32_t blockBytes = s.layout.blockBytes();
   const std::uint32_t lastFrame = s.layout.blockFrames - 1;
   const std::vector<double>& m = s.magnitude;
   end = size;
   if (size < blockBytes) return true;
-  for (std::uint32_t blockPos = size - blockBytes; blockPos >= blockBytes; blockPos -= blockBytes) {
-    s.old.Seek(static_cast<std::uint64_t>(s.W.DataOffset) + blockPos);
+  for (std::uint64_t blockPos = size - blockBytes; blockPos >= blockBytes; blockPos -= blockBytes) {
+    s.old.Seek(std::uint64_t{s.W.DataOffset} + blockPos);
     if (Failed("Seek")) return false;
     if (!s.Read(blockBytes)) return false;
     if (s.layout.samplesPerFrame == 1) {
@@ -135,17 +136,18 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
 }
 
 // More channels: whole frames, every block down to the start of the data.
-bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
+bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
   const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint32_t frameBytes = s.layout.frameBytes;
   const std::uint32_t framesPerBlock = s.layout.blockFrames;
   end = s.W.DataBlockSize;
-  for (std::uint32_t endFrame = s.W.DataBlockSize / frameBytes; endFrame > 0;) {
-    const std::uint32_t startFrame = endFrame > framesPerBlock ? endFrame - framesPerBlock : 0;
-    s.old.Seek(static_cast<std::uint64_t>(s.W.DataOffset) + startFrame * frameBytes);
+  for (std::uint64_t endFrame = s.W.DataBlockSize / frameBytes; endFrame > 0;) {
+    const std::uint64_t startFrame = endFrame > framesPerBlock ? endFrame - framesPerBlock : 0;
+    const auto frames = static_cast<std::uint32_t>(endFrame - startFrame);
+    s.old.Seek(std::uint64_t{s.W.DataOffset} + startFrame * frameBytes);
     if (Failed("Seek")) return false;
-    if (!s.Read((endFrame - startFrame) * frameBytes)) return false;
-    for (std::uint32_t frame = endFrame - startFrame; frame-- > 0;) {
+    if (!s.Read(frames * frameBytes)) return false;
+    for (std::uint32_t frame = frames; frame-- > 0;) {
       for (std::uint32_t c = s.layout.samplesPerFrame; c-- > 0;) {
         if (s.magnitude[frame * s.layout.samplesPerFrame + c] > limit) {
           end = (startFrame + frame + 1) * frameBytes;
@@ -159,20 +161,25 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint32_t& end) {
 }
 
 // The new file got the source's chain before the scan; now that the kept frames are
-// known, its frame-counting chunks are written again to describe this file.
-bool RewriteChain(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
+// known, its frame-counting chunks are written again to describe this file, behind room
+// for "ds64" that puts its first sample where the source's stands within a page: the
+// kernel then copies whole pages.
+bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
   const std::uint32_t frame = s.layout.frameBytes;
   CutChain chain(W.ChunkChain, start / frame, (end - start) / frame);
-  W.f.Seek(WFheaderBytes(W.Hdr, W.FmtExtension));
+  const std::uint32_t junk =
+      WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(), std::uint64_t{W.DataOffset} + start);
+  W.f.Seek(0);
   if (Failed("Seek")) return false;
+  if (WFwriteHeader(W.f, W.Hdr, W.FmtExtension, junk) != 0) return false;
   if (chain.Chain() && WFwriteCHUNKchain(W.f, chain.Chain()) != 0) return false;
   if (WFwriteDataCHUNKempty(W.f) != 0) return false;
   W.f.Truncate();  // a chain that lost cue points is shorter than the one it replaces
   return !Failed("Truncate");
 }
 
-bool CopyRange(Scan& s, std::uint32_t start, std::uint32_t end, RWave& W) {
-  s.old.Seek(static_cast<std::uint64_t>(W.DataOffset) + start);
+bool CopyRange(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
+  s.old.Seek(std::uint64_t{W.DataOffset} + start);
   if (Failed("Seek")) return false;
   for (std::uint32_t pos = start; pos < end;) {
     const std::uint32_t count = std::min(kCopyBlockBytes, end - pos);
@@ -205,8 +212,8 @@ int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress
   scan.block.resize(scan.layout.blockBytes());
   scan.magnitude.resize(scan.layout.blockFrames * scan.layout.samplesPerFrame);
   int error = 0;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
   const bool scanned = FindStart(scan, Threshold, start) &&
                        (scan.layout.multichannel ? FindEndMultichannel(scan, Threshold, end)
                                                  : FindEndMonoStereo(scan, Threshold, end));

@@ -14,6 +14,10 @@ using namespace wavefile;
 
 namespace {
 
+constexpr std::uint32_t kIdJunk = FourCC("JUNK");
+// What a 32-bit length reads when "ds64" holds the true one.
+constexpr std::uint32_t kLengthInDs64 = 0xFFFFFFFF;
+
 std::size_t ExtensionBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
   // Only an extensible format needs its extension.
   if (Hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return 0;
@@ -28,36 +32,79 @@ std::uint32_t FmtBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>
              : static_cast<std::uint32_t>(kWaveFormatExBytes + ExtensionBytes(Hdr, extension));
 }
 
+// Each file gets its own room for "ds64"; one carried over from a source would only pile
+// up with every edit.
+bool CarriedOn(const RChunk& chunk) {
+  return chunk.ID != kIdJunk && chunk.ID != kIdDs64;
+}
+
+void PutU64(unsigned char* p, std::uint64_t v) {
+  PutU32(p, static_cast<std::uint32_t>(v));
+  PutU32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+// The content of "ds64" without a table, in `room` bytes (the rest zero).
+std::vector<unsigned char> Ds64Content(std::uint32_t room, std::uint64_t riffSize,
+                                       std::uint64_t dataSize, std::uint64_t sampleCount) {
+  std::vector<unsigned char> content(room, 0);
+  PutU64(content.data(), riffSize);
+  PutU64(content.data() + 8, dataSize);
+  PutU64(content.data() + 16, sampleCount);
+  PutU32(content.data() + 24, 0);  // no table of other chunk sizes
+  return content;
+}
+
 }  // namespace
 
-std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension) {
+std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr, const std::vector<unsigned char>& extension,
+                            std::uint32_t junkBytes) {
   const std::uint32_t fmtSize = FmtBytes(Hdr, extension);
-  return 20 + fmtSize + (fmtSize & 1);
+  return 12 + 8 + junkBytes + 8 + fmtSize + (fmtSize & 1);
+}
+
+std::uint64_t WFchainBytes(pChunk chain) {
+  std::uint64_t bytes = 0;
+  for (pChunk c = FirstpChunk(chain); c; c = c->Next)
+    if (CarriedOn(*c)) bytes += 8 + std::uint64_t{c->Size} + (c->Size & 1);
+  return bytes;
+}
+
+std::uint32_t WFalignedJunkBytes(const WAVEFORMATEX& Hdr,
+                                 const std::vector<unsigned char>& extension, pChunk chain,
+                                 std::uint64_t sourceOffset) {
+  const std::uint64_t dataStart = WFheaderBytes(Hdr, extension) + WFchainBytes(chain) + 8;
+  const auto extra = static_cast<std::uint32_t>(
+      (sourceOffset + kCopyPageBytes - dataStart % kCopyPageBytes) % kCopyPageBytes);
+  // Chunks take even room; an odd distance cannot be bridged.
+  return (extra & 1) ? kDs64Bytes : kDs64Bytes + extra;
 }
 
 int WFwriteHeader(platform::BinFile& f, const WAVEFORMATEX& Hdr,
-                  const std::vector<unsigned char>& extension) {
+                  const std::vector<unsigned char>& extension, std::uint32_t junkBytes) {
   const std::size_t extensionSize = ExtensionBytes(Hdr, extension);
   const std::uint32_t fmtSize = FmtBytes(Hdr, extension);
-  const std::uint32_t fmtPad = fmtSize & 1;
+  junkBytes = std::max(junkBytes, kDs64Bytes) + (junkBytes & 1);
 
-  std::vector<unsigned char> block(WFheaderBytes(Hdr, extension), 0);
+  std::vector<unsigned char> block(WFheaderBytes(Hdr, extension, junkBytes), 0);
   unsigned char* p = block.data();
   PutU32(p, kIdRiff);
   // As long as a file without chunks and samples, minus 8; fixed when the file is closed.
-  PutU32(p + 4, 4 + 8 + fmtSize + fmtPad + 8);
+  PutU32(p + 4, static_cast<std::uint32_t>(block.size() + 8 - 8));
   PutU32(p + 8, kIdWave);
-  PutU32(p + 12, kIdFmt);
-  PutU32(p + 16, fmtSize);
-  PutU16(p + 20, Hdr.wFormatTag);
-  PutU16(p + 22, Hdr.nChannels);
-  PutU32(p + 24, Hdr.nSamplesPerSec);
-  PutU32(p + 28, Hdr.nSamplesPerSec * Hdr.nBlockAlign);
-  PutU16(p + 32, Hdr.nBlockAlign);
-  PutU16(p + 34, Hdr.wBitsPerSample);
+  PutU32(p + 12, kIdJunk);
+  PutU32(p + 16, junkBytes);
+  p += 20 + junkBytes;
+  PutU32(p, kIdFmt);
+  PutU32(p + 4, fmtSize);
+  PutU16(p + 8, Hdr.wFormatTag);
+  PutU16(p + 10, Hdr.nChannels);
+  PutU32(p + 12, Hdr.nSamplesPerSec);
+  PutU32(p + 16, Hdr.nSamplesPerSec * Hdr.nBlockAlign);
+  PutU16(p + 20, Hdr.nBlockAlign);
+  PutU16(p + 22, Hdr.wBitsPerSample);
   if (fmtSize > 16) {
-    PutU16(p + 36, static_cast<std::uint16_t>(extensionSize));
-    std::copy_n(extension.begin(), extensionSize, p + 38);
+    PutU16(p + 24, static_cast<std::uint16_t>(extensionSize));
+    std::copy_n(extension.begin(), extensionSize, p + 26);
   }
   f.Write(block.data(), block.size());
   const int rc = platform::IOResult();
@@ -73,23 +120,37 @@ int WFwriteDataCHUNKempty(platform::BinFile& f) {
   return CheckIO("function WFwriteDataCHUNKempty", "BlockWrite");
 }
 
-bool WFcloseFileOld(platform::BinFile& f, std::uint32_t dataSize) {
+bool WFcloseFileOld(platform::BinFile& f, std::uint64_t dataSize, std::uint16_t blockAlign) {
   const char* const where = "function WFcloseFileOld";
-  // Where a 16-byte "fmt " and the "data" header that follows it put the two lengths.
-  constexpr std::uint32_t kRiffLengthAt = 4;
-  constexpr std::uint32_t kDataLengthAt = 40;
+  // Where a 16-byte "fmt " behind the room for "ds64", and the "data" header that follows
+  // it, put the lengths.
+  constexpr std::uint32_t kJunkAt = 12;
+  constexpr std::uint32_t kDataLengthAt = kJunkAt + 8 + kDs64Bytes + 8 + 16 + 4;
   constexpr std::uint32_t kHeaderBytes = kDataLengthAt + 4;
-  unsigned char u32[4];
-  f.Seek(kRiffLengthAt);
-  CheckIO(where, "seek");
-  PutU32(u32, dataSize + (kHeaderBytes - 8));
-  f.Write(u32, 4);
-  CheckIO(where, "BlockWrite");
-  f.Seek(kDataLengthAt);
-  CheckIO(where, "seek");
-  PutU32(u32, dataSize);
-  f.Write(u32, 4);
-  CheckIO(where, "BlockWrite");
+  const std::uint64_t riffSize = dataSize + (dataSize & 1) + (kHeaderBytes - 8);
+  const bool rf64 = riffSize > kLengthInDs64;
+  unsigned char u32[8];
+  const auto put = [&](std::uint64_t at, std::uint32_t a, std::uint32_t b, std::size_t count) {
+    f.Seek(at);
+    CheckIO(where, "seek");
+    PutU32(u32, a);
+    PutU32(u32 + 4, b);
+    f.Write(u32, count);
+    CheckIO(where, "BlockWrite");
+  };
+  if (dataSize & 1) put(kHeaderBytes + dataSize, 0, 0, 1);
+  if (rf64) {
+    put(0, kIdRf64, kLengthInDs64, 8);
+    const std::vector<unsigned char> ds64 =
+        Ds64Content(kDs64Bytes, riffSize, dataSize, blockAlign == 0 ? 0 : dataSize / blockAlign);
+    put(kJunkAt, kIdDs64, kDs64Bytes, 8);
+    f.Write(ds64.data(), ds64.size());
+    CheckIO(where, "BlockWrite");
+    put(kDataLengthAt, kLengthInDs64, 0, 4);
+  } else {
+    put(4, static_cast<std::uint32_t>(riffSize), 0, 4);
+    put(kDataLengthAt, static_cast<std::uint32_t>(dataSize), 0, 4);
+  }
   f.Close();
   CheckIO(where, "CloseFile");
   return true;
@@ -115,13 +176,14 @@ int WFwriteCHUNKchain(platform::BinFile& f, pChunk chain) {
   if (!chain) return -1;
   int result = 0;
   for (pChunk chunk = FirstpChunk(chain); chunk; chunk = chunk->Next) {
+    if (!CarriedOn(*chunk)) continue;
     const int rc = WFwriteCHUNK(f, chunk);
     if (result == 0) result = rc;
   }
   return result;
 }
 
-int WFcloseFile(platform::BinFile& f, std::uint32_t DataBlockSize) {
+int WFcloseFile(platform::BinFile& f, std::uint64_t DataBlockSize) {
   const char* const where = "function WFcloseFile";
   std::uint64_t length = f.Size();
   if (length & 1) {
@@ -133,26 +195,70 @@ int WFcloseFile(platform::BinFile& f, std::uint32_t DataBlockSize) {
   }
   f.Seek(4);
   if (const int rc = CheckIO(where, "seek Data 1")) return rc;
-  unsigned char u32[4];
-  PutU32(u32, static_cast<std::uint32_t>(length - 8));
-  f.Write(u32, 4);
-  if (const int rc = CheckIO(where, "BlockWrite d, SizeOf( d)")) return rc;
-  f.Seek(12);
-  if (const int rc = CheckIO(where, "seek Data 2")) return rc;
-  f.Read(u32, 4);
-  if (const int rc = CheckIO(where, "BlockRead")) return rc;
-  while (GetU32(u32) != kIdData) {
-    f.Read(u32, 4);
-    if (const int rc = CheckIO(where, "BlockRead offset")) return rc;
-    const std::uint32_t chunkSize = GetU32(u32);
-    f.Seek(f.Position() + chunkSize + (chunkSize & 1));
+  const std::uint64_t riffSize = length - 8;
+  const bool rf64 = riffSize > kLengthInDs64 || DataBlockSize > kLengthInDs64;
+
+  // The walk to "data", noting the room for "ds64" and the frame size on the way.
+  std::uint64_t junkAt = 0;
+  std::uint32_t junkSize = 0;
+  std::uint16_t blockAlign = 0;
+  std::uint64_t at = 12;
+  unsigned char header[8];
+  for (;;) {
+    f.Seek(at);
     if (const int rc = CheckIO(where, "seek Data 3")) return rc;
-    f.Read(u32, 4);
+    f.Read(header, 8);
     if (const int rc = CheckIO(where, "BlockRead chunk")) return rc;
+    const std::uint32_t id = GetU32(header);
+    const std::uint32_t size = GetU32(header + 4);
+    if (id == kIdData) break;
+    if (id == kIdJunk && junkAt == 0) {
+      junkAt = at;
+      junkSize = size;
+    }
+    if (id == kIdFmt && size >= 14) {
+      unsigned char fmt[14];
+      f.Read(fmt, sizeof fmt);
+      if (const int rc = CheckIO(where, "BlockRead offset")) return rc;
+      blockAlign = GetU16(fmt + 12);
+    }
+    at += 8 + std::uint64_t{size} + (size & 1);
   }
-  PutU32(u32, DataBlockSize);
-  f.Write(u32, 4);
-  if (const int rc = CheckIO(where, "BlockWrite DataBlockSize")) return rc;
+  const std::uint64_t dataLengthAt = at + 4;
+
+  unsigned char u32[4];
+  const auto writeAt = [&](std::uint64_t position, const unsigned char* bytes, std::size_t count,
+                           const char* step) {
+    f.Seek(position);
+    f.Write(bytes, count);
+    return CheckIO(where, step);
+  };
+  if (rf64) {
+    // Only a file that set room aside right behind "WAVE" can become RF64 in place.
+    if (junkAt != 12 || junkSize < kDs64Bytes) {
+      ShowIOErrorText(where, "ds64", -1,
+                      "Die Datei ist größer als 4 GiB, hat aber keinen Platz für die 64-Bit-"
+                      "Längen (\"ds64\") am Anfang.");
+      return -1;
+    }
+    unsigned char riff[8];
+    PutU32(riff, kIdRf64);
+    PutU32(riff + 4, kLengthInDs64);
+    if (const int rc = writeAt(0, riff, 8, "BlockWrite d, SizeOf( d)")) return rc;
+    std::vector<unsigned char> ds64(8);
+    PutU32(ds64.data(), kIdDs64);
+    PutU32(ds64.data() + 4, junkSize);
+    const std::vector<unsigned char> content = Ds64Content(
+        junkSize, riffSize, DataBlockSize, blockAlign == 0 ? 0 : DataBlockSize / blockAlign);
+    ds64.insert(ds64.end(), content.begin(), content.end());
+    if (const int rc = writeAt(junkAt, ds64.data(), ds64.size(), "BlockWrite ds64")) return rc;
+    PutU32(u32, kLengthInDs64);
+  } else {
+    PutU32(u32, static_cast<std::uint32_t>(riffSize));
+    if (const int rc = writeAt(4, u32, 4, "BlockWrite d, SizeOf( d)")) return rc;
+    PutU32(u32, static_cast<std::uint32_t>(DataBlockSize));
+  }
+  if (const int rc = writeAt(dataLengthAt, u32, 4, "BlockWrite DataBlockSize")) return rc;
   f.Close();
   return CheckIO(where, "closeFile");
 }

@@ -1,7 +1,8 @@
 // Benchmarks of the edits on large files, each timed against `cp` of the same file in the
 // same run (warm page cache); the ratio is what matters. All three edits work on the same
 // six-channel 16-bit file, the kind that extraction is for; extraction also on a 24-bit
-// eight-channel file, as field recorders write them.
+// eight-channel file, as field recorders write them, strip and split on a 24-bit stereo
+// one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -105,8 +106,9 @@ void BM_StripSilence(benchmark::State& state) {
 }
 
 void BM_SplitWaveFile(benchmark::State& state) {
-  RunAgainstCp(state, kChannels,
-               [](RWave& W) { return SplitWaveFile(W, W.DataBlockSize / W.Hdr.nBlockAlign / 2); });
+  RunAgainstCp(state, kChannels, [](RWave& W) {
+    return SplitWaveFile(W, static_cast<std::uint32_t>(W.DataBlockSize / W.Hdr.nBlockAlign / 2));
+  });
 }
 
 void BM_ExtractToMono(benchmark::State& state) {
@@ -116,6 +118,23 @@ void BM_ExtractToMono(benchmark::State& state) {
 void BM_ExtractToMono24Bit8Channels(benchmark::State& state) {
   RunAgainstCp(
       state, 8, [](RWave& W) { return WFextractClosedMultichannelFileToMono(W); }, 24);
+}
+
+// 24-bit stereo: the silence before the tone is not a whole number of pages, so the copy
+// runs at page speed only when the output's samples start at the same place in a page.
+void BM_StripSilence24BitStereo(benchmark::State& state) {
+  RunAgainstCp(
+      state, 2, [](RWave& W) { return StripSilence(W, 24); }, 24);
+}
+
+void BM_SplitWaveFile24BitStereo(benchmark::State& state) {
+  RunAgainstCp(
+      state, 2,
+      [](RWave& W) {
+        return SplitWaveFile(
+            W, static_cast<std::uint32_t>(W.DataBlockSize / W.Hdr.nBlockAlign / 2 + 1));
+      },
+      24);
 }
 
 BENCHMARK(BM_StripSilence)
@@ -137,6 +156,16 @@ BENCHMARK(BM_ExtractToMono)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_StripSilence24BitStereo)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitWaveFile24BitStereo)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractToMono24Bit8Channels)
     ->Arg(1024)
     ->UseManualTime()

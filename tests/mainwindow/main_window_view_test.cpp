@@ -328,8 +328,8 @@ TEST_F(ViewTest, AViewWiderThanThePagePagesWithoutAGapAndSplitsAtTheShownFrame) 
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(1100, 20));
   EXPECT_FALSE(NativeExists(Native("take_1.wav")));
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(10, 20));
-  EXPECT_EQ(ReadNative(Native("take_1.wav")).size(), 44 + 4 * (1024 + 10u));
-  EXPECT_EQ(ReadNative(Native("take_2.wav")).size(), 44 + 4 * (frames - 1034u));
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_1.wav"))).size(), 4 * (1024 + 10u));
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_2.wav"))).size(), 4 * (frames - 1034u));
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
@@ -390,8 +390,8 @@ TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {
   sound.ClearCalls();
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
   const std::uint64_t firstFrames = width + 5;
-  EXPECT_EQ(ReadNative(Native("take_1.wav")).size(), 44 + 4 * firstFrames);
-  EXPECT_EQ(ReadNative(Native("take_2.wav")).size(), 44 + 4 * (frames - firstFrames));
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_1.wav"))).size(), 4 * firstFrames);
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_2.wav"))).size(), 4 * (frames - firstFrames));
   EXPECT_EQ(ListCaptions(), (QStringList{"quad.wav", "take.wav", "take_1.wav", "take_2.wav"}));
   ASSERT_NE(w.ListView->currentItem(), nullptr);
   EXPECT_EQ(w.ListView->currentItem()->text(), "take.wav");

@@ -313,7 +313,9 @@ TEST_F(PlaybackTest, CtrlMStripsTheFileAndShowsItAsItIsNow) {
   EXPECT_EQ(sound.Calls().back().kind, Kind::StopAll);
   EXPECT_FALSE(sound.IsPlaying());
   const auto size = std::filesystem::file_size(Native("quiet.wav"));
-  ASSERT_LT(size, QuietEnds().size()) << "nothing was stripped";
+  ASSERT_LT(testing_support::DataChunkOf(testing_support::ReadNative(Native("quiet.wav"))).size(),
+            4800u)
+      << "nothing was stripped";
   EXPECT_EQ(Record().FileSize, size);
   EXPECT_LT(Record().DataBlockSize, 4800u);
   EXPECT_TRUE(PanelTexts().join(' ').contains(QString::number(size) + " Bytes"))

@@ -73,8 +73,8 @@ TEST_F(RecorderTest, BuffersReturnedAfterTheInputClosedAreNeitherWrittenMeasured
   EXPECT_EQ(RecState.LevelLeft, 123);
   EXPECT_EQ(RecState.MaxLeft, 124);
   const std::string file = File();
-  EXPECT_EQ(file.size(), 44u + 3 * 7680);
-  EXPECT_EQ(U32At(file, 40), 3u * 7680);
+  EXPECT_EQ(file.size(), kTakeHeaderBytes + 3 * 7680);
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), 3u * 7680);
   EXPECT_EQ(devices.WrittenBlockCount(), 30u + 3u);  // nothing went to the monitor either
   EXPECT_THAT(notify.Events(), ElementsAre(958, 955, 959));
 }
@@ -196,7 +196,7 @@ TEST_F(RecorderTest, BuffersThatComeBackOutOfOrderEndTheTakeAndAreReportedOnce) 
       EXPECT_EQ(blocks[0], InputBlock(-1));
       for (int k = 0; k < 3; ++k) EXPECT_EQ(blocks[static_cast<std::size_t>(k) + 1], InputBlock(k));
       EXPECT_EQ(U32At(file, 4), file.size() - 8);
-      EXPECT_EQ(U32At(file, 40), file.size() - 44);
+      EXPECT_EQ(U32At(file, kTakeDataLengthAt), file.size() - kTakeHeaderBytes);
     }
     EXPECT_THAT(notify.ParamsOf(recorder::kNotifyBuffersOutOfOrder),
                 ElementsAre(recording ? 1u : 0u));
@@ -211,7 +211,7 @@ TEST_F(RecorderTest, BuffersThatComeBackOutOfOrderEndTheTakeAndAreReportedOnce) 
   ASSERT_EQ(WRstartRecording(), 0);
   Step(3);
   ASSERT_EQ(WRstopRecording(), 0);
-  EXPECT_EQ(File().size(), 44u + 3 * 7680);
+  EXPECT_EQ(File().size(), kTakeHeaderBytes + 3 * 7680);
   EXPECT_THAT(notify.Events(), ElementsAre(958, 955));
   WRcloseWaveIn();
   WRcloseWaveOut();

@@ -25,6 +25,10 @@ using namespace recorder_test;
 
 namespace {
 
+// RIFF, "JUNK" with room for "ds64", a 16-byte "fmt " and the "data" header.
+constexpr std::size_t kTakeHeaderBytes = 80;
+constexpr std::size_t kTakeDataLengthAt = kTakeHeaderBytes - 4;
+
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i)
@@ -82,10 +86,10 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   EXPECT_EQ(f.RecordButton->text(), "&Record");
   // The take is kept, with the lengths of what reached it.
   const std::string take = testing_support::ReadNative(drive.nativePath("New WaveFile.wav"));
-  ASSERT_GE(take.size(), 44u + 25 * 7680);
-  EXPECT_EQ((take.size() - 44) % 7680, 0u);
+  ASSERT_GE(take.size(), kTakeHeaderBytes + 25 * 7680);
+  EXPECT_EQ((take.size() - kTakeHeaderBytes) % 7680, 0u);
   EXPECT_EQ(U32At(take, 4), take.size() - 8);
-  EXPECT_EQ(U32At(take, 40), take.size() - 44);
+  EXPECT_EQ(U32At(take, kTakeDataLengthAt), take.size() - kTakeHeaderBytes);
 
   // The user switches on again until the sound system has the server back (Qt's back end
   // gets in touch again about 3 s after it lost it); then the next take records.
@@ -102,7 +106,7 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);
   f.RecordButton->click();
   EXPECT_GE(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
-            44u + 25 * 7680);
+            kTakeHeaderBytes + 25 * 7680);
   EXPECT_EQ(sink.Texts().size(), 1u);
   f.ButtonClose->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -166,7 +166,7 @@ TEST_F(RecordFormTest, TheWindowFollowsItsStateTable) {
   f.PlayButton->click();
   ASSERT_THAT(player.StartedPaths(), ::testing::ElementsAre("C:\\New WaveFile.wav"));
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile.wav")).size(),
-            44u + 25 * 7680);
+            kTakeHeaderBytes + 25 * 7680);
   EXPECT_EQ(LookOf(f), (Look{false, "Ausschalten", true, false, "&Record", true, "&Stop"}));
   player.AdvanceTime(std::chrono::seconds(2));
   EXPECT_EQ_SOON(f.PlayButton->text(), QString("Play"));
@@ -198,9 +198,9 @@ TEST_F(RecordFormTest, EveryRecordingIsANewTakeAndPlayPlaysTheLast) {
   }
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile.wav")), "earlier take");
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 2.wav")).size(),
-            44u + 2 * 7680);
+            kTakeHeaderBytes + 2 * 7680);
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 3.wav")).size(),
-            44u + 2 * 7680);
+            kTakeHeaderBytes + 2 * 7680);
   EXPECT_EQ(f.windowTitle(), "Recorder - New WaveFile 3.wav");
   f.PlayButton->click();
   EXPECT_THAT(player.StartedPaths(), ::testing::ElementsAre("C:\\New WaveFile 3.wav"));
@@ -408,9 +408,9 @@ TEST_F(RecordFormTest, AnInputThatCannotGoOnEndsTheTakeAndTheWindowSaysSoOnce) {
     EXPECT_EQ(sink.Texts().back(), c.box);
     // The take is kept with its true lengths.
     const std::string take = testing_support::ReadNative(drive.nativePath(c.take));
-    ASSERT_EQ(take.size(), 44u + c.blocksKept * 7680);
+    ASSERT_EQ(take.size(), kTakeHeaderBytes + c.blocksKept * 7680);
     EXPECT_EQ(U32At(take, 4), take.size() - 8);
-    EXPECT_EQ(U32At(take, 40), take.size() - 44);
+    EXPECT_EQ(U32At(take, kTakeDataLengthAt), take.size() - kTakeHeaderBytes);
     QTest::qWait(600);
     EXPECT_EQ(sink.Texts().size(), boxesBefore + 1);
 
@@ -420,7 +420,8 @@ TEST_F(RecordFormTest, AnInputThatCannotGoOnEndsTheTakeAndTheWindowSaysSoOnce) {
     f.RecordButton->click();
     Run(3);
     f.RecordButton->click();
-    EXPECT_EQ(testing_support::ReadNative(drive.nativePath(c.nextTake)).size(), 44u + 3 * 7680);
+    EXPECT_EQ(testing_support::ReadNative(drive.nativePath(c.nextTake)).size(),
+              kTakeHeaderBytes + 3 * 7680);
     f.ButtonClose->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -452,7 +453,7 @@ TEST_F(RecordFormTest, ClosingSwitchesOffStopsTheRecordingAndEndsTheWorker) {
   }
   // The last take is complete.
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("New WaveFile 3.wav")).size(),
-            44u + 2 * 7680);
+            kTakeHeaderBytes + 2 * 7680);
 }
 
 }  // namespace

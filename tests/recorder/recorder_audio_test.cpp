@@ -100,11 +100,11 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   const std::vector<std::int16_t> monitored = capture.Finish();
 
   const std::string file = ReadTake(drive);
-  ASSERT_EQ(file.size(), 44u + 7680ull * blocks);
-  EXPECT_EQ(U32At(file, 40), 7680u * blocks);
-  EXPECT_EQ(U32At(file, 24), static_cast<std::uint32_t>(FeedRate()));
-  std::vector<std::int16_t> samples((file.size() - 44) / 2);
-  std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
+  ASSERT_EQ(file.size(), kTakeHeaderBytes + 7680ull * blocks);
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), 7680u * blocks);
+  EXPECT_EQ(U32At(file, 60), static_cast<std::uint32_t>(FeedRate()));  // "fmt "'s sample rate
+  std::vector<std::int16_t> samples((file.size() - kTakeHeaderBytes) / 2);
+  std::memcpy(samples.data(), file.data() + kTakeHeaderBytes, samples.size() * 2);
   const Continuity recorded = CheckCounter(samples);
   const double blockSeconds = 1920.0 / FeedRate();
   std::printf(
@@ -178,9 +178,9 @@ TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingO
   EXPECT_FALSE(RecState.Recording);
   const std::uint32_t blocks = BlocksWritten;
   const std::string file = ReadTake(drive);
-  ASSERT_EQ(file.size(), 44u + 7680ull * blocks);
+  ASSERT_EQ(file.size(), kTakeHeaderBytes + 7680ull * blocks);
   EXPECT_EQ(U32At(file, 4), file.size() - 8);
-  EXPECT_EQ(U32At(file, 40), file.size() - 44);
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), file.size() - kTakeHeaderBytes);
   EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
   EXPECT_EQ(WRcloseWaveIn(), 0);
   EXPECT_EQ(WRcloseWaveOut(), 0);
@@ -204,7 +204,7 @@ TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingO
   EXPECT_TRUE(WaitFor([] { return BlocksWritten >= 25; }, std::chrono::seconds(15)));
   ASSERT_EQ(WRstopRecording(), 0);
   EXPECT_EQ(testing_support::ReadNative(drive.nativePath("take 2.wav")).size(),
-            44u + 7680ull * BlocksWritten);
+            kTakeHeaderBytes + 7680ull * BlocksWritten);
   EXPECT_EQ(lostReports().size(), 1u);
   NotifyWindow = nullptr;
 }

@@ -50,6 +50,11 @@ inline std::vector<std::uint8_t> InputBlock(long long k) {
   return bytes;
 }
 
+// A take's header: RIFF, "JUNK" with room for "ds64", a 16-byte "fmt " and the "data"
+// header, whose length field stands in its last 4 bytes.
+inline constexpr std::size_t kTakeHeaderBytes = 80;
+inline constexpr std::size_t kTakeDataLengthAt = kTakeHeaderBytes - 4;
+
 inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i)
@@ -60,7 +65,7 @@ inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
 // The data blocks of a recording file, in order.
 inline std::vector<std::vector<std::uint8_t>> FileBlocks(const std::string& file) {
   std::vector<std::vector<std::uint8_t>> blocks;
-  for (std::size_t at = 44; at + 7680 <= file.size(); at += 7680)
+  for (std::size_t at = kTakeHeaderBytes; at + 7680 <= file.size(); at += 7680)
     blocks.emplace_back(file.begin() + static_cast<long>(at),
                         file.begin() + static_cast<long>(at + 7680));
   return blocks;

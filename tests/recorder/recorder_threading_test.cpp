@@ -102,8 +102,8 @@ TEST_F(RecorderThreadingTest, StartStopAndCloseRaceWithTheDataHandler) {
     EXPECT_EQ(InQueued, 0);
     // No block reached the file after its lengths were written.
     const std::string file = File();
-    ASSERT_EQ(file.size(), 44u + 7680ull * BlocksWritten);
-    ASSERT_EQ(U32At(file, 40), 7680u * BlocksWritten);
+    ASSERT_EQ(file.size(), kTakeHeaderBytes + 7680ull * BlocksWritten);
+    ASSERT_EQ(U32At(file, kTakeDataLengthAt), 7680u * BlocksWritten);
   }
   quit = true;
   reader.join();

@@ -23,17 +23,20 @@ TEST_F(RecorderTest, ARecordingOfKBlocksGivesTheExactFile) {
     Step(4);
     ASSERT_EQ(WRstopRecording(), 0);
     const std::string file = File();
-    ASSERT_EQ(file.size(), 44u + 4 * 7680);
+    ASSERT_EQ(file.size(), kTakeHeaderBytes + 4 * 7680);
     EXPECT_EQ(file.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32At(file, 4), 36u + 4 * 7680);
-    EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(file, 16), 16u);
-    EXPECT_EQ(U32At(file, 20), 0x00020001u);  // PCM, 2 channels
-    EXPECT_EQ(U32At(file, 24), rate);
-    EXPECT_EQ(U32At(file, 28), rate * 4);
-    EXPECT_EQ(U32At(file, 32), 0x00100004u);  // block align 4, 16 bits
-    EXPECT_EQ(file.substr(36, 4), "data");
-    EXPECT_EQ(U32At(file, 40), 4u * 7680);
+    EXPECT_EQ(U32At(file, 4), 72u + 4 * 7680);
+    EXPECT_EQ(file.substr(8, 8), "WAVEJUNK");
+    EXPECT_EQ(U32At(file, 16), 28u);  // the room that "ds64" takes past 4 GiB
+    EXPECT_EQ(file.substr(20, 28), std::string(28, '\0'));
+    EXPECT_EQ(file.substr(48, 4), "fmt ");
+    EXPECT_EQ(U32At(file, 52), 16u);
+    EXPECT_EQ(U32At(file, 56), 0x00020001u);  // PCM, 2 channels
+    EXPECT_EQ(U32At(file, 60), rate);
+    EXPECT_EQ(U32At(file, 64), rate * 4);
+    EXPECT_EQ(U32At(file, 68), 0x00100004u);  // block align 4, 16 bits
+    EXPECT_EQ(file.substr(72, 4), "data");
+    EXPECT_EQ(U32At(file, kTakeDataLengthAt), 4u * 7680);
     // Started after blocks 0 and 1 came back: block 1 was held back, so it is the first.
     const auto blocks = FileBlocks(file);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(blocks[static_cast<std::size_t>(k)], InputBlock(k + 1));
@@ -48,9 +51,9 @@ TEST_F(RecorderTest, ARecordingStoppedAtOnceLeavesTheEmptyFile) {
   ASSERT_EQ(WRstartRecording(), 0);
   ASSERT_EQ(WRstopRecording(), 0);
   const std::string file = File();
-  ASSERT_EQ(file.size(), 44u);
-  EXPECT_EQ(U32At(file, 4), 36u);
-  EXPECT_EQ(U32At(file, 40), 0u);
+  ASSERT_EQ(file.size(), kTakeHeaderBytes);
+  EXPECT_EQ(U32At(file, 4), 72u);
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), 0u);
 }
 
 TEST_F(RecorderTest, StartAndStopCodes) {
@@ -63,14 +66,14 @@ TEST_F(RecorderTest, StartAndStopCodes) {
   // A refused second start leaves the running recording's count alone.
   EXPECT_EQ(WRstartRecording(), 127);
   ASSERT_EQ(WRstopRecording(), 0);
-  EXPECT_EQ(U32At(File(), 40), 3u * 7680);
+  EXPECT_EQ(U32At(File(), kTakeDataLengthAt), 3u * 7680);
   EXPECT_EQ(WRstopRecording(), 126);
   // Closing the input while recording closes the file with its lengths.
   ASSERT_EQ(WRstartRecording(), 0);
   Step(2);
   EXPECT_EQ(WRcloseWaveIn(), 0);
-  EXPECT_EQ(File().size(), 44u + 2 * 7680);
-  EXPECT_EQ(U32At(File(), 4), 36u + 2 * 7680);
+  EXPECT_EQ(File().size(), kTakeHeaderBytes + 2 * 7680);
+  EXPECT_EQ(U32At(File(), 4), 72u + 2 * 7680);
 }
 
 TEST_F(RecorderTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
@@ -85,7 +88,7 @@ TEST_F(RecorderTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   sink.QueueAnswer(false);  // No: replace
   EXPECT_EQ(WRstartRecording(), 0);
   ASSERT_EQ(WRstopRecording(), 0);
-  EXPECT_EQ(File().size(), 44u);
+  EXPECT_EQ(File().size(), kTakeHeaderBytes);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
 }
 
@@ -117,9 +120,9 @@ TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
   // The file ends with its last whole block: nothing of a failed block is left behind, so
   // both lengths are true for the file as it is.
   const std::string file = testing_support::ReadNative(fs.nativePath("take.wav"));
-  ASSERT_EQ(file.size(), 44u + written * 7680);
+  ASSERT_EQ(file.size(), kTakeHeaderBytes + written * 7680);
   EXPECT_EQ(U32At(file, 4), file.size() - 8);
-  EXPECT_EQ(U32At(file, 40), file.size() - 44);
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), file.size() - kTakeHeaderBytes);
   const auto blocks = FileBlocks(file);
   EXPECT_EQ(blocks[0], InputBlock(-1));
   for (std::size_t k = 1; k < written; ++k)
@@ -172,9 +175,9 @@ TEST_F(RecorderTest, AnInputThatGoesAwayClosesTheTakeWithItsLengthsAndIsReported
     EXPECT_FALSE(RecState.Recording);
     if (recording) {
       const std::string file = File();
-      ASSERT_EQ(file.size(), 44u + 6 * 7680);
+      ASSERT_EQ(file.size(), kTakeHeaderBytes + 6 * 7680);
       EXPECT_EQ(U32At(file, 4), file.size() - 8);
-      EXPECT_EQ(U32At(file, 40), file.size() - 44);
+      EXPECT_EQ(U32At(file, kTakeDataLengthAt), file.size() - kTakeHeaderBytes);
     }
     devices.FailAddBufferAfter(0, sound::kMmNoDriver);
     Step(2);
@@ -186,18 +189,32 @@ TEST_F(RecorderTest, AnInputThatGoesAwayClosesTheTakeWithItsLengthsAndIsReported
   }
 }
 
-TEST_F(RecorderTest, ARecordingStopsByItselfAtTheLargestSize) {
+// A take goes on past 2 GiB (279,620 blocks, 3 h 6 min at 48000 Hz) with 32-bit lengths
+// that read unsigned; only a counter that would run over ends it.
+TEST_F(RecorderTest, ARecordingGoesOnPast2GiBAndStopsOnlyWhereItsCounterEnds) {
   SwitchOn();
   ASSERT_EQ(WRstartRecording(), 0);
   Step(1);
-  BlocksWritten = recorder::kMaxRecordingBlocks - 2;  // as after 3 h 6 min at 48000 Hz
+  BlocksWritten = 279'620 - 2;
+  Step(3);
+  EXPECT_TRUE(RecState.Recording);
+  EXPECT_EQ(BlocksWritten, 279'621u);
+  ASSERT_EQ(WRstopRecording(), 0);
+  std::string file = File();
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(U32At(file, kTakeDataLengthAt), 279'621u * 7680);
+  EXPECT_EQ(U32At(file, 4), 279'621u * 7680 + 72);
+  EXPECT_EQ(file.size(), kTakeHeaderBytes + 4 * 7680);
+  EXPECT_THAT(notify.Events(), ElementsAre(958, 955));
+
+  ASSERT_EQ(WRstartRecording(), 0);
+  BlocksWritten = recorder::kMaxRecordingBlocks - 2;
   Step(3);
   EXPECT_FALSE(RecState.Recording);
   EXPECT_EQ(BlocksWritten, recorder::kMaxRecordingBlocks);
-  const std::string file = File();
-  EXPECT_EQ(U32At(file, 40), 2'147'481'600u);
-  EXPECT_EQ(U32At(file, 4), 2'147'481'636u);
-  EXPECT_EQ(file.size(), 44u + 3 * 7680);  // nothing after the limit
+  file = File();
+  EXPECT_EQ(file.substr(0, 4), "RF64");                 // the stated lengths are far past 4 GiB
+  EXPECT_EQ(file.size(), kTakeHeaderBytes + 2 * 7680);  // nothing after the limit
   EXPECT_THAT(notify.Events(), ElementsAre(958, 955, recorder::kNotifyLimitReached));
   EXPECT_EQ(WRstopRecording(), 126);
 }

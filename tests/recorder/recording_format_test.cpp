@@ -1,5 +1,5 @@
-// The recording format and what follows from it: block and frame sizes, the size limit,
-// the headers of devices and file, and levels read alike in every width.
+// The recording format and what follows from it: block and frame sizes, the headers of devices and
+// file, and levels read alike in every width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,31 +14,25 @@ namespace {
 
 using recorder::RecordingFormat;
 
-TEST(RecordingFormatTest, SizesLimitAndHeadersFollowFromWidthChannelsAndFrames) {
+TEST(RecordingFormatTest, SizesAndHeadersFollowFromWidthChannelsAndFrames) {
   struct Case {
     RecordingFormat format;
     std::uint16_t blockAlign;
     std::uint32_t blockBytes;
-    std::uint32_t maxBlocks;
     std::uint8_t silence;
   };
   const Case cases[] = {
-      {recorder::kRecordingFormat, 4, 7680, 279'620, 0x00},  // the program's: 16-bit stereo
-      {{2, 24, 1920}, 6, 11'520, 186'413, 0x00},
-      {{1, 16, 1920}, 2, 3840, 559'240, 0x00},
-      {{2, 8, 1920}, 2, 3840, 559'240, 0x80},
-      {{2, 32, 960}, 8, 7680, 279'620, 0x00},
+      {recorder::kRecordingFormat, 4, 7680, 0x00},  // the program's: 16-bit stereo
+      {{2, 24, 1920}, 6, 11'520, 0x00},
+      {{1, 16, 1920}, 2, 3840, 0x00},
+      {{2, 8, 1920}, 2, 3840, 0x80},
+      {{2, 32, 960}, 8, 7680, 0x00},
   };
   for (const Case& c : cases) {
     const RecordingFormat& f = c.format;
     SCOPED_TRACE(testing::Message() << f.bitsPerSample << " bits, " << f.channels << " channels");
     EXPECT_EQ(f.BlockAlign(), c.blockAlign);
     EXPECT_EQ(f.BlockBytes(), c.blockBytes);
-    EXPECT_EQ(f.MaxBlocks(), c.maxBlocks);
-    // The largest take's data length still reads as a signed 32-bit count; one block more
-    // would not.
-    EXPECT_LE(std::uint64_t{f.MaxBlocks()} * f.BlockBytes(), 0x7FFF'FFFFu);
-    EXPECT_GT(std::uint64_t{f.MaxBlocks() + 1} * f.BlockBytes(), 0x7FFF'FFFFu);
     EXPECT_EQ(f.SilenceByte(), c.silence);
 
     const WAVEFORMATEX header = f.Header(44100);

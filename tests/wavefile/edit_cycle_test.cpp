@@ -50,7 +50,8 @@ class EditCycleTest : public WaveTest {
 
 TEST_F(EditCycleTest, SuccessfulEditKeepsTheBackup) {
   EXPECT_EQ(Edit(0), 0);
-  EXPECT_EQ(Get("take7.wav"), kTake);
+  EXPECT_EQ(Get("take7.wav"), WrittenImage(FmtContent(2, 44100, 16), {},
+                                           Samples16(std::vector<std::int16_t>(2000, 300))));
   EXPECT_EQ(Get("take7_OLD.wav"), kTake);
   EXPECT_TRUE(sink.Boxes().empty());
   EXPECT_FALSE(W.f.IsOpen());

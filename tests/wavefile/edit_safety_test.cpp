@@ -73,7 +73,8 @@ TEST_F(EditSafetyTest, StripReadsAFileChangedSinceItWasReadAgain) {
 
     EXPECT_EQ(StripSilence(W, 24), 0);
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(Get("take7.wav"), WrittenImage(c.fmt, c.chain, Samples16(c.samples)));
+    EXPECT_EQ(Get("take7.wav"),
+              WrittenImage(c.fmt, c.chain, Samples16(c.samples), DataOffsetOf(now)));
     EXPECT_EQ(Get("take7_OLD.wav"), now) << "the backup is the file as it was before the edit";
     ExpectPeersRead(Native("take7.wav"), c.peers);
   }
@@ -104,13 +105,15 @@ TEST_F(EditSafetyTest, EditsTakeTheFirstOfTwoDataChunks) {
   ASSERT_EQ(ReadWaveFile(W), 0);
   EXPECT_EQ(SplitWaveFile(W, 1000), 0);
   EXPECT_EQ(Get("take_1.wav"),
-            WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes.substr(0, 4000)));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes.substr(4000)));
+            WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes.substr(0, 4000), W.DataOffset));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes.substr(4000),
+                                            W.DataOffset + 4000));
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 1000});
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 3000});
 
   EXPECT_EQ(StripSilence(W, 24), 0);
-  EXPECT_EQ(Get("take.wav"), WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes));
+  EXPECT_EQ(Get("take.wav"),
+            WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes, DataOffsetOf(image)));
   EXPECT_EQ(Get("take_OLD.wav"), image);
   ExpectPeersRead(Native("take.wav"), {2, 44100, 4000});
   EXPECT_TRUE(sink.Texts().empty());

@@ -84,6 +84,49 @@ inline void ExpectPeersRead(const std::string& nativePath, const PeerView& view)
   }
 }
 
+inline bool LargeFilePeersInstalled() {
+  static const bool installed =
+      std::system(
+          "(command -v ffprobe && command -v sndfile-info && command -v mediainfo) >/dev/null") ==
+      0;
+  return installed;
+}
+
+// What ffprobe, sndfile-info and mediainfo read of a file past 4 GiB (or of any file): its
+// container, channels and frames, from the header alone, so that a sparse file does. `rf64`
+// says whether the file is meant to be RF64 or plain RIFF.
+inline void ExpectLargeFilePeersRead(const std::string& nativePath, bool rf64, int channels,
+                                     std::uint64_t frames) {
+  SCOPED_TRACE(nativePath);
+  if (!LargeFilePeersInstalled())
+    GTEST_SKIP() << "ffprobe, sndfile-info or mediainfo is not installed (scripts/setup "
+                    "installs them)";
+  const std::string probe =
+      RunCommand("ffprobe -v error -show_entries stream=channels,duration_ts -of default=nw=1 '" +
+                 nativePath + "'");
+  EXPECT_EQ(probe, "channels=" + std::to_string(channels) +
+                       "\nduration_ts=" + std::to_string(frames) + "\n");
+
+  const std::string info = RunCommand("sndfile-info '" + nativePath + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("\nFrames +: " + std::to_string(frames) + "\n")))
+      << info;
+  EXPECT_TRUE(
+      std::regex_search(info, std::regex("\nChannels +: " + std::to_string(channels) + "\n")))
+      << info;
+  // The major format: 0x22 RF64, 0x01 WAV.
+  EXPECT_TRUE(
+      std::regex_search(info, std::regex(rf64 ? "\nFormat +: 0x0022" : "\nFormat +: 0x0001")))
+      << info;
+  EXPECT_EQ(info.find("hould"), std::string::npos) << info;
+
+  const std::string media = RunCommand(
+      "mediainfo --Inform='General;%Format%|%Format_Profile%|\nAudio;%Channels%|%SamplingCount%' "
+      "'" +
+      nativePath + "'");
+  EXPECT_EQ(media, std::string("Wave|") + (rf64 ? "RF64" : "") + "|" + std::to_string(channels) +
+                       "|" + std::to_string(frames) + "\n");
+}
+
 // The sample data sox makes of a file with an effect ("trim 10s =20s", "remix 3"), written
 // to `nativeTarget` in the source's coding, without dither. sox says nothing but the
 // warning it gives for every file of that coding.

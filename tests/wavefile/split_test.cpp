@@ -50,17 +50,41 @@ TEST_F(SplitTest, StereoFileSplitsIntoPartsThatBothCarryTheChain) {
   // The cue point at the split is the second part's first frame.
   EXPECT_EQ(Get("take_1.wav"),
             WrittenImage(kStereo, {{"bext", bext}, {"fact", U32(2500)}, {"LIST", list}},
-                         samples.substr(0, 10000)));
+                         samples.substr(0, 10000), W.DataOffset));
   EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo,
                                             {{"bext", BextWithTimeReference("Interview", 2500)},
                                              {"cue ", CueChunkContent({CueRecord(1, 0)})},
                                              {"fact", U32(7500)},
                                              {"LIST", list}},
-                                            samples.substr(10000)));
+                                            samples.substr(10000), W.DataOffset + 10000));
   EXPECT_EQ(Get("take.wav"), source);
   EXPECT_FALSE(W.f.IsOpen());
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 2500});
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 7500});
+}
+
+// Parts of an RF64 source that fit are plain RIFF files, with their own room for "ds64";
+// the source's "ds64" is not carried into them.
+TEST_F(SplitTest, PartsOfAnRf64SourceThatFitArePlainWave) {
+  const std::string samples = Samples(2 * 3000);
+  const std::string bext = BextWithTimeReference("Lang", 7);
+  Put("long.wav", Rf64Image({{"ds64", Ds64Content(4 + 36 + 24 + 610 + 8 + samples.size(),
+                                                  samples.size(), 3000)},
+                             {"fmt ", kStereo},
+                             {"bext", bext},
+                             {"data", samples, 0xFFFFFFFF}}));
+  ASSERT_EQ(ReadWaveFile(W), 0) << testing::PrintToString(sink.Texts());
+  ASSERT_EQ(W.DataBlockSize, samples.size());
+
+  EXPECT_EQ(SplitWaveFile(W, 1000), 0);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(Get("long_1.wav"),
+            WrittenImage(kStereo, {{"bext", bext}}, samples.substr(0, 4000), W.DataOffset));
+  EXPECT_EQ(Get("long_2.wav"),
+            WrittenImage(kStereo, {{"bext", BextWithTimeReference("Lang", 1007)}},
+                         samples.substr(4000), W.DataOffset + 4000));
+  ExpectPeersRead(Native("long_1.wav"), {2, 44100, 1000});
+  ExpectPeersRead(Native("long_2.wav"), {2, 44100, 2000});
 }
 
 // Every part describes itself: its sample count, its time of day and its own cue points
@@ -93,7 +117,7 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
                                              {"fact", U32(4000) + U32(77)},
                                              {"cue ", CueChunkContent({CueRecord(1, 1000)})},
                                              {"LIST", AdtlListContent({label1, orphan})}},
-                                            samples.substr(0, 8000)));
+                                            samples.substr(0, 8000), W.DataOffset));
   // Point 2's position said 0, outside this part: it takes its sample offset. The region
   // of point 3 is cut at the end of the part.
   EXPECT_EQ(
@@ -104,7 +128,7 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
                     {"cue ", CueChunkContent({CueRecord(2, 3000), CueRecord(3, 0)})},
                     {"LIST", AdtlListContent(
                                  {note2, {"ltxt", LtxtEntryContent(3, 6000, "Refrain")}, orphan})}},
-                   samples.substr(8000)));
+                   samples.substr(8000), W.DataOffset + 8000));
   ExpectPeersRead(Native("take_1.wav"), {1, 48000, 4000});
   ExpectPeersRead(Native("take_2.wav"), {1, 48000, 6000});
 
@@ -116,7 +140,7 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);
   EXPECT_EQ(SplitWaveFile(W, 4000), 0);
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8000)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8000), W.DataOffset));
 }
 
 // Parts never replace a file of the user's unasked; No writes nothing.
@@ -144,8 +168,9 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(sink.Boxes()[0].text,
             "Diese Dateien gibt es schon:\r\rC:\\Interview_1.wav\rC:\\Interview_2.wav\r\r"
             "Sollen sie ersetzt werden?");
-  EXPECT_EQ(Get("Interview_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
-  EXPECT_EQ(Get("Interview_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
+  EXPECT_EQ(Get("Interview_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
+  EXPECT_EQ(Get("Interview_2.wav"),
+            WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
   // What they replaced is in the trash, not gone.
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), "mine");
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
@@ -160,8 +185,10 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
     SCOPED_TRACE(splitPos);
     if (splitPos != 0) sink.QueueAnswer(true);  // the parts of the split before are there
     EXPECT_EQ(SplitWaveFile(W, splitPos), 0);
-    EXPECT_EQ(Get("edge_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos)));
-    EXPECT_EQ(Get("edge_2.wav"), WrittenImage(kStereo, {}, samples.substr(4 * splitPos)));
+    EXPECT_EQ(Get("edge_1.wav"),
+              WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos), W.DataOffset));
+    EXPECT_EQ(Get("edge_2.wav"),
+              WrittenImage(kStereo, {}, samples.substr(4 * splitPos), W.DataOffset + 4 * splitPos));
     ExpectPeersRead(Native("edge_1.wav"), {2, 44100, splitPos});
     ExpectPeersRead(Native("edge_2.wav"), {2, 44100, 10 - splitPos});
   }
@@ -202,8 +229,9 @@ TEST_F(SplitTest, ExtensiblePartsKeepTheirFormatExtension) {
   Put("surround.wav", RiffImage({{"fmt ", fmt}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   EXPECT_EQ(SplitWaveFile(W, 30), 0);
-  EXPECT_EQ(Get("surround_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8 * 30)));
-  EXPECT_EQ(Get("surround_2.wav"), WrittenImage(fmt, {}, samples.substr(8 * 30)));
+  EXPECT_EQ(Get("surround_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8 * 30), W.DataOffset));
+  EXPECT_EQ(Get("surround_2.wav"),
+            WrittenImage(fmt, {}, samples.substr(8 * 30), W.DataOffset + 8 * 30));
   // libsndfile asks for a "fact" chunk in every extensible file, PCM or not.
   const PeerCoding coding = WidthNamed("ext-s16").peer;
   ExpectPeersRead(Native("surround_1.wav"), {4, 48000, 30, /*expectNoComplaint=*/false, coding});
@@ -238,18 +266,19 @@ TEST_F(SplitTest, EveryWidthSplitsOnWholeFrames) {
     sink.Clear();
     sink.QueueAnswer(true);  // the parts of the case before are there
     EXPECT_EQ(SplitWaveFile(W, 333), 0);
+    EXPECT_TRUE(SameBytes(Get("take_1.wav"),
+                          WrittenImage(fmt,
+                                       {{"bext", BextWithTimeReference("Teil", 1000)},
+                                        {"fact", U32(333)},
+                                        {"cue ", CueChunkContent({CueRecord(1, 100)})}},
+                                       samples.substr(0, 333 * frameBytes), W.DataOffset)));
     EXPECT_TRUE(
-        SameBytes(Get("take_1.wav"), WrittenImage(fmt,
-                                                  {{"bext", BextWithTimeReference("Teil", 1000)},
-                                                   {"fact", U32(333)},
-                                                   {"cue ", CueChunkContent({CueRecord(1, 100)})}},
-                                                  samples.substr(0, 333 * frameBytes))));
-    EXPECT_TRUE(
-        SameBytes(Get("take_2.wav"), WrittenImage(fmt,
-                                                  {{"bext", BextWithTimeReference("Teil", 1333)},
-                                                   {"fact", U32(668)},
-                                                   {"cue ", CueChunkContent({CueRecord(2, 167)})}},
-                                                  samples.substr(333 * frameBytes))));
+        SameBytes(Get("take_2.wav"),
+                  WrittenImage(fmt,
+                               {{"bext", BextWithTimeReference("Teil", 1333)},
+                                {"fact", U32(668)},
+                                {"cue ", CueChunkContent({CueRecord(2, 167)})}},
+                               samples.substr(333 * frameBytes), W.DataOffset + 333 * frameBytes)));
     ExpectPeersRead(Native("take_1.wav"), {c.channels, 48000, 333, true, width.peer});
     ExpectPeersRead(Native("take_2.wav"), {c.channels, 48000, 668, true, width.peer});
   }
@@ -266,8 +295,8 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
   sink.QueueAnswer(true);
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16)));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
   struct stat st;
   ASSERT_EQ(lstat(Native("take_2.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was replaced by a file of its own";
@@ -310,8 +339,9 @@ TEST_F(SplitTest, SourceCutAfterReadingIsReadAgainAndNotSplit) {
   sink.Clear();
   EXPECT_EQ(SplitWaveFile(W, 400), 0);
   EXPECT_TRUE(sink.Texts().empty());
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 1600)));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(1600, 1400)));
+  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 1600), W.DataOffset));
+  EXPECT_EQ(Get("take_2.wav"),
+            WrittenImage(kStereo, {}, samples.substr(1600, 1400), W.DataOffset + 1600));
   EXPECT_EQ(Get("take.wav"), cut);
   ExpectPeersRead(Native("take_1.wav"), {2, 44100, 400});
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 350});
@@ -332,7 +362,7 @@ TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   struct stat st;
   ASSERT_EQ(stat(Native("take_1.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16)));
+  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
 }
 
 // A real full disk: the part that does not fit is gone, the other one is whole, and the
@@ -348,11 +378,12 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
     std::uint32_t splitPos;
     const char* whole;  // the part that fits
     std::string wholeSamples;
+    std::size_t wholeFrom;  // where its samples begin in the source's data
   };
   const std::vector<Case> cases = {
       // The first part fails in the middle of its copy; the second must still get its own samples.
-      {100000, "take_2.wav", samples.substr(400000)},
-      {50000, "take_1.wav", samples.substr(0, 200000)},
+      {100000, "take_2.wav", samples.substr(400000), 400000},
+      {50000, "take_1.wav", samples.substr(0, 200000), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.whole);
@@ -367,7 +398,8 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
                                                             platform::kErrDiskFull)}));
     EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", c.whole}));
-    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)), WrittenImage(kStereo, {}, c.wholeSamples));
+    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)),
+              WrittenImage(kStereo, {}, c.wholeSamples, W.DataOffset + c.wholeFrom));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
     ExpectPeersRead(fs.nativePath(c.whole),
                     {2, 44100, static_cast<std::uint32_t>(c.wholeSamples.size() / 4)});

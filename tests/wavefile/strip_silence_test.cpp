@@ -71,13 +71,14 @@ TEST_F(StripSilenceTest, StrippedFileCarriesItsOwnFrameCountTimeAndCuePoints) {
                                 CueRecord(4, 60000)})},
       {"LIST", AdtlListContent({label(1, "a"), label(2, "bb"), label(3, "c"), label(4, "dd")})}};
   EXPECT_EQ(Strip(1, samples, source), 0);
-  EXPECT_EQ(Get("take7.wav"),
-            WrittenImage(FmtContent(1, 44100, 16),
-                         {{"bext", BextWithTimeReference("Strand", 5000 + 29999)},
-                          {"fact", U32(30001)},
-                          {"cue ", CueChunkContent({CueRecord(2, 10001), CueRecord(3, 30000)})},
-                          {"LIST", AdtlListContent({label(2, "bb"), label(3, "c")})}},
-                         Samples16(Slice(samples, 29999, 60000))));
+  EXPECT_EQ(
+      Get("take7.wav"),
+      WrittenImage(FmtContent(1, 44100, 16),
+                   {{"bext", BextWithTimeReference("Strand", 5000 + 29999)},
+                    {"fact", U32(30001)},
+                    {"cue ", CueChunkContent({CueRecord(2, 10001), CueRecord(3, 30000)})},
+                    {"LIST", AdtlListContent({label(2, "bb"), label(3, "c")})}},
+                   Samples16(Slice(samples, 29999, 60000)), DataOffsetOf(original) + 2 * 29999));
   EXPECT_EQ(Get("take7_OLD.wav"), original);
   EXPECT_TRUE(sink.Boxes().empty());
 }
@@ -139,9 +140,8 @@ TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
   Put("take7.wav", original);
   ASSERT_EQ(ReadWaveFile(W), 0);
   EXPECT_EQ(StripSilence(W, 24), 0);
-  EXPECT_EQ(Get("take7.wav"), RiffImage({{"fmt ", FmtContent(1, 44100, 16)},
-                                         {"LIST", "INFO"},
-                                         {"data", Samples16(samples)}}));
+  EXPECT_EQ(Get("take7.wav"), WrittenImage(FmtContent(1, 44100, 16), {{"LIST", "INFO"}},
+                                           Samples16(samples), DataOffsetOf(original)));
 }
 
 TEST_F(StripSilenceTest, EmptyDataIsUndoneAndCodingsThatAreNoNumbersRefused) {
@@ -239,7 +239,8 @@ TEST_F(StripSilenceTest, EveryWidthCutsAtTheSameShareOfFullScale) {
                                   {"fact", U32(kept)},
                                   {"cue ", CueChunkContent({CueRecord(2, 3000 - keptFrom)})},
                                   {"LIST", AdtlListContent({label(2, "bb")})}},
-                                 samples.substr(keptFrom * frameBytes, kept * frameBytes))));
+                                 samples.substr(keptFrom * frameBytes, kept * frameBytes),
+                                 DataOffsetOf(original) + keptFrom * frameBytes)));
       EXPECT_TRUE(SameBytes(Get("take7_OLD.wav"), original));
       ExpectPeersRead(drive.nativePath("take7.wav"),
                       {layout.channels, 48000, kept, true, width.peer});

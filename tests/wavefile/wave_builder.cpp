@@ -106,10 +106,33 @@ std::string BextWithTimeReference(const std::string& description, std::uint64_t 
 }
 
 std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
-                         const std::string& samples) {
+                         const std::string& samples, std::int64_t copiedFrom) {
   chain.insert(chain.begin(), {"fmt ", fmt});
+  chain.insert(chain.begin(), {"JUNK", std::string(28, '\0')});
   chain.push_back({"data", samples});
+  if (copiedFrom >= 0) {
+    // Grown by what puts the first sample where the source's byte stands within a page;
+    // an odd distance stays, as chunks take even room.
+    const std::size_t dataAt =
+        RiffImage(chain, true).size() - samples.size() - (samples.size() & 1);
+    const std::size_t grow = (static_cast<std::size_t>(copiedFrom) + 4096 - dataAt % 4096) % 4096;
+    if (grow % 2 == 0) chain[0].content.append(grow, '\0');
+  }
   return RiffImage(chain, /*pad=*/true);
+}
+
+std::size_t DataOffsetOf(const std::string& image) {
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(image[at + b]);
+    return v;
+  };
+  for (std::size_t at = 12; at + 8 <= image.size();) {
+    if (image.compare(at, 4, "data") == 0) return at + 8;
+    const std::uint32_t size = u32(at + 4);
+    at += 8 + size + (size & 1);
+  }
+  return std::string::npos;
 }
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {

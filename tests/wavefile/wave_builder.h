@@ -68,10 +68,14 @@ std::string LtxtEntryContent(std::uint32_t id, std::uint32_t length, const std::
 // A 602-byte "bext" with the description and the 64-bit time reference.
 std::string BextWithTimeReference(const std::string& description, std::uint64_t timeReference);
 
-// A file as our writer lays it out: "fmt ", the chain, then "data", pad bytes after odd
-// content.
+// A file as our writer lays it out: "JUNK" with room for "ds64", "fmt ", the chain, then
+// "data", pad bytes after odd content. With `copiedFrom` (the offset in the source file of
+// the first sample byte, for a copy of sample data) the "JUNK" is larger by what puts the
+// first sample at the same offset within a 4096-byte page.
 std::string WrittenImage(const std::string& fmt, std::vector<Chunk> chain,
-                         const std::string& samples);
+                         const std::string& samples, std::int64_t copiedFrom = -1);
+// Where the content of the first "data" chunk begins; npos when there is none.
+std::size_t DataOffsetOf(const std::string& image);
 
 // Equal byte strings; otherwise where they first differ and their sizes, instead of the
 // whole of two large images.

@@ -1,9 +1,12 @@
 // The writer: exact bytes of written files, the length fix-up, and what peers read of them.
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_builder.h"
 #include "wavefile/wave_fixture.h"
@@ -37,7 +40,7 @@ std::uint32_t U32At(const std::string& bytes, std::size_t at) {
          (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
 }
 
-TEST_F(WriterTest, HeaderOnlyFileIs44BytesWithComputedByteRate) {
+TEST_F(WriterTest, HeaderOnlyFileHasRoomForDs64AndComputedByteRate) {
   WAVEFORMATEX hdr;
   hdr.wFormatTag = 1;
   hdr.nChannels = 2;
@@ -50,7 +53,8 @@ TEST_F(WriterTest, HeaderOnlyFileIs44BytesWithComputedByteRate) {
     RWave source;
     source.Hdr = hdr;
     EXPECT_EQ(WriteFrom(source, "h.wav", ""), 0);
-    EXPECT_EQ(Get("h.wav"), RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {"data", ""}}));
+    EXPECT_EQ(Get("h.wav"), WrittenImage(FmtContent(2, 44100, 16), {}, ""));
+    EXPECT_EQ(Get("h.wav").size(), 80u);
   }
   EXPECT_TRUE(sink.Boxes().empty());
 }
@@ -77,7 +81,7 @@ TEST_F(WriterTest, FormatsOtherThanPcmCarryCbSize) {
     source.FmtExtension = {0xAB, 0xCD};
     EXPECT_EQ(WriteFrom(source, "h.wav", "abcdefgh"), 0);
     EXPECT_EQ(Get("h.wav"), WrittenImage(c.fmt, {}, "abcdefgh"));
-    EXPECT_EQ(WFheaderBytes(source.Hdr, source.FmtExtension), 20 + c.fmt.size());
+    EXPECT_EQ(WFheaderBytes(source.Hdr, source.FmtExtension), 12 + 36 + 8 + c.fmt.size());
   }
   EXPECT_TRUE(sink.Boxes().empty());
 }
@@ -95,22 +99,17 @@ TEST_F(WriterTest, ChainStandsBeforeDataWithPadBytes) {
 
   ASSERT_EQ(WriteFrom(W, "out.wav", samples), 0);
   const std::string out = Get("out.wav");
-  EXPECT_EQ(
-      out,
-      RiffImage(
-          {{"fmt ", FmtContent(2, 44100, 16)}, {"bext", bext}, {"LIST", list}, {"data", samples}},
-          /*pad=*/true));
-  EXPECT_EQ(out.size(), 36u + 610 + 35 + 1 + 8 + 1000);
+  EXPECT_EQ(out, WrittenImage(FmtContent(2, 44100, 16), {{"bext", bext}, {"LIST", list}}, samples));
+  EXPECT_EQ(out.size(), 72u + 610 + 35 + 1 + 8 + 1000);
   EXPECT_EQ(U32At(out, 4), out.size() - 8);
-  EXPECT_EQ(U32At(out, 36 + 610 + 36 + 4), 1000u);
+  EXPECT_EQ(U32At(out, 72 + 610 + 36 + 4), 1000u);
 }
 
 TEST_F(WriterTest, OddSampleDataGetsAPadByte) {
   Put("src.wav", RiffImage({{"fmt ", FmtContent(1, 8000, 8)}, {"data", "abc"}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   ASSERT_EQ(WriteFrom(W, "odd.wav", "abc"), 0);
-  EXPECT_EQ(Get("odd.wav"), RiffImage({{"fmt ", FmtContent(1, 8000, 8)}, {"data", "abc"}},
-                                      /*pad=*/true));
+  EXPECT_EQ(Get("odd.wav"), WrittenImage(FmtContent(1, 8000, 8), {}, "abc"));
 }
 
 TEST_F(WriterTest, ExtensibleFormatIsWrittenWithItsExtension) {
@@ -119,7 +118,7 @@ TEST_F(WriterTest, ExtensibleFormatIsWrittenWithItsExtension) {
   Put("src.wav", RiffImage({{"fmt ", fmt}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   ASSERT_EQ(WriteFrom(W, "ext.wav", samples), 0);
-  EXPECT_EQ(Get("ext.wav"), RiffImage({{"fmt ", fmt}, {"data", samples}}));
+  EXPECT_EQ(Get("ext.wav"), WrittenImage(fmt, {}, samples));
 }
 
 TEST_F(WriterTest, NilChunksAndUnopenedFiles) {
@@ -170,6 +169,214 @@ TEST_F(WriterTest, PeersReadWrittenFiles) {
   EXPECT_TRUE(std::regex_search(info, std::regex("Frames +: 250"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("Channels +: 2"))) << info;
   EXPECT_EQ(info.find("hould"), std::string::npos) << "no complaint such as 'should be':\n" << info;
+}
+
+// The first `count` bytes of a native file, without reading a large file whole.
+std::string HeadOf(const std::string& nativePath, std::size_t count) {
+  std::ifstream in(nativePath, std::ios::binary);
+  std::string head(count, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+std::uint64_t U64At(const std::string& bytes, std::size_t at) {
+  return U32At(bytes, at) | std::uint64_t{U32At(bytes, at + 4)} << 32;
+}
+
+std::uint64_t NativeSize(const std::string& nativePath) {
+  return std::filesystem::file_size(nativePath);
+}
+
+// A file begun by the writer whose sample data is `dataBytes` long but sparse: the first
+// and the last sample byte are written, the rest is a hole, so that sizes past 4 GiB cost
+// no disk. Left open for the close under test.
+void BeginSparse(platform::BinFile& f, const std::string& path, const WAVEFORMATEX& hdr,
+                 std::uint64_t dataBytes) {
+  f.Assign(path);
+  f.Rewrite();
+  ASSERT_EQ(WFwriteHeader(f, hdr), 0);
+  ASSERT_EQ(WFwriteDataCHUNKempty(f), 0);
+  const std::uint64_t dataAt = f.Position();
+  const unsigned char first = 0x5A, last = 0xA5;
+  f.Write(&first, 1);
+  f.Seek(dataAt + dataBytes - 1);
+  f.Write(&last, 1);
+  ASSERT_EQ(platform::IOResult(), 0);
+}
+
+const WAVEFORMATEX kMono16{1, 1, 48000, 96000, 2, 16, 0};
+// Mono 16-bit behind our header: the data starts at 80, the RIFF length is data + 72.
+constexpr std::uint64_t kLargestPlainData = 0xFFFF'FFFEull - 72;
+
+struct SizeCase {
+  const char* what;
+  std::uint64_t dataBytes;
+  bool rf64;
+};
+const std::vector<SizeCase> kSizeCases = {
+    {"small", 1000, false},
+    {"largest plain RIFF", kLargestPlainData, false},
+    {"two bytes more", kLargestPlainData + 2, true},
+    {"5 GiB", 5ull << 30, true},
+};
+
+// What a closed file of these sizes says of itself: RIFF with its JUNK left as it was while
+// the lengths fit, RF64 with "ds64" in the JUNK's place once they do not. The file is not
+// moved or copied: the samples stand where they stood.
+void ExpectClosedAs(const std::string& native, const SizeCase& c) {
+  const std::string head = HeadOf(native, 81);
+  const std::uint64_t size = NativeSize(native);
+  ASSERT_EQ(size, 80 + c.dataBytes);
+  EXPECT_EQ(static_cast<unsigned char>(head[80]), 0x5A);
+  EXPECT_EQ(head.substr(8, 4), "WAVE");
+  EXPECT_EQ(U32At(head, 16), 28u);
+  EXPECT_EQ(head.substr(48, 4), "fmt ");
+  EXPECT_EQ(head.substr(72, 4), "data");
+  if (!c.rf64) {
+    EXPECT_EQ(head.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32At(head, 4), size - 8);
+    EXPECT_EQ(head.substr(12, 4), "JUNK");
+    EXPECT_EQ(head.substr(20, 28), std::string(28, '\0'));
+    EXPECT_EQ(U32At(head, 76), c.dataBytes);
+  } else {
+    EXPECT_EQ(head.substr(0, 4), "RF64");
+    EXPECT_EQ(U32At(head, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(head.substr(12, 4), "ds64");
+    EXPECT_EQ(U64At(head, 20), size - 8);
+    EXPECT_EQ(U64At(head, 28), c.dataBytes);
+    EXPECT_EQ(U64At(head, 36), c.dataBytes / 2);  // frames
+    EXPECT_EQ(U32At(head, 44), 0u);               // no table
+    EXPECT_EQ(U32At(head, 76), 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(WriterTest, AFileThatOutgrows32BitLengthsBecomesRf64InPlace) {
+  for (const SizeCase& c : kSizeCases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "grow.wav";
+    platform::BinFile f;
+    BeginSparse(f, drive.path(name), kMono16, c.dataBytes);
+    ASSERT_EQ(WFcloseFile(f, c.dataBytes), 0);
+    EXPECT_FALSE(f.IsOpen());
+    ExpectClosedAs(Native(name), c);
+    ExpectLargeFilePeersRead(Native(name), c.rf64, 1, c.dataBytes / 2);
+    std::filesystem::remove(Native(name));
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+// A recording closes without reading its file back: the same header by its fixed layout.
+TEST_F(WriterTest, ARecordingClosedByItsLayoutBecomesRf64Alike) {
+  for (const SizeCase& c : kSizeCases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "take.wav";
+    platform::BinFile f;
+    BeginSparse(f, drive.path(name), kMono16, c.dataBytes);
+    EXPECT_TRUE(WFcloseFileOld(f, c.dataBytes, kMono16.nBlockAlign));
+    EXPECT_FALSE(f.IsOpen());
+    ExpectClosedAs(Native(name), c);
+    ExpectLargeFilePeersRead(Native(name), c.rf64, 1, c.dataBytes / 2);
+    std::filesystem::remove(Native(name));
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
+}
+
+// A file begun without room for "ds64" cannot take 64-bit lengths: it is not closed with
+// lengths that lie, and the user reads why.
+TEST_F(WriterTest, AFileWithoutRoomForDs64IsNotClosedPast4GiB) {
+  const std::string name = "foreign.wav";
+  WriteNative(Native(name), RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"data", ""}}));
+  platform::BinFile f;
+  f.Assign(drive.path(name));
+  f.ResetReadWrite();
+  const std::uint64_t dataBytes = 5ull << 30;
+  f.Seek(44 + dataBytes - 1);
+  const unsigned char last = 1;
+  f.Write(&last, 1);
+  ASSERT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(WFcloseFile(f, dataBytes), -1);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_NE(sink.Texts()[0].find("keinen Platz für die 64-Bit-Längen"), std::string::npos)
+      << sink.Texts()[0];
+  EXPECT_EQ(HeadOf(Native(name), 44),
+            RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"data", ""}}));
+  f.Close();
+  platform::IOResult();
+}
+
+// Room that a source set aside, or its "ds64", is not carried into a file written from it:
+// each file gets its own, once.
+TEST_F(WriterTest, ASourcesJunkAndDs64AreNotCarriedOn) {
+  const std::string samples = Samples16({1, 2, 3, 4});
+  Put("src.wav", RiffImage({{"JUNK", std::string(28, '\0')},
+                            {"fmt ", FmtContent(1, 48000, 16)},
+                            {"LIST", "INFO"},
+                            {"JUNK", std::string(100, 'j')},
+                            {"data", samples}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  ASSERT_EQ(WriteFrom(W, "out.wav", samples), 0);
+  EXPECT_EQ(Get("out.wav"), WrittenImage(FmtContent(1, 48000, 16), {{"LIST", "INFO"}}, samples));
+  EXPECT_EQ(WFchainBytes(W.ChunkChain), 12u);
+}
+
+// The room is sized so that the first sample stands where the source's first copied byte
+// stands within a page (figures as measured: a copy from 1,920,044 went to 44 before);
+// where only an odd length could do it, the room stays as small as it can be.
+TEST_F(WriterTest, RoomForDs64AlignsTheSamplesWithTheSourcesPage) {
+  struct Case {
+    const char* what;
+    std::vector<Chunk> chain;
+    std::uint64_t sourceOffset;
+    bool aligned;
+  };
+  const std::string bext = BextWithTimeReference("Szene", 0);
+  const std::vector<Case> cases = {
+      {"page start", {}, 8192, true},
+      {"just behind ours", {}, 80, true},
+      {"a plain source's data", {}, 44, true},
+      {"a cut deep in a file", {}, 1'920'044, true},
+      {"with a chain", {{"bext", bext}, {"LIST", "INFO"}}, 1'920'044, true},
+      {"one byte before our data", {}, 4096 + 78, true},
+      {"odd distance", {}, 1001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("src.wav", RiffImage([&] {
+          std::vector<Chunk> chunks = {{"fmt ", FmtContent(2, 44100, 16)}};
+          chunks.insert(chunks.end(), c.chain.begin(), c.chain.end());
+          chunks.push_back({"data", Samples16({1, 2})});
+          return chunks;
+        }()));
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    const WAVEFORMATEX hdr = W.Hdr;
+    const std::uint32_t junk = WFalignedJunkBytes(hdr, {}, W.ChunkChain, c.sourceOffset);
+    platform::BinFile out;
+    out.Assign(drive.path("out.wav"));
+    out.Rewrite();
+    ASSERT_EQ(WFwriteHeader(out, hdr, {}, junk), 0);
+    if (W.ChunkChain) {
+      ASSERT_EQ(WFwriteCHUNKchain(out, W.ChunkChain), 0);
+    }
+    ASSERT_EQ(WFwriteDataCHUNKempty(out), 0);
+    out.Write("abcd", 4);
+    ASSERT_EQ(WFcloseFile(out, 4), 0);
+    const std::string written = Get("out.wav");
+    const std::size_t dataAt = DataOffsetOf(written);
+    ASSERT_NE(dataAt, std::string::npos);
+    EXPECT_EQ(written.substr(12, 4), "JUNK");
+    EXPECT_EQ(U32At(written, 16), junk);
+    EXPECT_GE(junk, 28u);
+    EXPECT_LT(junk, 28u + 4096);
+    EXPECT_EQ(junk % 2, 0u);
+    if (c.aligned)
+      EXPECT_EQ(dataAt % 4096, c.sourceOffset % 4096);
+    else
+      EXPECT_EQ(junk, 28u);
+    EXPECT_EQ(DataChunkOf(written), "abcd");
+    ExpectPeersRead(Native("out.wav"), {2, 44100, 1});
+  }
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// A real output past 4 GiB: a split of an RF64 source whose first part is larger than 4 GiB
+// and whose second fits, read back by the reader and the peers. It writes about 4.1 GiB
+// (label "large": run it on its own with `ctest -L large`).
+#include <sys/statvfs.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bin_file.h"
+#include "platform/io_status.h"
+#include "wavefile/peer_check.h"
+#include "wavefile/reader.h"
+#include "wavefile/split.h"
+#include "wavefile/wave_fixture.h"
+#include "wavefile/writer.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr std::uint64_t kGiB = 1ull << 30;
+
+std::string BytesAt(const std::string& nativePath, std::uint64_t at, std::size_t count) {
+  std::ifstream in(nativePath, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::uint64_t U64(const std::string& bytes, std::size_t at) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+// A frame's four bytes that tell where it stood in the source.
+std::string Marker(std::uint64_t frame) {
+  return U32(static_cast<std::uint32_t>(frame ^ 0x5A5A5A5Au));
+}
+
+class LargeFileTest : public WaveTest {};
+
+TEST_F(LargeFileTest, ASplitPartPast4GiBIsRf64AndThePartThatFitsIsPlainWave) {
+  struct statvfs fs;
+  ASSERT_EQ(statvfs(drive.native().c_str(), &fs), 0);
+  const std::uint64_t free = std::uint64_t{fs.f_bavail} * fs.f_frsize;
+  if (free < 5 * kGiB) GTEST_SKIP() << "needs 5 GiB free beside " << drive.native();
+
+  // Stereo 16-bit, 4.1 GiB of data: sparse but for the frames the test marks.
+  const WAVEFORMATEX hdr{1, 2, 48000, 192000, 4, 16, 0};
+  const std::uint64_t frames = (4 * kGiB + kGiB / 10) / 4;
+  const std::uint64_t splitFrame = frames - 262'144;  // the second part holds 1 MiB
+  const std::vector<std::uint64_t> marked = {
+      0, 1, (4 * kGiB) / 4 - 30, splitFrame - 1, splitFrame, frames - 1};
+  {
+    platform::BinFile f;
+    f.Assign(drive.path("big.wav"));
+    f.Rewrite();
+    ASSERT_EQ(WFwriteHeader(f, hdr), 0);
+    ASSERT_EQ(WFwriteDataCHUNKempty(f), 0);
+    const std::uint64_t dataAt = f.Position();
+    for (const std::uint64_t frame : marked) {
+      f.Seek(dataAt + frame * 4);
+      f.Write(Marker(frame).data(), 4);
+    }
+    f.Seek(dataAt + frames * 4);
+    ASSERT_EQ(platform::IOResult(), 0);
+    ASSERT_EQ(WFcloseFile(f, frames * 4), 0);
+  }
+  ASSERT_EQ(BytesAt(drive.nativePath("big.wav"), 0, 4), "RF64");
+  W.FileName = drive.path("big.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0) << testing::PrintToString(sink.Texts());
+  ASSERT_EQ(W.DataBlockSize, frames * 4);
+
+  ASSERT_EQ(SplitWaveFile(W, static_cast<std::uint32_t>(splitFrame)), 0);
+  EXPECT_TRUE(sink.Boxes().empty()) << (sink.Texts().empty() ? "" : sink.Texts()[0]);
+  std::filesystem::remove(drive.nativePath("big.wav"));
+
+  const std::string one = drive.nativePath("big_1.wav");
+  const std::string two = drive.nativePath("big_2.wav");
+  const std::string head = BytesAt(one, 0, 48);
+  EXPECT_EQ(head.substr(0, 4), "RF64");
+  EXPECT_EQ(head.substr(12, 4), "ds64");
+  EXPECT_EQ(U64(head, 20), std::filesystem::file_size(one) - 8);
+  EXPECT_EQ(U64(head, 28), splitFrame * 4);
+  EXPECT_EQ(U64(head, 36), splitFrame);
+  EXPECT_EQ(BytesAt(two, 0, 4), "RIFF");
+
+  // Read back: the reader sees both parts whole, and every marked frame stands where it
+  // belongs, past 4 GiB too.
+  for (const auto& [name, first, count] :
+       {std::tuple{std::string("big_1.wav"), std::uint64_t{0}, splitFrame},
+        std::tuple{std::string("big_2.wav"), splitFrame, frames - splitFrame}}) {
+    SCOPED_TRACE(name);
+    RWave R;
+    std::vector<unsigned char> buffer(4096);
+    ChunkLineList lines;
+    R.DataBuffer = buffer.data();
+    R.DataBufferSize = static_cast<std::uint32_t>(buffer.size());
+    R.ChunkLines = &lines;
+    R.FileName = drive.path(name);
+    ASSERT_EQ(ReadWaveFile(R), 0);
+    EXPECT_EQ(R.DataBlockSize, count * 4);
+    EXPECT_EQ(R.Hdr.nChannels, 2);
+    for (const std::uint64_t frame : marked) {
+      if (frame < first || frame >= first + count) continue;
+      EXPECT_EQ(BytesAt(drive.nativePath(name), R.DataOffset + (frame - first) * 4, 4),
+                Marker(frame))
+          << "frame " << frame;
+    }
+    ExpectLargeFilePeersRead(drive.nativePath(name), first == 0, 2, count);
+  }
+}
+
+}  // namespace
