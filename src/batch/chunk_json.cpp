@@ -18,8 +18,6 @@ using wavefile::FourCC;
 using wavefile::GetU32;
 
 constexpr std::uint32_t kIdLevl = FourCC("levl");
-constexpr std::uint32_t kIdDs64 = FourCC("ds64");
-constexpr std::size_t kDs64FixedBytes = 28;
 
 std::string Hex(ChunkBytes bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -29,10 +27,6 @@ std::string Hex(ChunkBytes bytes) {
     text += kDigits[b & 15];
   }
   return text;
-}
-
-std::uint64_t GetU64(const unsigned char* p) {
-  return GetU32(p) | (std::uint64_t{GetU32(p + 4)} << 32);
 }
 
 Json BextJson(ChunkBytes content) {
@@ -121,20 +115,26 @@ Json FactJson(ChunkBytes content) {
   return fact;
 }
 
-Json Ds64Json(ChunkBytes content) {
-  Json ds64;
-  if (content.size() < kDs64FixedBytes) {
-    ds64["incomplete"] = true;
-    return ds64;
-  }
-  ds64["riff_size"] = GetU64(content.data());
-  ds64["data_size"] = GetU64(content.data() + 8);
-  ds64["sample_count"] = GetU64(content.data() + 16);
-  ds64["table_length"] = GetU32(content.data() + 24);
-  return ds64;
-}
-
 }  // namespace
+
+Json Ds64Json(const RDs64& ds64) {
+  Json json;
+  if (!ds64.Whole) {
+    json["incomplete"] = true;
+    return json;
+  }
+  json["riff_size"] = ds64.RiffSize;
+  json["data_size"] = ds64.DataSize;
+  json["sample_count"] = ds64.SampleCount;
+  json["table_length"] = ds64.TableLength;
+  if (!ds64.Table.empty()) {
+    Json table = Json::array();
+    for (const RDs64Entry& entry : ds64.Table)
+      table.push_back({{"id", ChunkIdToText(entry.ID)}, {"size", entry.Size}});
+    json["table"] = std::move(table);
+  }
+  return json;
+}
 
 std::string FileText(ChunkBytes bytes) {
   return wavefile::BextTextAsUtf8(properties::TrimControl(properties::TextUpToNul(bytes)));
@@ -151,8 +151,6 @@ void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
     file["fact"] = FactJson(content);
   else if (id == kIdLevl)
     file["levl"] = LevlJson(content);
-  else if (id == kIdDs64)
-    file["ds64"] = Ds64Json(content);
 }
 
 void JoinCueLabels(Json& file) {

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "wavefile/rwave.h"
 
 namespace batch {
 
@@ -12,8 +15,10 @@ using Json = nlohmann::ordered_json;
 using ChunkBytes = std::span<const unsigned char>;
 
 // Adds what the chunk says to `file`: "bext", "cue_points", "info", "labels" (of an "adtl"
-// list, joined to the cue points later), "fact", "levl", "ds64". Other chunks add nothing.
+// list, joined to the cue points later), "fact", "levl". Other chunks add nothing.
 void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content);
+// The reader keeps "ds64" out of the chain, with its fields decoded.
+Json Ds64Json(const RDs64& ds64);
 
 // Gives every cue point the label, note and text of its identifier from "labels".
 void JoinCueLabels(Json& file);

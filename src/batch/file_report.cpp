@@ -24,9 +24,6 @@ namespace {
 
 using wavefile::ChunkPlace;
 
-constexpr std::uint32_t kIdDs64 = wavefile::FourCC("ds64");
-constexpr std::uint64_t kSizeFromDs64 = 0xFFFFFFFF;
-
 class NativeFileBytes final : public wavefile::LayoutBytes {
  public:
   NativeFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
@@ -52,7 +49,6 @@ struct Layout {
   std::vector<ChunkPlace> chunks;
   std::optional<wavefile::FormatChunk> format;
   std::optional<ChunkPlace> data;  // the first one: it holds the samples
-  std::optional<std::uint64_t> ds64DataSize;
   bool failed = false;
 };
 
@@ -67,12 +63,6 @@ Layout WalkLayout(NativeFileBytes& bytes) {
       layout.format = wavefile::ReadFormatChunk(bytes, *chunk);
     else if (chunk->id == wavefile::kIdData && !layout.data)
       layout.data = *chunk;
-    else if (chunk->id == kIdDs64 && chunk->present >= 16 && !layout.ds64DataSize) {
-      unsigned char sizes[16];
-      if (bytes.ReadAt(chunk->contentAt, sizes, 16) == 16)
-        layout.ds64DataSize =
-            wavefile::GetU32(sizes + 8) | (std::uint64_t{wavefile::GetU32(sizes + 12)} << 32);
-    }
   }
   layout.failed = walk.Failed();
   return layout;
@@ -104,13 +94,17 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
     return;
   }
   Json chunks = Json::array();
+  // The walk reads "ds64" with the RIFF header and gives the other chunks their 64-bit
+  // lengths from it; in the chain it stands first, where the file holds it.
+  if (layout.riff->ds64)
+    chunks.push_back({{"id", "ds64"},
+                      {"offset", wavefile::kRiffHeaderBytes},
+                      {"length", layout.riff->ds64->Size}});
   for (const ChunkPlace& chunk : layout.chunks) {
     Json entry = {{"id", ChunkIdToText(chunk.id)},
                   {"offset", chunk.contentAt - wavefile::kChunkHeaderBytes},
                   {"length", chunk.declared}};
-    // In an RF64 file the "data" length of 0xFFFFFFFF only says "see ds64".
-    const bool sizeInDs64 = chunk.declared == kSizeFromDs64 && layout.ds64DataSize;
-    if (chunk.IsCut() && !sizeInDs64) {
+    if (chunk.IsCut()) {
       entry["present"] = chunk.present;
       warnings.push_back(
           "Der \"" + ChunkIdToText(chunk.id) +
@@ -130,10 +124,7 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
   if (!layout.data) warnings.push_back("Die Datei hat keinen \"data\"-Chunk.");
   const std::uint32_t blockAlign = layout.format ? layout.format->hdr.nBlockAlign : 0;
   if (layout.data && blockAlign != 0) {
-    std::uint64_t dataBytes = layout.data->present;
-    if (layout.data->declared == kSizeFromDs64 && layout.ds64DataSize)
-      dataBytes = std::min(*layout.ds64DataSize, dataBytes);
-    const std::uint64_t frames = dataBytes / blockAlign;
+    const std::uint64_t frames = layout.data->present / blockAlign;
     file["frames"] = frames;
     const std::uint32_t rate = layout.format->hdr.nSamplesPerSec;
     if (rate != 0) file["duration"] = static_cast<double>(frames) / rate;
@@ -145,6 +136,7 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
 void AddContents(Json& file, const RWave& wave) {
   for (pChunk chunk = FirstpChunk(wave.ChunkChain); chunk; chunk = chunk->Next)
     AddChunkContent(file, chunk->ID, ChunkBytes(chunk->Data, chunk->Size));
+  if (wave.Ds64) file["ds64"] = Ds64Json(*wave.Ds64);
   if (wave.CutChunk)
     AddChunkContent(file, wave.CutChunk->ID,
                     ChunkBytes(wave.CutChunk->Present.data(), wave.CutChunk->Present.size()));

@@ -181,8 +181,8 @@ bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
 bool CopyRange(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
   s.old.Seek(std::uint64_t{W.DataOffset} + start);
   if (Failed("Seek")) return false;
-  for (std::uint32_t pos = start; pos < end;) {
-    const std::uint32_t count = std::min(kCopyBlockBytes, end - pos);
+  for (std::uint64_t pos = start; pos < end;) {
+    const std::uint64_t count = std::min<std::uint64_t>(kCopyBlockBytes, end - pos);
     s.old.CopyTo(W.f, count);
     if (Failed("Copy") || !s.progress.Advance(count)) return false;
     pos += count;

@@ -405,7 +405,11 @@ TEST_F(BatchTest, ReportDecodesFactLevlAndTheSizesOfAnRf64File) {
   EXPECT_EQ(file["ds64"], Json::parse(R"({"riff_size":4000,"data_size":600,"sample_count":300,
                                           "table_length":0})"));
   EXPECT_EQ(file["frames"], 300);
-  EXPECT_EQ(file["chunks"][4]["length"], 0xFFFFFFFFu);
+  // "ds64" stands first in the chain; "data" has the length that "ds64" gives it.
+  EXPECT_EQ(file["chunks"][0]["id"], "ds64");
+  EXPECT_EQ(file["chunks"][0]["offset"], 12);
+  EXPECT_EQ(file["chunks"][4]["id"], "data");
+  EXPECT_EQ(file["chunks"][4]["length"], 600);
   EXPECT_EQ(file["fact"]["sample_length"], 300);
   EXPECT_EQ(file["levl"], Json::parse(R"({"version":1,"format":2,"points_per_value":256,
       "block_size":0,"peak_channels":1,"peak_frames":3,"pos_peak_of_peaks":1,
