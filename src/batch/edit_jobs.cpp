@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -60,12 +59,12 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages,
     }
     case Command::Split: {
       const std::optional<std::uint64_t> frame = FrameAt(*options.at, wave.Hdr.nSamplesPerSec);
-      if (!frame || *frame > std::numeric_limits<std::uint32_t>::max()) {
+      if (!frame) {
         messages.Add({"Meldung", "Die Stelle liegt hinter dem Ende der Datei."});
         return Outcome::Failed;
       }
       // Parts that could not be written are removed again: both must be there.
-      const int rc = SplitWaveFile(wave, static_cast<std::uint32_t>(*frame), progress);
+      const int rc = SplitWaveFile(wave, *frame, progress);
       if (rc == wavefile::kEditCancelled) return Outcome::RolledBack;
       return rc == 0 && AllExist(SplitPartNames(wave)) ? Outcome::Done : Outcome::Failed;
     }

@@ -153,12 +153,10 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     const std::uint64_t frame =
         mainwindow::PageOfScrollValue(ScrollBar1->value(), Selected.Wave().ScrollMax) * pageFrames +
         pos.x();
-    // Past 32 bits no file has that frame; the split refuses it with its message.
-    const auto splitPos = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, UINT32_MAX));
     RWave& wave = Selected.Wave();
     RunEdit(QStringLiteral("Die Datei wird geteilt …"),
-            [&wave, splitPos](const wavefile::EditProgress& progress) {
-              return SplitWaveFile(wave, splitPos, progress);
+            [&wave, frame](const wavefile::EditProgress& progress) {
+              return SplitWaveFile(wave, frame, progress);
             });
     Timer1->start();
     // A file changed behind our back has been read again by the split: page over what it

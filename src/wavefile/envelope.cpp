@@ -91,12 +91,18 @@ __attribute__((always_inline)) inline void FoldLanes(const unsigned char* frames
   constexpr int kLanes = sizeof(Lanes) / sizeof(std::int16_t);
   constexpr int kSteps = 4;
   const std::uint64_t vectors = count * std::uint64_t(channels) / kLanes;
+  // The lanes start from the run's accumulators; filled as plain arrays first, since GCC at
+  // -O3 cannot follow a vector filled lane by lane and warns of an unset value.
+  std::int16_t low[kLanes];
+  std::int16_t high[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    low[k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
+    high[k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
+  }
   Lanes mn[kSteps];
   Lanes mx[kSteps];
-  for (int k = 0; k < kLanes; ++k) {
-    mn[0][k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
-    mx[0][k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
-  }
+  std::memcpy(&mn[0], low, sizeof(Lanes));
+  std::memcpy(&mx[0], high, sizeof(Lanes));
   for (int s = 1; s < kSteps; ++s) {
     mn[s] = mn[0];
     mx[s] = mx[0];

@@ -84,7 +84,7 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
 
 }  // namespace
 
-int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const EditProgress& progress) {
+int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress) {
   // The position was chosen in the waveform of the file as it was read; in a file that has
   // changed since, it may mean anything. Read it again, so that the view shows it as it is,
   // and let the user choose again.
@@ -107,7 +107,7 @@ int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const EditProgress& progress
   }
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
-  const std::uint64_t firstBytes = std::uint64_t{SplitPos} * blockAlign;
+  const std::uint64_t firstBytes = SplitPos * blockAlign;
 
   W.f.Assign(W.FileName);
   W.f.Reset();

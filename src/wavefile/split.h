@@ -9,4 +9,4 @@
 // -1 when SplitPos is not a frame of the file; otherwise 0 once both parts were attempted.
 // `progress` hears of every block copied; when it says stop, the parts of this run are
 // deleted and the result is wavefile::kEditCancelled.
-int SplitWaveFile(RWave& W, std::uint32_t SplitPos, const wavefile::EditProgress& progress = {});
+int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const wavefile::EditProgress& progress = {});
