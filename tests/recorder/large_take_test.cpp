@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "recorder_fixture.h"
@@ -13,28 +12,17 @@
 #include "wavefile/reader.h"
 
 using namespace recorder_test;
+using testing_support::FileBytesAt;
+using testing_support::U64At;
 
 namespace {
 
 constexpr std::uint64_t kGiB = 1ull << 30;
 
-std::string BytesAt(const std::string& nativePath, std::uint64_t at, std::size_t count) {
-  std::ifstream in(nativePath, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(at));
-  std::string bytes(count, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
-std::uint64_t U64(const std::string& bytes, std::size_t at) {
-  return U32At(bytes, at) | std::uint64_t{U32At(bytes, at + 4)} << 32;
-}
-
 // Which of the signal's 300 block codes the take's block `k` holds; -1 when its frames do
 // not all hold the same one.
 int BlockCode(const std::string& nativePath, std::uint64_t k) {
-  const std::string block = BytesAt(nativePath, kTakeHeaderBytes + k * 7680, 7680);
+  const std::string block = FileBytesAt(nativePath, kTakeHeaderBytes + k * 7680, 7680);
   if (block.size() != 7680) return -1;
   for (int code = 0; code < 300; ++code) {
     const auto bytes = InputBlock(code);
@@ -70,13 +58,13 @@ TEST_F(LargeTakeTest, ATakePast4GiBGoesOnAndIsClosedAsRf64) {
   const std::string take = drive.nativePath("take.wav");
   const std::uint64_t size = std::filesystem::file_size(take);
   ASSERT_EQ(size, kTakeHeaderBytes + blocks * 7680);
-  const std::string head = BytesAt(take, 0, kTakeHeaderBytes);
+  const std::string head = FileBytesAt(take, 0, kTakeHeaderBytes);
   EXPECT_EQ(head.substr(0, 4), "RF64");
   EXPECT_EQ(U32At(head, 4), 0xFFFFFFFFu);
   EXPECT_EQ(head.substr(12, 4), "ds64");
-  EXPECT_EQ(U64(head, 20), size - 8);
-  EXPECT_EQ(U64(head, 28), blocks * 7680);
-  EXPECT_EQ(U64(head, 36), blocks * 1920);
+  EXPECT_EQ(U64At(head, 20), size - 8);
+  EXPECT_EQ(U64At(head, 28), blocks * 7680);
+  EXPECT_EQ(U64At(head, 36), blocks * 1920);
   EXPECT_EQ(U32At(head, kTakeDataLengthAt), 0xFFFFFFFFu);
 
   // Blocks follow each other at the start, across 2 and 4 GiB and at the end.

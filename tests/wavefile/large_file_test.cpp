@@ -4,7 +4,6 @@
 #include <sys/statvfs.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
@@ -19,21 +18,6 @@ using namespace testing_support;
 namespace {
 
 constexpr std::uint64_t kGiB = 1ull << 30;
-
-std::string BytesAt(const std::string& nativePath, std::uint64_t at, std::size_t count) {
-  std::ifstream in(nativePath, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(at));
-  std::string bytes(count, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
-std::uint64_t U64(const std::string& bytes, std::size_t at) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return v;
-}
 
 // A frame's four bytes that tell where it stood in the source.
 std::string Marker(std::uint64_t frame) {
@@ -69,7 +53,7 @@ TEST_F(LargeFileTest, ASplitPartPast4GiBIsRf64AndThePartThatFitsIsPlainWave) {
     ASSERT_EQ(platform::IOResult(), 0);
     ASSERT_EQ(WFcloseFile(f, frames * 4), 0);
   }
-  ASSERT_EQ(BytesAt(drive.nativePath("big.wav"), 0, 4), "RF64");
+  ASSERT_EQ(FileBytesAt(drive.nativePath("big.wav"), 0, 4), "RF64");
   W.FileName = drive.path("big.wav");
   ASSERT_EQ(ReadWaveFile(W), 0) << testing::PrintToString(sink.Texts());
   ASSERT_EQ(W.DataBlockSize, frames * 4);
@@ -80,13 +64,13 @@ TEST_F(LargeFileTest, ASplitPartPast4GiBIsRf64AndThePartThatFitsIsPlainWave) {
 
   const std::string one = drive.nativePath("big_1.wav");
   const std::string two = drive.nativePath("big_2.wav");
-  const std::string head = BytesAt(one, 0, 48);
+  const std::string head = FileBytesAt(one, 0, 48);
   EXPECT_EQ(head.substr(0, 4), "RF64");
   EXPECT_EQ(head.substr(12, 4), "ds64");
-  EXPECT_EQ(U64(head, 20), std::filesystem::file_size(one) - 8);
-  EXPECT_EQ(U64(head, 28), splitFrame * 4);
-  EXPECT_EQ(U64(head, 36), splitFrame);
-  EXPECT_EQ(BytesAt(two, 0, 4), "RIFF");
+  EXPECT_EQ(U64At(head, 20), std::filesystem::file_size(one) - 8);
+  EXPECT_EQ(U64At(head, 28), splitFrame * 4);
+  EXPECT_EQ(U64At(head, 36), splitFrame);
+  EXPECT_EQ(FileBytesAt(two, 0, 4), "RIFF");
 
   // Read back: the reader sees both parts whole, and every marked frame stands where it
   // belongs, past 4 GiB too.
@@ -106,7 +90,7 @@ TEST_F(LargeFileTest, ASplitPartPast4GiBIsRf64AndThePartThatFitsIsPlainWave) {
     EXPECT_EQ(R.Hdr.nChannels, 2);
     for (const std::uint64_t frame : marked) {
       if (frame < first || frame >= first + count) continue;
-      EXPECT_EQ(BytesAt(drive.nativePath(name), R.DataOffset + (frame - first) * 4, 4),
+      EXPECT_EQ(FileBytesAt(drive.nativePath(name), R.DataOffset + (frame - first) * 4, 4),
                 Marker(frame))
           << "frame " << frame;
     }

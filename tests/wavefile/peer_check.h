@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -15,6 +16,23 @@
 #include "wavefile/wave_fixture.h"
 
 namespace testing_support {
+
+// `count` bytes of a written file from `at`; fewer at its end.
+inline std::string FileBytesAt(const std::string& nativePath, std::uint64_t at, std::size_t count) {
+  std::ifstream in(nativePath, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// The little-endian 64-bit field at `at` (the sizes of "ds64").
+inline std::uint64_t U64At(const std::string& bytes, std::size_t at) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
 
 struct PeerView {
   int channels;
