@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -52,6 +53,23 @@ void CollectFolder(const fs::path& folder, bool recursive, FileList& list) {
   for (const fs::path& sub : folders) CollectFolder(sub, recursive, list);
 }
 
+// The file's path with every link resolved, the same for every name of one file. The folders
+// of an archive are few and its files many: a folder is resolved once, and a file's own
+// name only when it is a link.
+fs::path SameFileKey(const fs::path& file, std::map<fs::path, fs::path>& canonicalFolders) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(file, ec)) || !file.has_parent_path()) {
+    fs::path key = fs::weakly_canonical(file, ec);
+    return ec ? file : key;
+  }
+  auto [place, added] = canonicalFolders.try_emplace(file.parent_path());
+  if (added) {
+    place->second = fs::weakly_canonical(file.parent_path(), ec);
+    if (ec) place->second = file.parent_path();
+  }
+  return place->second / file.filename();
+}
+
 }  // namespace
 
 FileList CollectFiles(const std::vector<std::string>& paths, bool recursive) {
@@ -70,11 +88,9 @@ FileList CollectFiles(const std::vector<std::string>& paths, bool recursive) {
   // Named twice (a file and its folder, say): worked on once, where it came first.
   std::set<fs::path> seen;
   std::vector<std::string> unique;
+  std::map<fs::path, fs::path> canonicalFolders;
   for (std::string& file : list.files) {
-    std::error_code ec;
-    fs::path key = fs::weakly_canonical(file, ec);
-    if (ec) key = file;
-    if (seen.insert(key).second) unique.push_back(std::move(file));
+    if (seen.insert(SameFileKey(file, canonicalFolders)).second) unique.push_back(std::move(file));
   }
   list.files = std::move(unique);
   return list;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -24,11 +26,34 @@ namespace {
 
 using wavefile::ChunkPlace;
 
+// The chunk walk asks for a few bytes at a time; a file's headers mostly lie in its first
+// kilobytes, so those are read at once and the walk's small reads served from them.
 class NativeFileBytes final : public wavefile::LayoutBytes {
  public:
   NativeFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t Size() const override { return size_; }
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+    if (count <= kWindowBytes) {
+      if (offset < windowAt_ || offset - windowAt_ + count > windowBytes_) Fill(offset);
+      if (offset < windowAt_) return 0;
+      const std::uint64_t skip = offset - windowAt_;
+      const std::size_t got =
+          skip >= windowBytes_ ? 0 : std::min<std::size_t>(count, windowBytes_ - skip);
+      std::memcpy(buffer, window_.data() + skip, got);
+      return got;
+    }
+    return ReadFile(offset, buffer, count);
+  }
+
+ private:
+  static constexpr std::size_t kWindowBytes = 16384;
+
+  void Fill(std::uint64_t offset) {
+    windowAt_ = offset;
+    windowBytes_ = ReadFile(offset, window_.data(), window_.size());
+  }
+
+  std::size_t ReadFile(std::uint64_t offset, void* buffer, std::size_t count) const {
     std::size_t got = 0;
     while (got < count) {
       const ssize_t n = pread(fd_, static_cast<char*>(buffer) + got, count - got,
@@ -39,9 +64,11 @@ class NativeFileBytes final : public wavefile::LayoutBytes {
     return got;
   }
 
- private:
   int fd_;
   std::uint64_t size_;
+  std::array<unsigned char, kWindowBytes> window_{};
+  std::uint64_t windowAt_ = 0;
+  std::size_t windowBytes_ = 0;
 };
 
 struct Layout {

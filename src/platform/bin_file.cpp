@@ -158,7 +158,8 @@ void BinFile::Open(int flags) {
   bufStart_ = bufEnd_ = 0;
   writing_ = false;
   readAhead_ = kFirstReadAhead;
-  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kBufferSize);
+  // Not zeroed: a file opened only for its headers would touch every page of it.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
 }
 
 void BinFile::Reset() {

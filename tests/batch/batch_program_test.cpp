@@ -151,6 +151,36 @@ TEST_F(BatchTest, ReportWalksFoldersInFileOrderAndGivesCsvRows) {
   EXPECT_TRUE(rows[3].starts_with(folder / "sub/c.WAV,")) << rows[3];
 }
 
+TEST_F(BatchTest, ReportOfAFolderOfManyFilesKeepsFileOrderInBothStreams) {
+  // More files than are read at one time, every hundredth one damaged.
+  std::vector<std::string> paths;
+  std::vector<std::string> damaged;
+  for (int i = 0; i < 1100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.wav", i);
+    const bool bad = i % 100 == 7;
+    paths.push_back(folder.Put(name, bad ? DamagedFile() : DistinctFile(1, 4 + i % 5)));
+    if (bad) damaged.push_back(paths.back());
+  }
+
+  const BatchResult result = RunBatch({"report", folder.path()});
+  EXPECT_EQ(result.status, 1);
+  std::vector<std::string> reported;
+  for (const Json& file : result.JsonLines()) {
+    reported.push_back(file["path"]);
+    if (file.contains("frames")) {
+      EXPECT_EQ(file["frames"], 4 + (reported.size() - 1) % 5);
+    }
+  }
+  EXPECT_EQ(reported, paths);
+  std::vector<std::string> warned;
+  for (const std::string& line : result.ErrLines()) {
+    const std::string path = line.substr(0, line.find(": "));
+    if (warned.empty() || warned.back() != path) warned.push_back(path);
+  }
+  EXPECT_EQ(warned, damaged);
+}
+
 TEST_F(BatchTest, ReportOfADamagedFileGivesWhatCouldBeReadAndItsWarnings) {
   const std::string good = folder.Put("a.wav", DistinctFile(2, 100));
   // A LIST that says it is longer than what is left of the file, as an interrupted copy
@@ -325,7 +355,8 @@ TEST_F(BatchTest, RecursiveRunsWithSeveralJobsReachEveryFileOnce) {
   EXPECT_TRUE(NativeExists(folder / "a_1.wav"));
   EXPECT_FALSE(NativeExists(folder / "x/b_1.wav"));
 
-  // The folder and one of its files named again: each file once.
+  // The folder and one of its files named again, and a link to another: each file once.
+  std::filesystem::create_symlink("../a.wav", folder / "x/alias.wav");
   const BatchResult deep =
       RunBatch({"split", "-r", "--jobs", "3", "--at", "20", "--replace", folder.path(), paths[2]});
   EXPECT_EQ(deep.status, 0) << deep.err;
@@ -338,6 +369,7 @@ TEST_F(BatchTest, RecursiveRunsWithSeveralJobsReachEveryFileOnce) {
   // The parts the first run wrote are files of the folder now: the parts of this run
   // replace them, and they are not split themselves.
   EXPECT_FALSE(NativeExists(folder / "a_1_1.wav"));
+  EXPECT_FALSE(NativeExists(folder / "x/alias_1.wav"));
   for (const std::string part : {"a_1.wav", "a_2.wav", "e_1.wav", "e_2.wav"}) {
     EXPECT_TRUE(Contains(deep.out, "übersprungen: " + folder / part)) << deep.out;
     EXPECT_EQ(LinesNaming(deep, folder / part).size(), 1u) << deep.err;
