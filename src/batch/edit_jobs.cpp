@@ -14,6 +14,7 @@
 #include "batch/run_outputs.h"
 #include "platform/drive_map.h"
 #include "platform/file_ops.h"
+#include "wavefile/derived_file.h"
 #include "wavefile/extract.h"
 #include "wavefile/reader.h"
 #include "wavefile/split.h"
@@ -117,7 +118,9 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
                       : static_cast<std::uint64_t>(static_cast<double>(fileBytes) * done / total));
         return !Interrupted();
       };
+      ReplacedFiles replaced;
       result.outcome = Edit(options, wave, messages, progress);
+      if (result.outcome == Outcome::RolledBack) replaced.PutBack();
       if (result.outcome == Outcome::RolledBack)
         messages.Add({"Information",
                       "unterbrochen: die Bearbeitung ist zurückgenommen, die "

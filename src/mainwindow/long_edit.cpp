@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "mainwindow/worker_box_relay.h"
+#include "wavefile/derived_file.h"
 
 namespace mainwindow {
 
@@ -91,7 +92,12 @@ int RunLongEdit(QWidget* window, const QString& label, const LongEdit& edit) {
     if (hook) hook();
     return !cancel.load();
   };
-  std::unique_ptr<QThread> worker(QThread::create([&] { result = edit(progress); }));
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    // A cancelled edit has removed its own outputs; the files they replaced come back.
+    ReplacedFiles replaced;
+    result = edit(progress);
+    if (result == wavefile::kEditCancelled) replaced.PutBack();
+  }));
   const InputHold hold;
   WorkerBoxRelay relay(worker.get());
 

@@ -141,6 +141,13 @@ TrashResult MoveToTrash(const std::string& path) {
   return MoveNativeFileToTrash(native);
 }
 
+int PutBackFromTrash(const std::string& path, const TrashResult& trashed) {
+  std::string native;
+  if (const int error = Resolve(path, native)) return error;
+  const int err = PutNativeFileBackFromTrash(native, trashed.trashedAs, trashed.noteAt);
+  return err == 0 ? 0 : ErrorFromErrno(err);
+}
+
 std::optional<FileStamp> GetFileStamp(const std::string& path) {
   std::string native;
   if (Resolve(path, native) != 0) return std::nullopt;

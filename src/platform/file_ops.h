@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -25,11 +26,25 @@ int RenameFile(const std::string& from, const std::string& to);
 // What became of a move to the trash: code 0, or the system's error number with a German
 // sentence that says why the file could not go (it then stays where it was).
 struct TrashResult {
+  TrashResult() = default;
+  TrashResult(int code_, std::string reason_, std::string trashedAs_ = {},
+              std::string noteAt_ = {})
+      : code(code_),
+        reason(std::move(reason_)),
+        trashedAs(std::move(trashedAs_)),
+        noteAt(std::move(noteAt_)) {}
+
   int code = 0;
   std::string reason;
+  // Where it went (native paths), so that it can be put back.
+  std::string trashedAs;
+  std::string noteAt;
 };
 // Moves the file into the desktop's trash (see trash.h).
 TrashResult MoveToTrash(const std::string& path);
+// Puts a file that MoveToTrash moved back at `path`, never over a file there. 0 or the
+// system's error number; on failure the file stays in the trash with its note.
+int PutBackFromTrash(const std::string& path, const TrashResult& trashed);
 
 // What tells whether a file was written since it was last looked at.
 struct FileStamp {

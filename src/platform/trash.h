@@ -19,6 +19,11 @@ std::string HomeTrashFolder();
 // was and no note of it is left in the trash.
 TrashResult MoveNativeFileToTrash(const std::string& nativePath);
 
+// Moves a file that MoveNativeFileToTrash moved to `trashedAs` back to `nativePath`, never
+// over a file there, and then deletes its note. 0 or errno; on failure nothing changes.
+int PutNativeFileBackFromTrash(const std::string& nativePath, const std::string& trashedAs,
+                               const std::string& noteAt);
+
 // The Path= value of a trash note: the absolute path with every byte outside the unreserved
 // characters and "/" written as %XX.
 std::string PercentEncodePath(const std::string& path);

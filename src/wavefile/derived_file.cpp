@@ -2,7 +2,38 @@
 // user lets go into the trash.
 #include "wavefile/derived_file.h"
 
+#include "platform/error_text.h"
 #include "platform/message_sink.h"
+
+namespace {
+
+thread_local ReplacedFiles* current = nullptr;
+
+}  // namespace
+
+ReplacedFiles::ReplacedFiles() : previous_(current) {
+  current = this;
+}
+
+ReplacedFiles::~ReplacedFiles() {
+  current = previous_;
+}
+
+void ReplacedFiles::Note(const std::string& name, const platform::TrashResult& trashed) {
+  if (current) current->replaced_.push_back({name, trashed});
+}
+
+void ReplacedFiles::PutBack() {
+  for (auto file = replaced_.rbegin(); file != replaced_.rend(); ++file) {
+    const int rc = platform::PutBackFromTrash(file->name, file->trashed);
+    if (rc == 0) continue;
+    platform::Messages().ShowMessage("Die ersetzte Datei  \"" + file->name +
+                                     "\"  kann nicht aus dem Papierkorb zurückgeholt werden:\r" +
+                                     platform::SysErrorSentence(rc) +
+                                     "\r\rSie liegt weiter im Papierkorb.");
+  }
+  replaced_.clear();
+}
 
 bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   std::vector<std::string> existing;
@@ -17,7 +48,10 @@ bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   // Replaced files go to the trash, where the user can still get them back.
   for (const std::string& name : existing) {
     const platform::TrashResult trashed = platform::MoveToTrash(name);
-    if (trashed.code == 0) continue;
+    if (trashed.code == 0) {
+      ReplacedFiles::Note(name, trashed);
+      continue;
+    }
     platform::Messages().ShowMessage("Die Datei  \"" + name +
                                      "\"  kann nicht in den Papierkorb verschoben werden:\r" +
                                      trashed.reason + "\r\rEs wird nichts geschrieben.");

@@ -39,3 +39,27 @@ inline void DiscardDerivedFile(platform::BinFile& f, bool ours) {
 // once with every existing name listed, lets them be replaced and they are in the trash
 // now. False, with a message, when one of them cannot go there.
 bool MayReplaceExistingFiles(const std::vector<std::string>& names);
+
+// While one lives, the files that MayReplaceExistingFiles moves to the trash on its thread
+// are noted in it, so that an edit that is cancelled after the user let them go can put
+// them back where they were.
+class ReplacedFiles {
+ public:
+  ReplacedFiles();
+  ~ReplacedFiles();
+  ReplacedFiles(const ReplacedFiles&) = delete;
+  ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+  static void Note(const std::string& name, const platform::TrashResult& trashed);
+  // Once the run's own outputs are gone: each file back from the trash, with a message for
+  // one that cannot come back (it stays in the trash).
+  void PutBack();
+
+ private:
+  struct Replaced {
+    std::string name;
+    platform::TrashResult trashed;
+  };
+  std::vector<Replaced> replaced_;
+  ReplacedFiles* previous_;
+};

@@ -186,11 +186,20 @@ TEST_F(LongEditTest, CancelledEditLeavesTheFolderAsItWas) {
       {"strip", &LongEditTest::Strip, 0},
       {"split", &LongEditTest::Split, 0},
       {"extraction", &LongEditTest::Extract, 1},
+      // Outputs of an earlier run that the user lets the edit replace: back from the trash.
+      {"split over earlier parts", &LongEditTest::Split, 1},
+      {"extraction over earlier channels", &LongEditTest::Extract, 2},
   };
   TMainWindow& w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.Clear();
+    if (std::string(c.name).find("earlier") != std::string::npos) {
+      Put("take_2.wav", "an earlier second part");
+      Put("quad1.wav", "an earlier first channel");
+      Put("quad4.wav", "an earlier fourth channel");
+      sink.QueueAnswer(true);  // replace them?
+    }
     const auto before = Folder();
     const auto trashed = Trashed();
     bool cancelled = false;

@@ -205,6 +205,40 @@ TEST_F(TrashTest, FileOnAnotherFileSystemIsCopiedWholeOrStays) {
   EXPECT_THAT(NamesIn(stick + "/Trash/info"), ::testing::IsEmpty());
 }
 
+TEST_F(TrashTest, AFileComesBackFromTheTrashOnlyWhereItsNameIsFree) {
+  // The second file of that name gets a numbered name in the trash; each comes back as
+  // itself, also from a trash on another file system.
+  const std::string first = Put("take.wav", "first");
+  const TrashResult firstGone = MoveNativeFileToTrash(first);
+  ASSERT_EQ(firstGone.code, 0) << firstGone.reason;
+  const std::string second = Put("take.wav", "second");
+  const TrashResult secondGone = MoveNativeFileToTrash(second);
+  ASSERT_EQ(secondGone.code, 0) << secondGone.reason;
+  EXPECT_EQ(secondGone.trashedAs, trash() + "/files/take.2.wav");
+  EXPECT_EQ(secondGone.noteAt, trash() + "/info/take.2.wav.trashinfo");
+
+  EXPECT_EQ(PutNativeFileBackFromTrash(second, secondGone.trashedAs, secondGone.noteAt), 0);
+  EXPECT_EQ(ReadNative(second), "second");
+  // Its name is taken now: the first stays in the trash, with its note.
+  EXPECT_EQ(PutNativeFileBackFromTrash(first, firstGone.trashedAs, firstGone.noteAt), EEXIST);
+  EXPECT_EQ(ReadNative(second), "second");
+  EXPECT_THAT(NamesIn(trash() + "/files"), ::testing::ElementsAre("take.wav"));
+  EXPECT_THAT(NamesIn(trash() + "/info"), ::testing::ElementsAre("take.wav.trashinfo"));
+
+  const std::string stick = drive.nativePath("stick");
+  std::filesystem::create_directory(stick);
+  testing_support::SmallTmpfs volume(256 * 1024, stick);
+  REQUIRE_TMPFS(volume);
+  const std::string onStick = stick + "/reel.wav";
+  WriteNative(onStick, std::string(100000, 'r'));
+  const TrashResult copied = MoveNativeFileToTrash(onStick);
+  ASSERT_EQ(copied.code, 0) << copied.reason;
+  EXPECT_EQ(PutNativeFileBackFromTrash(onStick, copied.trashedAs, copied.noteAt), 0);
+  EXPECT_EQ(ReadNative(onStick), std::string(100000, 'r'));
+  EXPECT_THAT(NamesIn(trash() + "/files"), ::testing::ElementsAre("take.wav"));
+  EXPECT_THAT(NamesIn(trash() + "/info"), ::testing::ElementsAre("take.wav.trashinfo"));
+}
+
 TEST(TrashNote, PathIsPercentEncoded) {
   EXPECT_EQ(PercentEncodePath("/home/ä b/x%y#1.wav"), "/home/%C3%A4%20b/x%25y%231.wav");
   EXPECT_EQ(PercentEncodePath("/a-b_c.d~e/Z9"), "/a-b_c.d~e/Z9");
