@@ -86,6 +86,24 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages,
   return Outcome::Failed;
 }
 
+// The engine names files by the paths the window shows ("Z:\\srv\\take_1.wav"); on the
+// command line they are named as the shell does. Outputs lie in the file's own folder.
+void NameFilesNatively(std::vector<FileMessage>& messages, const std::string& programPath,
+                       const std::string& nativePath) {
+  const std::size_t programCut = programPath.find_last_of('\\');
+  const std::size_t nativeCut = nativePath.find_last_of('/');
+  if (programCut == std::string::npos || nativeCut == std::string::npos) return;
+  const std::string programFolder = programPath.substr(0, programCut + 1);
+  const std::string nativeFolder = nativePath.substr(0, nativeCut + 1);
+  for (FileMessage& message : messages) {
+    std::string& text = message.text;
+    for (std::size_t at = 0; (at = text.find(programFolder, at)) != std::string::npos;) {
+      text.replace(at, programFolder.size(), nativeFolder);
+      at += nativeFolder.size();
+    }
+  }
+}
+
 std::uint64_t FileBytes(const std::string& nativePath) {
   struct stat info {};
   return stat(nativePath.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -97,8 +115,8 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
                   const std::function<void(std::uint64_t)>& bytesDone) {
   FileEdit result;
   FileMessages messages;
-  const std::optional<std::string> programPath =
-      platform::ToProgramPath(std::filesystem::absolute(nativePath).string());
+  const std::string absolutePath = std::filesystem::absolute(nativePath).string();
+  const std::optional<std::string> programPath = platform::ToProgramPath(absolutePath);
   if (!programPath) {
     messages.Add({"Fehler",
                   "Der Name enthält einen Backslash oder ein Steuerzeichen; das Programm kann "
@@ -134,6 +152,7 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
   if (result.outcome == Outcome::Failed && messages.Messages().empty())
     messages.Add({"Fehler", "Die Datei wurde nicht bearbeitet."});
   result.messages = messages.Messages();
+  if (programPath) NameFilesNatively(result.messages, *programPath, absolutePath);
   return result;
 }
 

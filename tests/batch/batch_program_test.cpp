@@ -310,7 +310,9 @@ TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
   EXPECT_FALSE(NativeExists(folder / "take_2.wav"));
   const std::vector<std::string> lines = LinesNaming(refused, path);
   ASSERT_EQ(lines.size(), 1u) << refused.err;
-  EXPECT_TRUE(Contains(lines[0], "Frage: Dateien ersetzen: Diese Datei gibt es schon:"))
+  // The file is named as on the command line's system, not as the window shows it.
+  EXPECT_TRUE(Contains(lines[0], "Frage: Dateien ersetzen: Diese Datei gibt es schon: | " +
+                                     folder / "take_1.wav" + " | "))
       << lines[0];
   EXPECT_TRUE(Contains(lines[0], "(beantwortet mit: Nein)")) << lines[0];
 
