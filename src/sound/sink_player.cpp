@@ -304,10 +304,13 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
     onEnded_(id);
     return {PlayStatus::Failed, error};
   }
+  // The others are made before the sound starts, not while it plays: on PipeWire, a
+  // stream linked into the graph just as another began left a cycle of silence in it.
+  OpenAhead(context);
+  for (const auto& other : outlets_) other->WaitReady(context);
   outlet->Play(std::make_unique<WaveStreamDevice>(std::move(source), DeviceSampleFormat::Float32),
                spec.rate, id);
   playing_ = outlet;
-  OpenAhead(context);
   return {PlayStatus::Started, {}};
 }
 
