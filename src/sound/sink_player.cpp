@@ -122,7 +122,11 @@ class SinkPlayer::Outlet {
     id_ = id;
     drainAsked_ = false;
     reported_ = false;
-    Fill(pa_stream_writable_size(stream_));
+    // A queue flushed just now is asked for again only once the server has answered the
+    // flush: filled up to its length at once, the sound does not start on a few
+    // milliseconds and wait for the rest.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+    Fill(std::max(pa_stream_writable_size(stream_), attr ? std::size_t(attr->tlength) : 0));
     Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
   }
 
