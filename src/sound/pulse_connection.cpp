@@ -79,6 +79,7 @@ pa_context* PulseConnection::ReadyContext(std::chrono::milliseconds limit) {
       pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Sonivue", properties);
   pa_proplist_free(properties);
   if (!context_) return nullptr;
+  ++generation_;
   pa_context_set_state_callback(context_, &PulseConnection::StateChanged, this);
   // No autospawn: a user without a server is told so, no server is started behind them.
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {

@@ -7,6 +7,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace sound {
 
@@ -30,6 +31,8 @@ class PulseConnection {
   pa_context* ReadyContext(std::chrono::milliseconds limit);
   // The error of the last failed call on the context.
   int LastError() const;
+  // Counts the contexts made: streams of an earlier one died with it.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
   static void StateChanged(pa_context* context, void* self);
@@ -38,6 +41,7 @@ class PulseConnection {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   int lastError_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // Holds the lock for a scope.

@@ -33,6 +33,10 @@ QtSoundService::QtSoundService() {
   player_ = new SinkPlayer([this](std::uint64_t id) { Ended(id); });
   player_->moveToThread(&thread_);
   thread_.start();
+  // The first play then finds its stream open: on PipeWire, opening one takes longer than
+  // a click may wait for its sound.
+  QMetaObject::invokeMethod(
+      player_, [this] { player_->Prepare(); }, Qt::QueuedConnection);
 }
 
 QtSoundService::~QtSoundService() {

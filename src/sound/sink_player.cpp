@@ -1,6 +1,6 @@
-// One stream per sound. The stream's callbacks run on libpulse's loop thread under its
-// lock; the player's own calls take that lock, and learn of an end through a call posted
-// to the sound thread.
+// Outlets: playback streams kept open between sounds. Their callbacks run on libpulse's
+// loop thread under its lock; the player's own calls take that lock, and learn of an end
+// through a call posted to the sound thread.
 #include "sound/sink_player.h"
 
 #include <pulse/error.h>
@@ -24,25 +24,43 @@ using namespace std::chrono_literals;
 // The server's queue for one sound. Deep, because a file can be handed over far ahead of
 // time: a busy machine that keeps the loop's thread waiting for a moment does not empty
 // it. It costs no delay at the start: the first sound is mixed in as soon as it arrives,
-// and a stop drops what is queued. Requests come in pieces of 20 ms.
+// and a stop drops what is queued. Requests come in pieces of 20 ms. Both are sized at
+// the rate a stream is opened with and stay in bytes when its rate changes; so that a
+// queue never shrinks to a fraction, rates above kHighRate get streams of their own.
 constexpr std::uint32_t kQueueMs = 500;
 constexpr std::uint32_t kRequestMs = 20;
+constexpr std::uint32_t kHighRate = 48000;
+
+// The streams opened ahead: stereo and mono at the rate of most files.
+constexpr unsigned kAheadChannels[] = {2, 1};
+constexpr std::uint32_t kAheadRate = 44100;
+// Open streams kept at most; the least recently used idle one goes first.
+constexpr std::size_t kMostOutlets = 4;
+
+constexpr const char* kCannotOpen = "Das Ausgabegerät für Klang kann nicht geöffnet werden.";
+
+void Forget(pa_operation* operation) {
+  if (operation) pa_operation_unref(operation);
+}
 
 }  // namespace
 
-// What the loop thread touches of one sound: its stream, its decoder and the drain.
-class SinkPlayer::Playback {
+// One open stream and, while it plays, its sound: the decoder, the id and the drain.
+class SinkPlayer::Outlet {
  public:
-  Playback(SinkPlayer* player, PulseConnection& connection, std::shared_ptr<WaveSource> source,
-           DeviceSampleFormat format, std::uint64_t id)
-      : player_(player), connection_(connection), decoder_(std::move(source), format), id_(id) {}
+  Outlet(SinkPlayer* player, PulseConnection& connection, unsigned channels, std::uint32_t rate)
+      : player_(player), connection_(connection), channels_(channels), openRate_(rate) {}
 
-  // Under the lock. Empty on success, else the text for the user.
-  std::string Open(pa_context* context, const pa_sample_spec& spec, const pa_channel_map& map) {
+  // Under the lock: asks the server for the stream, corked; WaitReady() waits for it.
+  bool Open(pa_context* context) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, openRate_, std::uint8_t(channels_)};
+    pa_channel_map map{};
+    if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) return false;
     stream_ = pa_stream_new(context, "Sonivue", &spec, &map);
-    if (!stream_) return "Das Ausgabegerät für Klang kann nicht geöffnet werden.";
-    pa_stream_set_state_callback(stream_, &Playback::StateChanged, this);
-    pa_stream_set_write_callback(stream_, &Playback::Writable, this);
+    if (!stream_) return false;
+    rate_ = openRate_;
+    pa_stream_set_state_callback(stream_, &Outlet::StateChanged, this);
+    pa_stream_set_write_callback(stream_, &Outlet::Writable, this);
     const auto bytesFor = [&spec](std::uint32_t ms) {
       return std::uint32_t(pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec));
     };
@@ -54,63 +72,111 @@ class SinkPlayer::Playback {
     attr.fragsize = std::uint32_t(-1);
     // No latency adjustment: asked for, the server would make the output's own latency
     // as long as the queue, and the first sound would wait for it.
-    const auto flags = PA_STREAM_NOFLAGS;
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
-      return ConnectFailure(pa_context_errno(context));
-    pa_stream_state_t state;
-    while ((state = pa_stream_get_state(stream_)) == PA_STREAM_CREATING) connection_.Wait();
-    if (state != PA_STREAM_READY) return ConnectFailure(pa_context_errno(context));
-    return {};
+    const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_VARIABLE_RATE);
+    return pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
   }
 
-  // Under the lock: nothing of the loop reaches this sound afterwards.
-  ~Playback() {
-    if (drain_) {
-      pa_operation_cancel(drain_);
-      pa_operation_unref(drain_);
-    }
+  // Under the lock: nothing of the loop reaches this outlet afterwards.
+  ~Outlet() {
+    CancelDrain();
     if (!stream_) return;
+    // A stream still being made cannot be disconnected; it is ready or failed soon (the
+    // context failing fails its streams).
+    while (pa_stream_get_state(stream_) == PA_STREAM_CREATING) connection_.Wait();
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    // Leaving the server drops what is still queued: the sound stops at once.
     if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
+  }
+
+  // Whether a sound of this kind plays here.
+  bool Fits(unsigned channels, std::uint32_t rate) const {
+    return channels == channels_ && (rate > kHighRate) == (openRate_ > kHighRate);
+  }
+  // Made, or being made: not failed with its server.
+  bool Alive() const {
+    if (!stream_) return false;
+    const pa_stream_state_t state = pa_stream_get_state(stream_);
+    return state == PA_STREAM_CREATING || state == PA_STREAM_READY;
+  }
+
+  // Under the lock. Empty once the stream is ready, else the text for the user.
+  std::string WaitReady(pa_context* context) {
+    if (!stream_) return kCannotOpen;
+    pa_stream_state_t state;
+    while ((state = pa_stream_get_state(stream_)) == PA_STREAM_CREATING) connection_.Wait();
+    if (state == PA_STREAM_READY) return {};
+    return pa_context_errno(context) == PA_ERR_NOENTITY
+               ? "Es ist kein Ausgabegerät für Klang vorhanden."
+               : kCannotOpen;
+  }
+
+  // Under the lock, on a ready, corked and flushed stream: queues the start of the sound
+  // at its rate, then lets the stream run.
+  void Play(std::unique_ptr<WaveStreamDevice> decoder, std::uint32_t rate, std::uint64_t id) {
+    if (rate != rate_) {
+      Forget(pa_stream_update_sample_rate(stream_, rate, nullptr, nullptr));
+      rate_ = rate;
+    }
+    decoder_ = std::move(decoder);
+    id_ = id;
+    drainAsked_ = false;
+    reported_ = false;
+    // A queue flushed just now is asked for again only once the server has answered the
+    // flush: filled up to its length at once, the sound does not start on a few
+    // milliseconds and wait for the rest.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+    Fill(std::max(pa_stream_writable_size(stream_), attr ? std::size_t(attr->tlength) : 0));
+    Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  }
+
+  // Under the lock: silences the sound at once, drops what is queued of it and leaves the
+  // stream corked for the next one.
+  void Halt() {
+    CancelDrain();
+    decoder_.reset();
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+    Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    Forget(pa_stream_flush(stream_, nullptr, nullptr));
   }
 
   std::uint64_t Id() const { return id_; }
 
  private:
-  static std::string ConnectFailure(int error) {
-    return error == PA_ERR_NOENTITY ? "Es ist kein Ausgabegerät für Klang vorhanden."
-                                    : "Das Ausgabegerät für Klang kann nicht geöffnet werden.";
-  }
-
   static void StateChanged(pa_stream* stream, void* self) {
-    auto* playback = static_cast<Playback*>(self);
-    playback->connection_.Signal();
+    auto* outlet = static_cast<Outlet*>(self);
+    outlet->connection_.Signal();
     // The server went away or dropped the stream.
-    if (pa_stream_get_state(stream) == PA_STREAM_FAILED) playback->ReportEnd();
+    if (pa_stream_get_state(stream) == PA_STREAM_FAILED && outlet->decoder_) outlet->ReportEnd();
   }
 
   static void Writable(pa_stream*, std::size_t bytes, void* self) {
-    static_cast<Playback*>(self)->Fill(bytes);
+    auto* outlet = static_cast<Outlet*>(self);
+    if (outlet->decoder_) outlet->Fill(bytes);
   }
 
   static void Drained(pa_stream*, int, void* self) {
-    auto* playback = static_cast<Playback*>(self);
-    pa_operation_unref(playback->drain_);
-    playback->drain_ = nullptr;
-    playback->ReportEnd();
+    auto* outlet = static_cast<Outlet*>(self);
+    pa_operation_unref(outlet->drain_);
+    outlet->drain_ = nullptr;
+    outlet->ReportEnd();
+  }
+
+  void CancelDrain() {
+    if (!drain_) return;
+    pa_operation_cancel(drain_);
+    pa_operation_unref(drain_);
+    drain_ = nullptr;
   }
 
   // Hands the server everything it asks for at once; at the end of the sound, asks it to
   // play out what it holds, a last piece shorter than its period included.
   void Fill(std::size_t bytes) {
-    while (bytes > 0 && !decoder_.atEnd()) {
+    while (bytes > 0 && !decoder_->atEnd()) {
       void* data = nullptr;
       std::size_t room = bytes;
       if (pa_stream_begin_write(stream_, &data, &room) < 0 || room == 0) return;
-      const qint64 got = decoder_.read(static_cast<char*>(data), qint64(room));
+      const qint64 got = decoder_->read(static_cast<char*>(data), qint64(room));
       if (got <= 0) {
         pa_stream_cancel_write(stream_);
         break;
@@ -118,9 +184,9 @@ class SinkPlayer::Playback {
       pa_stream_write(stream_, data, std::size_t(got), nullptr, 0, PA_SEEK_RELATIVE);
       bytes -= std::min(bytes, std::size_t(got));
     }
-    if (decoder_.atEnd() && !drain_ && !drainAsked_) {
+    if (decoder_->atEnd() && !drainAsked_) {
       drainAsked_ = true;
-      drain_ = pa_stream_drain(stream_, &Playback::Drained, this);
+      drain_ = pa_stream_drain(stream_, &Outlet::Drained, this);
       if (!drain_) ReportEnd();
     }
   }
@@ -140,9 +206,13 @@ class SinkPlayer::Playback {
 
   SinkPlayer* player_;
   PulseConnection& connection_;
-  WaveStreamDevice decoder_;
-  std::uint64_t id_;
+  unsigned channels_;
+  std::uint32_t openRate_;
+  std::uint32_t rate_ = 0;  // the last rate asked for
   pa_stream* stream_ = nullptr;
+  // The sound that plays, if any.
+  std::unique_ptr<WaveStreamDevice> decoder_;
+  std::uint64_t id_ = 0;
   pa_operation* drain_ = nullptr;
   bool drainAsked_ = false;
   bool reported_ = false;
@@ -153,15 +223,67 @@ SinkPlayer::SinkPlayer(std::function<void(std::uint64_t id)> onEnded)
 
 SinkPlayer::~SinkPlayer() {
   Stop();
+  PulseLock lock(*connection_);
+  outlets_.clear();
+}
+
+pa_context* SinkPlayer::Context() {
+  pa_context* context = connection_->ReadyContext(2s);
+  if (context && connection_->Generation() != generation_) {
+    // Made anew after the server went away: the streams of the old one died with it.
+    outlets_.clear();
+    generation_ = connection_->Generation();
+  }
+  return context;
+}
+
+SinkPlayer::Outlet* SinkPlayer::OutletFor(pa_context* context, unsigned channels,
+                                          std::uint32_t rate) {
+  std::erase_if(outlets_, [this](const auto& outlet) {
+    return outlet.get() != playing_ && !outlet->Alive();
+  });
+  auto found = std::find_if(outlets_.begin(), outlets_.end(),
+                            [&](const auto& outlet) { return outlet->Fits(channels, rate); });
+  if (found != outlets_.end()) {
+    // The most recently used last.
+    std::rotate(found, found + 1, outlets_.end());
+    return outlets_.back().get();
+  }
+  auto outlet = std::make_unique<Outlet>(this, *connection_, channels, rate);
+  if (!outlet->Open(context)) return nullptr;
+  if (outlets_.size() >= kMostOutlets) {
+    auto idle = std::find_if(outlets_.begin(), outlets_.end(),
+                             [this](const auto& o) { return o.get() != playing_; });
+    if (idle != outlets_.end()) outlets_.erase(idle);
+  }
+  outlets_.push_back(std::move(outlet));
+  return outlets_.back().get();
+}
+
+void SinkPlayer::OpenAhead(pa_context* context) {
+  for (const unsigned channels : kAheadChannels) {
+    const bool open = std::any_of(outlets_.begin(), outlets_.end(), [&](const auto& outlet) {
+      return outlet->Fits(channels, kAheadRate);
+    });
+    if (!open && outlets_.size() < kMostOutlets) {
+      auto outlet = std::make_unique<Outlet>(this, *connection_, channels, kAheadRate);
+      if (outlet->Open(context)) outlets_.insert(outlets_.begin(), std::move(outlet));
+    }
+  }
+}
+
+void SinkPlayer::Prepare() {
+  if (playing_) return;
+  PulseLock lock(*connection_);
+  if (pa_context* context = Context()) OpenAhead(context);
 }
 
 PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t id) {
   Stop();
   const WaveLayout& layout = source->Layout();
-  const DeviceSampleFormat format = PreferredDeviceFormat(layout.coding);
-  const pa_sample_spec spec{
-      format == DeviceSampleFormat::Int16 ? PA_SAMPLE_S16LE : PA_SAMPLE_FLOAT32LE,
-      layout.sampleRate, std::uint8_t(std::min<unsigned>(layout.channels, 255))};
+  // Every coding goes as float: one stream per channel count serves them all.
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, layout.sampleRate,
+                            std::uint8_t(std::min<unsigned>(layout.channels, 255))};
   pa_channel_map map{};
   if (layout.channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec) ||
       !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
@@ -171,35 +293,42 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
                                     " Hz nicht abspielen."};
   }
   PulseLock lock(*connection_);
-  pa_context* context = connection_->ReadyContext(2s);
+  pa_context* context = Context();
   if (!context) {
     onEnded_(id);
-    return {PlayStatus::Failed, "Das Ausgabegerät für Klang kann nicht geöffnet werden."};
+    return {PlayStatus::Failed, kCannotOpen};
   }
   if (layout.dataBytes == 0) {
     onEnded_(id);  // nothing to sound: done at once
     return {PlayStatus::Started, {}};
   }
-  auto playback = std::make_unique<Playback>(this, *connection_, std::move(source), format, id);
-  if (std::string error = playback->Open(context, spec, map); !error.empty()) {
-    playback.reset();
+  Outlet* outlet = OutletFor(context, spec.channels, spec.rate);
+  if (std::string error = outlet ? outlet->WaitReady(context) : kCannotOpen; !error.empty()) {
+    std::erase_if(outlets_, [outlet](const auto& o) { return o.get() == outlet; });
     onEnded_(id);
     return {PlayStatus::Failed, error};
   }
-  playback_ = std::move(playback);
+  // The others are made before the sound starts, not while it plays: on PipeWire, a
+  // stream linked into the graph just as another began left a cycle of silence in it.
+  OpenAhead(context);
+  for (const auto& other : outlets_) other->WaitReady(context);
+  outlet->Play(std::make_unique<WaveStreamDevice>(std::move(source), DeviceSampleFormat::Float32),
+               spec.rate, id);
+  playing_ = outlet;
   return {PlayStatus::Started, {}};
 }
 
 void SinkPlayer::Finished(std::uint64_t id) {
-  if (playback_ && playback_->Id() == id) Stop();
+  if (playing_ && playing_->Id() == id) Stop();
 }
 
 void SinkPlayer::Stop() {
-  if (!playback_) return;
-  const std::uint64_t id = playback_->Id();
+  if (!playing_) return;
+  const std::uint64_t id = playing_->Id();
   {
     PulseLock lock(*connection_);
-    playback_.reset();
+    playing_->Halt();
+    playing_ = nullptr;
   }
   onEnded_(id);
 }

@@ -1,4 +1,4 @@
-// Plays one sound at a time into the sound server's default output, through a stream of
+// Plays one sound at a time into the sound server's default output, through streams of
 // libpulse's asynchronous API. Lives on the sound thread and is only called there; it
 // reports the end of each sound once the server has played it out.
 //
@@ -10,26 +10,39 @@
 // Here the stream is filled as far as the server asks at once, and drained right after
 // the last bytes.
 //
-// What PipeWire makes of the stream (0.3.65, stock configuration: 48000 Hz, quantum 1024
+// Streams stay open between sounds, corked, one per channel count, and the next sound of
+// that channel count goes into the open stream: flushed, its rate set (the streams are
+// made with a variable rate), filled while still corked, then uncorked. Every sound goes
+// as 32-bit float, which carries each coding without loss, so that one stream serves
+// them all. A mono and a stereo stream are opened ahead when the player starts and after
+// the server came back; streams of other channel counts are opened on their first sound
+// and kept while few. A corked stream keeps no sink from going idle or suspending, on
+// either server. A stream that died with its server is dropped and made anew.
+//
+// What PipeWire makes of a stream (0.3.65, stock configuration: 48000 Hz, quantum 1024
 // frames, 16 to 2048): pipewire-pulse turns the buffer into the stream's node latency,
 // here the 500 ms queue less two 20 ms requests, capped at its quantum limit; the graph
 // runs at the smallest latency of all its streams, so ours never shortens it. The server
-// resamples from the file's rate itself. Opening a stream waits until the session manager
-// (wireplumber) has linked it to the default sink and its format is settled: that is
-// nearly all of the first sound's time on PipeWire. A bare libpulse client measured the
-// same: the first stream on a freshly started server was ready 19-50 ms after the connect
-// call, every later one 75-170 ms once an earlier stream had been closed, at a load of 7 to
-// 10, whether a capture of the sink asked for a cycle of 5, 21 or 100 ms; while the earlier
-// streams stayed open, each new one was ready after about 45 ms. After that, data sounds
-// within the graph's next cycle.
+// resamples from the file's rate itself, and follows a rate change of an open stream.
+// Opening a stream waits until the session manager (wireplumber) has linked it to the
+// default sink and its format is settled: a bare libpulse client measured the first
+// stream on a freshly started server ready 19-50 ms after the connect call, every later
+// one 75-170 ms once an earlier stream had been closed (load 6 to 10); on PulseAudio a
+// stream is ready in under a millisecond. Uncorking a ready stream sounds within the
+// graph's next cycle, hence the streams kept open. A rate change is answered after
+// 1-50 ms on PipeWire; it is not waited for, the server applies it before the data that
+// follows it.
 #pragma once
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "sound/sound_service.h"
 #include "sound/wave_source.h"
+
+struct pa_context;
 
 namespace sound {
 
@@ -41,19 +54,30 @@ class SinkPlayer final : public QObject {
   explicit SinkPlayer(std::function<void(std::uint64_t id)> onEnded);
   ~SinkPlayer() override;
 
+  // Opens the streams the next sounds most likely need, without waiting for them.
+  void Prepare();
   // Replaces what plays; the sound gets `id` for the end report.
   PlayResult Start(std::shared_ptr<WaveSource> source, std::uint64_t id);
   void Stop();
-  bool Playing() const { return playback_ != nullptr; }
+  bool Playing() const { return playing_ != nullptr; }
 
  private:
-  class Playback;
+  class Outlet;
+  // Under the lock: the connection's context, with the streams of an earlier one dropped.
+  pa_context* Context();
+  // Under the lock: an open stream for a sound of `channels` at `rate`, opened now when
+  // there is none; nullptr when the server refused it at once.
+  Outlet* OutletFor(pa_context* context, unsigned channels, std::uint32_t rate);
+  // Under the lock: opens the streams of kAheadChannels that are not open, not waiting.
+  void OpenAhead(pa_context* context);
   // On the sound thread, posted by the loop: the sound `id` has played out or failed.
   void Finished(std::uint64_t id);
 
   std::function<void(std::uint64_t)> onEnded_;
   std::unique_ptr<PulseConnection> connection_;
-  std::unique_ptr<Playback> playback_;
+  std::uint64_t generation_ = 0;                  // of the context the outlets belong to
+  std::vector<std::unique_ptr<Outlet>> outlets_;  // the least recently used first
+  Outlet* playing_ = nullptr;
 };
 
 }  // namespace sound

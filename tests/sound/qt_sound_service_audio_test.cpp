@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <numbers>
 
+#include "server_streams.h"
 #include "sink_capture.h"
 #include "sound/qt_sound_service.h"
 #include "support/temp_drive.h"
@@ -123,6 +125,7 @@ constexpr CodingCase kCodings[] = {
     {"mu-law", {ToneCoding::MuLaw, 500, 0.5, 400, 1}},
     {"A-law", {ToneCoding::ALaw, 700, 0.5, 400, 1}},
     {"8-bit at 11025 Hz", {ToneCoding::Unsigned8, 440, 0.5, 400, 1, 11025}},
+    {"16-bit at 48000 Hz", {ToneCoding::Int16, 1500, 0.5, 400, 1, 48000}},
 };
 
 TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
@@ -159,23 +162,83 @@ TEST_F(QtSoundServiceAudioTest, TheFirstSoundOfEachCodingComesWithin50Millisecon
   EXPECT_LT(medianMs, 50);
 }
 
+// The replacing sound may go into the very stream the first one played in (same channel
+// count, at its rate or another), or into another; the first may still be queued in full
+// with its end asked for.
 TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
-  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000});
-  const std::string shortTone = File("short.wav", {ToneCoding::Int16, 3000, 0.5, 300});
-  const std::size_t mark = capture->SampleCount();
-  ASSERT_TRUE(service.PlayFile(longTone).started());
-  std::this_thread::sleep_for(400ms);
-  const auto replaced = Clock::now();
-  ASSERT_TRUE(service.PlayFile(shortTone).started());
-  WaitUntilQuiet();
-  const std::vector<float> sound = CapturedSound(mark);
-  // The long tone's 3 s end after about 0.4 s plus the 0.3 s of the short one.
-  EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate, 0.7, 0.1);
-  const std::size_t cut = capture->FirstLoud(mark) + std::size_t(0.55 * SinkCapture::kRate);
-  const std::vector<float> tail = capture->Samples(cut, cut + SinkCapture::kRate / 10);
-  EXPECT_NEAR(ToneAmplitude(tail, 3000), 0.5, 0.02);
-  EXPECT_LT(ToneAmplitude(tail, 1000), 0.01) << "the first sound goes on under the second";
-  EXPECT_LT(Milliseconds(Clock::now() - replaced), 1000);
+  const Tone longTone{ToneCoding::Int16, 1000, 0.5, 3000};
+  const struct {
+    const char* name;
+    Tone first;
+    Tone second;
+    int replaceAfterMs;
+  } cases[] = {
+      {"the same kind", longTone, {ToneCoding::Int16, 3000, 0.5, 300}, 400},
+      {"another rate", longTone, {ToneCoding::Int16, 3000, 0.5, 300, 1, 11025}, 400},
+      {"another channel count and rate",
+       longTone,
+       {ToneCoding::Float32, 3000, 0.5, 300, 2, 48000},
+       400},
+      {"a first sound queued to its end",
+       {ToneCoding::Int16, 1000, 0.5, 480},
+       {ToneCoding::Int16, 3000, 0.5, 300},
+       300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = File("first.wav", c.first);
+    const std::string second = File("second.wav", c.second);
+    const std::size_t mark = capture->SampleCount();
+    ASSERT_TRUE(service.PlayFile(first).started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.replaceAfterMs));
+    const auto replaced = Clock::now();
+    ASSERT_TRUE(service.PlayFile(second).started());
+    WaitUntilQuiet();
+    const std::vector<float> sound = CapturedSound(mark);
+    const double replaceAfter = c.replaceAfterMs / 1000.0;
+    EXPECT_NEAR(double(sound.size()) / SinkCapture::kRate,
+                replaceAfter + c.second.milliseconds / 1000.0, 0.1);
+    const std::size_t cut =
+        capture->FirstLoud(mark) + std::size_t((replaceAfter + 0.15) * SinkCapture::kRate);
+    const std::vector<float> tail = capture->Samples(cut, cut + SinkCapture::kRate / 10);
+    EXPECT_NEAR(ToneAmplitude(tail, 3000), 0.5, 0.02);
+    EXPECT_LT(ToneAmplitude(tail, 1000), 0.01) << "the first sound goes on under the second";
+    EXPECT_LT(Milliseconds(Clock::now() - replaced), 1000);
+  }
+}
+
+// Streams stay open between sounds, so that the next one sounds at once; one that kept
+// running would keep the output busy (never suspended, shown as playing in the mixer).
+TEST_F(QtSoundServiceAudioTest, BetweenSoundsTheProgramsStreamsRestCorked) {
+  const std::string shortTone = File("short.wav", {ToneCoding::Int16, 1000, 0.5, 300});
+  const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000, 2});
+  const struct {
+    const char* name;
+    std::function<void()> play;
+  } cases[] = {
+      {"played out", [&] { ASSERT_TRUE(service.PlayFileAndWait(shortTone).started()); }},
+      {"stopped",
+       [&] {
+         ASSERT_TRUE(service.PlayFile(longTone).started());
+         std::this_thread::sleep_for(300ms);
+         service.StopAll();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.play();
+    ASSERT_FALSE(service.IsPlaying());
+    // The server learns of the cork a moment after the call.
+    std::vector<testing_support::ServerStream> streams;
+    const auto deadline = Clock::now() + 500ms;
+    do {
+      std::this_thread::sleep_for(20ms);
+      streams = testing_support::PlaybackStreamsOf("Sonivue");
+    } while (Clock::now() < deadline &&
+             std::any_of(streams.begin(), streams.end(), [](const auto& s) { return !s.corked; }));
+    EXPECT_FALSE(streams.empty()) << "no stream kept open for the next sound";
+    for (const auto& stream : streams) EXPECT_TRUE(stream.corked) << "stream " << stream.index;
+  }
 }
 
 TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {

@@ -5,7 +5,7 @@ sonivue_test(sound_service_tests unit
 
 if(SONIVUE_GUI)
   # Against the private sound server that scripts/test starts.
-  add_library(sound_test_support STATIC tone_files.cpp sink_capture.cpp)
+  add_library(sound_test_support STATIC tone_files.cpp sink_capture.cpp server_streams.cpp)
   target_link_libraries(sound_test_support PUBLIC wave_builder)
   sonivue_warnings(sound_test_support)
 

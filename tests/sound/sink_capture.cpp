@@ -13,6 +13,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "server_streams.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -21,13 +23,7 @@ namespace {
 
 // Whether the server is PipeWire's PulseAudio service (pactl names it so).
 bool ServerIsPipeWire() {
-  FILE* info = ::popen("pactl info 2>/dev/null", "r");
-  if (!info) return false;
-  std::string text;
-  char piece[256];
-  while (std::fgets(piece, sizeof piece, info)) text += piece;
-  ::pclose(info);
-  return text.find("on PipeWire") != std::string::npos;
+  return PactlOutput("info").find("on PipeWire") != std::string::npos;
 }
 
 // How often the capture hears from the server. PulseAudio: every 5 ms, precise times.
