@@ -3,6 +3,7 @@
 // cache warm, the first page drawn after the selection, and pages painted per second
 // while the thumb is dragged and the overview is still being computed.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -33,6 +34,14 @@ constexpr int kRuns = 5;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time this thread has had: beside a wall-clock figure it tells the work
+// from the wait for a processor that other programs hold.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -94,16 +103,18 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   };
   // Each overview right after its own cat, so that both meet the same load of the machine.
-  std::vector<double> catMs, firstPageMs, overviewMs, ratios, pagesPerSecond;
+  std::vector<double> catMs, firstPageMs, firstPageCpuMs, overviewMs, ratios, pagesPerSecond;
   for (int run = 0; run < kRuns; ++run) {
     auto start = Clock::now();
     if (std::system(cat.c_str()) != 0) return 2;
     catMs.push_back(MsSince(start));
     deselect();
     start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     window.ListView->setCurrentRow(0);
     window.PaintBox->repaint();
     firstPageMs.push_back(MsSince(start));
+    firstPageCpuMs.push_back(ThreadCpuMs() - cpuStart);
     // The window waits for events as it does for a user, without spinning.
     while (!window.overviewComplete()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     overviewMs.push_back(MsSince(start));
@@ -136,8 +147,10 @@ int main(int argc, char** argv) {
   std::printf(
       "overview of the 2 GB file complete           median %8.1f ms, %.2f x its cat (limit 1.30)\n",
       Median(overviewMs), ratio);
-  std::printf("first page drawn after the selection         median %8.1f ms (limit 16)\n",
-              Median(firstPageMs));
+  std::printf(
+      "first page drawn after the selection         median %8.1f ms (limit 16), of it %.1f ms "
+      "on a processor\n",
+      Median(firstPageMs), Median(firstPageCpuMs));
   std::printf("thumb drag while the overview computes       median %8.1f pages/s (limit >= 60)\n",
               Median(pagesPerSecond));
   std::ifstream loadavg("/proc/loadavg");
