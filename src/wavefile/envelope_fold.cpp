@@ -74,14 +74,18 @@ using U8x32 = std::uint8_t __attribute__((vector_size(32)));
 // turn into the samples' least and greatest. Vectors are handed back through a reference:
 // a 256-bit vector returned by value would change the calling convention of plain code.
 template <typename V>
-struct Pcm16 {
+struct SignedLanes {
   using Lanes = V;
   using Lane = std::int16_t;
   static constexpr int kLanes = sizeof(V) / 2;
-  static constexpr std::size_t kBytes = sizeof(V);
-  static void Load(const unsigned char* p, V& v) { std::memcpy(&v, p, sizeof v); }
   static Lane ToLane(int value) { return static_cast<Lane>(std::clamp(value, -32768, 32767)); }
   static int FromLane(Lane lane) { return lane; }
+};
+
+template <typename V>
+struct Pcm16 : SignedLanes<V> {
+  static constexpr std::size_t kBytes = sizeof(V);
+  static void Load(const unsigned char* p, V& v) { std::memcpy(&v, p, sizeof v); }
 };
 
 // Unsigned bytes, compared as they are: the scale's order is theirs.
@@ -99,10 +103,7 @@ struct Pcm8 {
 // 20 and 24 bits: the upper two bytes of each three gathered into 16-bit lanes. 24 bytes
 // hold 8 samples; the first five lie in the 16 bytes from the start, the last three in the
 // 16 bytes from the eighth byte on.
-struct Pcm24x8 {
-  using Lanes = I16x8;
-  using Lane = std::int16_t;
-  static constexpr int kLanes = 8;
+struct Pcm24x8 : SignedLanes<I16x8> {
   static constexpr std::size_t kBytes = 24;
   static void Load(const unsigned char* p, I16x8& v) {
     U8x16 a, b;
@@ -112,15 +113,10 @@ struct Pcm24x8 {
                                  U8x16{1, 2, 4, 5, 7, 8, 10, 11, 13, 14,  //
                                        24, 25, 27, 28, 30, 31});
   }
-  static Lane ToLane(int value) { return Pcm16<I16x8>::ToLane(value); }
-  static int FromLane(Lane lane) { return lane; }
 };
 
 // The same on two halves of 24 bytes each: the byte shuffle stays within 128-bit halves.
-struct Pcm24x16 {
-  using Lanes = I16x16;
-  using Lane = std::int16_t;
-  static constexpr int kLanes = 16;
+struct Pcm24x16 : SignedLanes<I16x16> {
   static constexpr std::size_t kBytes = 48;
   static void Load(const unsigned char* p, I16x16& v) {
     U8x16 a0, a1, b0, b1;
@@ -138,8 +134,6 @@ struct Pcm24x16 {
         a, b, U8x32{1,  2,  4,  5,  7,  8,  10, 11, 13, 14, 40, 41, 43, 44, 46, 47,  //
                     17, 18, 20, 21, 23, 24, 26, 27, 29, 30, 56, 57, 59, 60, 62, 63});
   }
-  static Lane ToLane(int value) { return Pcm16<I16x8>::ToLane(value); }
-  static int FromLane(Lane lane) { return lane; }
 };
 
 // Folds whole groups of vectors and returns the frames they held. A group is the fewest
