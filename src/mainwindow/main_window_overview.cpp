@@ -47,7 +47,11 @@ void TMainWindow::ShowOverview() {
     return;
   }
   Overview->SetEnvelope(envelope, frames);
-  overviewJob_ = std::make_unique<mainwindow::OverviewJob>(source, envelope);
+  // The last columns are drawn as soon as they are filled, not at the next tick.
+  overviewJob_ = std::make_unique<mainwindow::OverviewJob>(source, envelope, [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { OverviewTick(); }, Qt::QueuedConnection);
+  });
   overviewClock_.start();
   overviewTimer_->start();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -13,8 +14,10 @@ namespace mainwindow {
 
 class OverviewJob {
  public:
-  // Starts at once; `envelope` is filled from `source`.
-  OverviewJob(wavefile::EnvelopeSource source, std::shared_ptr<wavefile::Envelope> envelope);
+  // Starts at once; `envelope` is filled from `source`. `onDone` is called on the worker
+  // thread once Done() holds, unless the job was cancelled first.
+  OverviewJob(wavefile::EnvelopeSource source, std::shared_ptr<wavefile::Envelope> envelope,
+              std::function<void()> onDone = {});
   // Cancels and waits for the thread: it stops at the end of the block it reads.
   ~OverviewJob();
   OverviewJob(const OverviewJob&) = delete;

@@ -6,15 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <cstring>
-#include <limits>
 
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
 #include "platform/io_status.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/envelope_fold.h"
 #include "wavefile/little_endian.h"
 
 namespace wavefile {
@@ -34,144 +32,14 @@ std::uint64_t EndFrame(int column, std::uint64_t frames, int columns) {
                   FirstFrameOfColumn(column + 1, frames, columns));
 }
 
-struct Accumulator {
-  std::vector<int> min, max;
-  explicit Accumulator(int channels) : min(channels), max(channels) { Reset(); }
-  void Reset() {
-    std::fill(min.begin(), min.end(), std::numeric_limits<int>::max());
-    std::fill(max.begin(), max.end(), std::numeric_limits<int>::min());
+// The column's range into its slots; a channel without samples draws nothing.
+void Store(const FoldRange& range, Envelope& envelope, int column) {
+  for (int ch = 0; ch < envelope.Channels(); ++ch) {
+    EnvelopePair& slot = envelope.Slot(column, ch);
+    const bool empty = range.min[ch] > range.max[ch];
+    slot.min = static_cast<std::int16_t>(empty ? 0 : range.min[ch]);
+    slot.max = static_cast<std::int16_t>(empty ? 0 : range.max[ch]);
   }
-  void Store(Envelope& envelope, int column) const {
-    for (int ch = 0; ch < envelope.Channels(); ++ch) {
-      EnvelopePair& slot = envelope.Slot(column, ch);
-      slot.min = static_cast<std::int16_t>(min[ch] > max[ch] ? 0 : min[ch]);
-      slot.max = static_cast<std::int16_t>(min[ch] > max[ch] ? 0 : max[ch]);
-    }
-  }
-};
-
-// The samples of one channel as the page view draws them: 16 bits, for 20 and 24 bits the
-// upper two bytes.
-template <int SampleBytes>
-int Sample(const unsigned char* p) {
-  if constexpr (SampleBytes == 1) {
-    return (int(p[0]) - 128) * 256;
-  } else if constexpr (SampleBytes == 2) {
-    return static_cast<std::int16_t>(std::uint16_t(p[0] | p[1] << 8));
-  } else {
-    return static_cast<std::int16_t>(std::uint16_t(p[1] | p[2] << 8));
-  }
-}
-
-template <int SampleBytes>
-void Fold(const unsigned char* frames, std::uint64_t count, int channels, Accumulator& acc) {
-  const std::size_t frameBytes = std::size_t(SampleBytes) * channels;
-  for (int ch = 0; ch < channels; ++ch) {
-    const unsigned char* p = frames + std::size_t(ch) * SampleBytes;
-    int mn = acc.min[ch];
-    int mx = acc.max[ch];
-    for (std::uint64_t i = 0; i < count; ++i, p += frameBytes) {
-      const int v = Sample<SampleBytes>(p);
-      mn = std::min(mn, v);
-      mx = std::max(mx, v);
-    }
-    acc.min[ch] = mn;
-    acc.max[ch] = mx;
-  }
-}
-
-// 16-bit samples whose channel count divides a vector's lanes, a vector at a time: lane k
-// of every vector always holds channel k % channels, so the lanes fold apart until the end
-// of the run. Four vectors per step, each into its own pair of accumulators, so that the
-// loop waits on loads rather than on the previous step's min and max.
-template <typename Lanes>
-__attribute__((always_inline)) inline void FoldLanes(const unsigned char* frames,
-                                                     std::uint64_t count, int channels,
-                                                     Accumulator& acc) {
-  constexpr int kLanes = sizeof(Lanes) / sizeof(std::int16_t);
-  constexpr int kSteps = 4;
-  const std::uint64_t vectors = count * std::uint64_t(channels) / kLanes;
-  // The lanes start from the run's accumulators; filled as plain arrays first, since GCC at
-  // -O3 cannot follow a vector filled lane by lane and warns of an unset value.
-  std::int16_t low[kLanes];
-  std::int16_t high[kLanes];
-  for (int k = 0; k < kLanes; ++k) {
-    low[k] = static_cast<std::int16_t>(std::min(acc.min[k % channels], 32767));
-    high[k] = static_cast<std::int16_t>(std::max(acc.max[k % channels], -32768));
-  }
-  Lanes mn[kSteps];
-  Lanes mx[kSteps];
-  std::memcpy(&mn[0], low, sizeof(Lanes));
-  std::memcpy(&mx[0], high, sizeof(Lanes));
-  for (int s = 1; s < kSteps; ++s) {
-    mn[s] = mn[0];
-    mx[s] = mx[0];
-  }
-  const unsigned char* p = frames;
-  std::uint64_t i = 0;
-  for (; i + kSteps <= vectors; i += kSteps, p += kSteps * sizeof(Lanes)) {
-    for (int s = 0; s < kSteps; ++s) {
-      Lanes v;
-      std::memcpy(&v, p + s * sizeof(Lanes), sizeof v);  // little-endian, as the file holds them
-      mn[s] = v < mn[s] ? v : mn[s];
-      mx[s] = v > mx[s] ? v : mx[s];
-    }
-  }
-  for (; i < vectors; ++i, p += sizeof(Lanes)) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    mn[0] = v < mn[0] ? v : mn[0];
-    mx[0] = v > mx[0] ? v : mx[0];
-  }
-  for (int s = 1; s < kSteps; ++s) {
-    mn[0] = mn[s] < mn[0] ? mn[s] : mn[0];
-    mx[0] = mx[s] > mx[0] ? mx[s] : mx[0];
-  }
-  for (int k = 0; k < kLanes; ++k) {
-    acc.min[k % channels] = std::min<int>(acc.min[k % channels], mn[0][k]);
-    acc.max[k % channels] = std::max<int>(acc.max[k % channels], mx[0][k]);
-  }
-  // The frames after the last whole vector.
-  const std::uint64_t done = vectors * kLanes / std::uint64_t(channels);
-  Fold<2>(frames + done * 2 * channels, count - done, channels, acc);
-}
-
-using Lanes8 = std::int16_t __attribute__((vector_size(16)));
-using Lanes16 = std::int16_t __attribute__((vector_size(32)));
-
-void Fold16Lanes8(const unsigned char* frames, std::uint64_t count, int channels,
-                  Accumulator& acc) {
-  FoldLanes<Lanes8>(frames, count, channels, acc);
-}
-
-// Twice the lanes where the processor has them.
-__attribute__((target("avx2"))) void Fold16Lanes16(const unsigned char* frames, std::uint64_t count,
-                                                   int channels, Accumulator& acc) {
-  FoldLanes<Lanes16>(frames, count, channels, acc);
-}
-
-bool HasAvx2() {
-  // Asked once; the processor's features are read before the first question.
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-void FoldFrames(int sampleBytes, const unsigned char* frames, std::uint64_t count, int channels,
-                Accumulator& acc) {
-  static_assert(std::endian::native == std::endian::little);
-  if (sampleBytes == 2 && 16 % channels == 0 && HasAvx2())
-    Fold16Lanes16(frames, count, channels, acc);
-  else if (sampleBytes == 2 && 8 % channels == 0)
-    Fold16Lanes8(frames, count, channels, acc);
-  else if (sampleBytes == 1)
-    Fold<1>(frames, count, channels, acc);
-  else if (sampleBytes == 2)
-    Fold<2>(frames, count, channels, acc);
-  else
-    Fold<3>(frames, count, channels, acc);
 }
 
 // Reads exactly `count` bytes at `offset`; 0 or the status code of the failure.
@@ -268,7 +136,8 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
   const std::uint64_t blockFrames = std::max<std::uint64_t>(
       {1, kReadBlockBytes / frameBytes, frames < std::uint64_t(columns) ? frames : 0});
   std::vector<unsigned char> buffer(blockFrames * frameBytes);
-  Accumulator acc(source.channels);
+  const FoldPath path = BestFoldPath();
+  FoldRange range(source.channels);
   int column = 0;
   std::uint64_t blockStart = 0;
   while (blockStart < frames && column < columns) {
@@ -283,11 +152,11 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
       const std::uint64_t end = EndFrame(column, frames, columns);
       const std::uint64_t last = std::min(end, blockEnd);
       if (first < last)
-        FoldFrames(sampleBytes, buffer.data() + (first - blockStart) * frameBytes, last - first,
-                   source.channels, acc);
+        FoldFrames(path, sampleBytes, buffer.data() + (first - blockStart) * frameBytes,
+                   last - first, source.channels, range);
       if (end > blockEnd) break;  // the column goes on in the next block
-      acc.Store(envelope, column);
-      acc.Reset();
+      Store(range, envelope, column);
+      range.Reset();
       envelope.SetFilled(++column);
     }
     blockStart = blockEnd;

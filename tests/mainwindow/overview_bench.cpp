@@ -3,6 +3,7 @@
 // cache warm, the first page drawn after the selection, and pages painted per second
 // while the thumb is dragged and the overview is still being computed.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kDataBytes = 2000000000u;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time this thread has had: beside a wall-clock figure it tells the work
+// from the wait for a processor that other programs hold.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -77,12 +87,6 @@ int main(int argc, char** argv) {
   // The baseline: the same bytes through cat, after one run that warms the page cache.
   const std::string cat = "cat '" + file + "' > /dev/null";
   if (std::system(cat.c_str()) != 0) return 2;
-  std::vector<double> catMs;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = Clock::now();
-    if (std::system(cat.c_str()) != 0) return 2;
-    catMs.push_back(MsSince(start));
-  }
 
   QApplication application(argc, argv);
   // Selecting the file plays it: into memory, not to a sound server.
@@ -98,15 +102,23 @@ int main(int argc, char** argv) {
     window.TreeView1Change(window.TreeView1->currentItem());  // forget the file
     QApplication::processEvents();
   };
-  std::vector<double> firstPageMs, overviewMs, pagesPerSecond;
+  // Each overview right after its own cat, so that both meet the same load of the machine.
+  std::vector<double> catMs, firstPageMs, firstPageCpuMs, overviewMs, ratios, pagesPerSecond;
   for (int run = 0; run < kRuns; ++run) {
+    auto start = Clock::now();
+    if (std::system(cat.c_str()) != 0) return 2;
+    catMs.push_back(MsSince(start));
     deselect();
-    const auto start = Clock::now();
+    start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     window.ListView->setCurrentRow(0);
     window.PaintBox->repaint();
     firstPageMs.push_back(MsSince(start));
-    while (!window.overviewComplete()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    firstPageCpuMs.push_back(ThreadCpuMs() - cpuStart);
+    // The window waits for events as it does for a user, without spinning.
+    while (!window.overviewComplete()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     overviewMs.push_back(MsSince(start));
+    ratios.push_back(overviewMs.back() / catMs.back());
   }
   for (int run = 0; run < kRuns; ++run) {
     deselect();
@@ -130,15 +142,21 @@ int main(int argc, char** argv) {
     pagesPerSecond.push_back(painted * 1000.0 / ms);
   }
 
-  const double ratio = Median(overviewMs) / Median(catMs);
+  const double ratio = Median(ratios);
   std::printf("cat of the 2 GB file (warm)                  median %8.1f ms\n", Median(catMs));
   std::printf(
-      "overview of the 2 GB file complete           median %8.1f ms, %.2f x cat (limit 1.30)\n",
+      "overview of the 2 GB file complete           median %8.1f ms, %.2f x its cat (limit 1.30)\n",
       Median(overviewMs), ratio);
-  std::printf("first page drawn after the selection         median %8.1f ms (limit 16)\n",
-              Median(firstPageMs));
+  std::printf(
+      "first page drawn after the selection         median %8.1f ms (limit 16), of it %.1f ms "
+      "on a processor\n",
+      Median(firstPageMs), Median(firstPageCpuMs));
   std::printf("thumb drag while the overview computes       median %8.1f pages/s (limit >= 60)\n",
               Median(pagesPerSecond));
+  std::ifstream loadavg("/proc/loadavg");
+  std::string load;
+  std::getline(loadavg, load);
+  std::printf("load while measuring (1, 5, 15 minutes)      %s\n", load.c_str());
   const bool ok = ratio <= 1.3 && Median(firstPageMs) < 16 && Median(pagesPerSecond) >= 60;
   return ok ? 0 : 1;
 }

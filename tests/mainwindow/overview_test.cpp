@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -61,9 +62,13 @@ class OverviewTest : public MainWindowTest {
   std::uint32_t PageFrames() {
     return mainwindow::PageFrames(Record(), Window().PaintBox->width());
   }
+  // Qt's QTRY_ macros report to QtTest, which a GoogleTest run never hears: wait, then check.
+  bool OverviewCompleteWithin(int ms) {
+    return QTest::qWaitFor([this] { return Window().overviewComplete(); }, ms);
+  }
   void Select(const QString& caption) {
     ClickItem(caption);
-    QTRY_VERIFY_WITH_TIMEOUT(Window().overviewComplete(), 10000);
+    ASSERT_TRUE(OverviewCompleteWithin(10000));
   }
 };
 
@@ -92,6 +97,21 @@ TEST_F(OverviewTest, TheWholeFileIsDrawnABandPerChannel) {
   ASSERT_TRUE(Strip().CurrentEnvelope());
   EXPECT_EQ(Strip().CurrentEnvelope()->Columns(), Strip().width());
   EXPECT_EQ(Strip().CurrentEnvelope()->Channels(), 2);
+}
+
+TEST_F(OverviewTest, TheLastColumnsAreDrawnAsSoonAsTheyAreFilledNotAtTheNextRefresh) {
+  Put("half.wav", HalfLoud(200000, 30000));
+  Open();
+  // The strip's refresh tick comes once an hour from now on: only the worker's own word
+  // that it is done can complete the overview within the test's time.
+  auto* refresh = Window().findChild<QTimer*>(QStringLiteral("OverviewTimer"));
+  ASSERT_TRUE(refresh);
+  refresh->setInterval(3600 * 1000);
+  ClickItem("half.wav");
+  ASSERT_TRUE(OverviewCompleteWithin(5000));
+  const QImage strip = GrabStrip();
+  // The file's silent end is drawn: a dot on the zero line of the first channel's band.
+  EXPECT_EQ(RowsOf(strip, strip.width() - 2, QColor(255, 0, 0)), 1);
 }
 
 TEST_F(OverviewTest, AClickOrADragMovesThePageAndTheMarkerFollowsPaging) {
@@ -162,8 +182,11 @@ TEST_F(OverviewTest, ShiftClickPlaysFromThereAndThePositionLineShows) {
   EXPECT_GE(line[0], x);
   EXPECT_LE(line[0], x + 3);
   sound.AdvanceTime(std::chrono::seconds(60));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      ColumnsOf(GrabStrip(), mainwindow::OverviewStrip::PlayLineColour(), 1).empty(), 1000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return ColumnsOf(GrabStrip(), mainwindow::OverviewStrip::PlayLineColour(), 1).empty();
+      },
+      1000));
 }
 
 TEST_F(OverviewTest, AFittingLevlChunkIsUsedAtOnceAndAStaleOneIsNot) {
@@ -196,7 +219,7 @@ TEST_F(OverviewTest, AnotherSelectionReplacesTheOverviewAndNoFileClearsIt) {
   const wavefile::Envelope* first = Strip().CurrentEnvelope();
   ClickItem("quiet.wav");
   EXPECT_NE(Strip().CurrentEnvelope(), first);
-  QTRY_VERIFY_WITH_TIMEOUT(Window().overviewComplete(), 10000);
+  ASSERT_TRUE(OverviewCompleteWithin(10000));
   const QImage strip = GrabStrip();
   EXPECT_LE(RowsOf(strip, 3, QColor(255, 0, 0)), 1) << "nothing of the loud file";
 
