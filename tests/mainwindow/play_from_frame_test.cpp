@@ -10,6 +10,7 @@
 
 #include "main_window_fixture.h"
 #include "mainwindow/waveform_trace.h"
+#include "support/wait_soon.h"
 #include "wavefile/wave_builder.h"
 
 namespace window_test {
@@ -61,7 +62,7 @@ TEST_F(PlayFromFrameTest, ShiftClickPlaysFromTheFrameUnderTheMouse) {
   struct Case {
     const char* file;
     int pagesForward;  // -1: the last page
-    int x;  // -1: five columns right of the file's last frame
+    int x;             // -1: five columns right of the file's last frame
     bool editMode;
     bool plays;
   };
@@ -127,7 +128,7 @@ TEST_F(PlayFromFrameTest, ThePlayLineFollowsTheSoundOnItsPageAndEndsWithIt) {
   EXPECT_LE(line[0], 200 + elapsed + 1);
 
   // It moves on by itself.
-  QTRY_VERIFY_WITH_TIMEOUT(!LineColumns().empty() && LineColumns()[0] > line[0] + 20, 2000);
+  EXPECT_TRUE_WITHIN(2000, !LineColumns().empty() && LineColumns()[0] > line[0] + 20);
 
   // On a page the sound has not reached, no line.
   Window().ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -136,11 +137,11 @@ TEST_F(PlayFromFrameTest, ThePlayLineFollowsTheSoundOnItsPageAndEndsWithIt) {
   ASSERT_GT(3 * PageFrames(), 200 + clock.elapsed() + 200);
   EXPECT_TRUE(LineColumns().empty());
   Window().ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
-  QTRY_COMPARE_WITH_TIMEOUT(LineColumns().size(), std::size_t(1), 1000);
+  EXPECT_EQ_WITHIN(1000, LineColumns().size(), std::size_t(1));
 
   // The sound ends: the line goes with it.
   sound.AdvanceTime(20s);
-  QTRY_VERIFY_WITH_TIMEOUT(LineColumns().empty(), 1000);
+  EXPECT_TRUE_WITHIN(1000, LineColumns().empty());
   EXPECT_FALSE(Window().playLineColumn());
 }
 

@@ -19,7 +19,7 @@
 #include "sound_server_feed.h"
 #include "support/temp_drive.h"
 #include "support/test_sound_server.h"
-#include "wait_soon.h"
+#include "support/wait_soon.h"
 
 using namespace recorder_test;
 

@@ -20,7 +20,7 @@
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
 #include "swapping_devices.h"
-#include "wait_soon.h"
+#include "support/wait_soon.h"
 
 using namespace recorder_test;
 

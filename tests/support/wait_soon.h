@@ -18,3 +18,10 @@
     ASSERT_EQ(actual, expected);                                       \
   } while (0)
 #define EXPECT_EQ_SOON(actual, expected) EXPECT_EQ_WITHIN(5000, actual, expected)
+// Lets the window work until `condition` holds or `ms` have passed, then checks it.
+#define EXPECT_TRUE_WITHIN(ms, condition)                   \
+  do {                                                      \
+    (void)QTest::qWaitFor([&] { return (condition); }, ms); \
+    EXPECT_TRUE(condition) << #condition;                   \
+  } while (0)
+#define EXPECT_TRUE_SOON(condition) EXPECT_TRUE_WITHIN(5000, condition)
