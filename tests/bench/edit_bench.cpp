@@ -82,9 +82,11 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   const auto round = [&](Timing& cpTiming, Timing& editTiming) {
     Shell("rm -f " + folder + "/work.wav " + folder + "/work_OLD.wav");
     Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
-    // Memory for the edit to write into, given back just before it runs (see below): a
-    // strip's output has no files of the round before to take the place of.
+    // Memory for each timed run to write into, given back just before it runs (see
+    // below): a strip's output has no files of the round before to take the place of, and
+    // cp gets as much, so that neither writes into memory given back long ago.
     Shell("cp '" + Native(source) + "' '" + Native("spare.wav") + "'");
+    Shell("cp '" + Native(source) + "' '" + Native("spare-cp.wav") + "'");
     // Both timed runs start with the page cache warm and no dirty pages waiting, so
     // neither pays for the other's write-back.
     Shell("cat '" + Native(source) + "' > /dev/null && sync");
@@ -92,7 +94,7 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
     // back just before it: in this virtual machine, memory that was given back a while
     // ago costs several times as much to write again, and would fall to whichever runs
     // later.
-    Shell("rm -f '" + Native("cp-copy.wav") + "'");
+    Shell("rm -f '" + Native("cp-copy.wav") + "' '" + Native("spare-cp.wav") + "'");
     cpTiming = Time([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
     Shell("sync");
     Shell("rm -f " + folder + "/work[0-9].wav " + folder + "/work_[0-9].wav " + folder +
