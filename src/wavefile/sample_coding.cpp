@@ -34,6 +34,90 @@ std::optional<SampleCoding> Plain(std::uint16_t tag, std::uint16_t bits) {
   return std::nullopt;
 }
 
+// An integer sample's magnitude on the 2^31 scale: the sample in the top bits of an int32,
+// negated as unsigned, so that -2^31 has 2^31.
+template <std::size_t B, bool Unsigned>
+inline std::uint32_t IntMagnitude(const unsigned char* p) {
+  if constexpr (Unsigned) {
+    const int centred = p[0] - 128;
+    return static_cast<std::uint32_t>(centred < 0 ? -centred : centred) << 24;
+  } else {
+    std::uint32_t top = 0;
+    for (std::size_t b = 0; b < B; ++b) top |= std::uint32_t{p[b]} << (8 * (4 - B + b));
+    return static_cast<std::int32_t>(top) < 0 ? 0u - top : top;
+  }
+}
+
+// Integer magnitudes are whole numbers up to 2^31: above `limit` exactly when above the
+// whole number below it, compared in 64 bits so that no limit wraps.
+std::int64_t WholeBound(double limit) {
+  if (limit >= 4294967296.0) return std::int64_t{1} << 32;
+  return static_cast<std::int64_t>(std::floor(limit));
+}
+
+template <std::size_t B, bool Unsigned>
+std::size_t FirstIntAbove(const unsigned char* p, std::size_t count, double limit) {
+  const std::int64_t bound = WholeBound(limit);
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::int64_t{IntMagnitude<B, Unsigned>(p + i * B)} > bound) return i;
+  return count;
+}
+
+template <std::size_t B, bool Unsigned>
+std::size_t LastIntAbove(const unsigned char* p, std::size_t count, double limit) {
+  const std::int64_t bound = WholeBound(limit);
+  for (std::size_t i = count; i-- > 0;)
+    if (std::int64_t{IntMagnitude<B, Unsigned>(p + i * B)} > bound) return i;
+  return count;
+}
+
+// Floats, and any width the templates above do not cover: through SampleMagnitudes, a
+// stretch at a time.
+template <bool Forward>
+std::size_t AnyAbove(const SampleCoding& coding, const unsigned char* p, std::size_t count,
+                     double limit) {
+  constexpr std::size_t kStretch = 1024;
+  double m[kStretch];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(kStretch, count - done);
+    const std::size_t first = Forward ? done : count - done - n;
+    SampleMagnitudes(coding, p + first * coding.bytes, n, m);
+    if constexpr (Forward) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (m[i] > limit) return first + i;
+    } else {
+      for (std::size_t i = n; i-- > 0;)
+        if (m[i] > limit) return first + i;
+    }
+    done += n;
+  }
+  return count;
+}
+
+template <bool Forward>
+std::size_t Above(const SampleCoding& coding, const unsigned char* p, std::size_t count,
+                  double limit) {
+  const auto run = [&]<std::size_t B, bool Unsigned>() {
+    return Forward ? FirstIntAbove<B, Unsigned>(p, count, limit)
+                   : LastIntAbove<B, Unsigned>(p, count, limit);
+  };
+  if (coding.kind == SampleKind::UnsignedInt && coding.bytes == 1)
+    return run.template operator()<1, true>();
+  if (coding.kind == SampleKind::SignedInt) {
+    switch (coding.bytes) {
+      case 2:
+        return run.template operator()<2, false>();
+      case 3:
+        return run.template operator()<3, false>();
+      case 4:
+        return run.template operator()<4, false>();
+      default:
+        break;
+    }
+  }
+  return AnyAbove<Forward>(coding, p, count, limit);
+}
+
 }  // namespace
 
 std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
@@ -80,6 +164,16 @@ void SampleMagnitudes(const SampleCoding& coding, const unsigned char* p, std::s
     for (std::size_t b = 0; b < bytes; ++b) top |= std::uint32_t{p[b]} << (8 * (4 - bytes + b));
     out[i] = std::fabs(static_cast<double>(static_cast<std::int32_t>(top)));
   }
+}
+
+std::size_t FirstAbove(const SampleCoding& coding, const unsigned char* samples, std::size_t count,
+                       double limit) {
+  return Above<true>(coding, samples, count, limit);
+}
+
+std::size_t LastAbove(const SampleCoding& coding, const unsigned char* samples, std::size_t count,
+                      double limit) {
+  return Above<false>(coding, samples, count, limit);
 }
 
 }  // namespace wavefile

@@ -35,6 +35,15 @@ inline constexpr double kFullScale = 2147483648.0;
 void SampleMagnitudes(const SampleCoding& coding, const unsigned char* samples, std::size_t count,
                       double* magnitudes);
 
+// The index of the first, or the last, of `count` samples whose magnitude (as
+// SampleMagnitudes gives it) is above `limit`; `count` when none is. The scans of silence
+// stripping run through long stretches of quiet samples with these, without a magnitude
+// stored for each.
+std::size_t FirstAbove(const SampleCoding& coding, const unsigned char* samples, std::size_t count,
+                       double limit);
+std::size_t LastAbove(const SampleCoding& coding, const unsigned char* samples, std::size_t count,
+                      double limit);
+
 // A magnitude given in 16-bit steps (full scale 32,768) on the scale above.
 inline double MagnitudeOf16BitSteps(std::uint64_t steps) {
   return static_cast<double>(steps) * 65536.0;

@@ -53,7 +53,7 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
   // The part's samples start where they stand within a page of the source: the kernel
   // then copies whole pages, or shares them on file systems that can.
   const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
-                                                std::uint64_t{W.DataOffset} + firstByte);
+                                                std::uint64_t{W.DataOffset} + firstByte, byteCount);
   if (WFwriteHeader(P.f, W.Hdr, W.FmtExtension, junk) != 0) {
     platform::Messages().ShowMessage("function SplitWaveFile\rError in WFwriteHeader");
     DiscardDerivedFile(P.f, true);

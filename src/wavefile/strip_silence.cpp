@@ -48,6 +48,10 @@ FrameLayout LayoutOf(const WAVEFORMATEX& hdr, const SampleCoding& coding) {
   return {b, b * hdr.nChannels, hdr.nChannels, std::max<std::uint32_t>(1, frames16), true};
 }
 
+// The scans read this much at a time (whole blocks), so that a long quiet stretch costs
+// few system calls and no magnitude is stored for it.
+constexpr std::uint32_t kScanBytes = 1024 * 1024;
+
 // A failed read or write ends the edit; the user sees which step failed.
 bool Failed(const char* step) {
   return CheckIO(kWhere, step) != 0;
@@ -58,18 +62,21 @@ struct Scan {
   const RWave& W;
   SampleCoding coding;
   FrameLayout layout;
-  std::vector<unsigned char> block;
-  std::vector<double> magnitude;  // of the block's samples, on the scale of SampleMagnitudes
+  std::vector<unsigned char> chunk;  // whole blocks, as the scans read them
   EditProgressCount& progress;
 
-  // Reads `bytes` bytes into the block and takes the magnitudes of its whole frames. False
-  // on a read failure or when the edit is to stop.
+  // Reads `bytes` bytes into the chunk. False on a read failure or when the edit is to stop.
   bool Read(std::uint32_t bytes) {
-    old.Read(block.data(), bytes);
+    old.Read(chunk.data(), bytes);
     if (Failed("BlockRead")) return false;
-    SampleMagnitudes(coding, block.data(), bytes / layout.frameBytes * layout.samplesPerFrame,
-                     magnitude.data());
     return progress.Advance(bytes);
+  }
+  // The samples of the whole frames in the first `bytes` bytes of the chunk.
+  std::size_t SamplesIn(std::uint32_t bytes) const {
+    return std::size_t{bytes / layout.frameBytes} * layout.samplesPerFrame;
+  }
+  const unsigned char* SampleAt(std::size_t sample) const {
+    return chunk.data() + sample * layout.sampleBytes;
   }
 };
 
@@ -78,26 +85,30 @@ bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start) {
   double limit = MagnitudeOf16BitSteps(10 * std::uint64_t{threshold});
   start = 0;
   const std::uint64_t size = s.W.DataBlockSize;
-  for (std::uint64_t blockPos = 0; blockPos < size;) {
+  const std::size_t blockSamples = std::size_t{s.layout.blockFrames} * s.layout.samplesPerFrame;
+  for (std::uint64_t chunkPos = 0; chunkPos < size;) {
     const auto count =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(s.layout.blockBytes(), size - blockPos));
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(s.chunk.size(), size - chunkPos));
     if (!s.Read(count)) return false;
-    const std::uint32_t samples = count / s.layout.frameBytes * s.layout.samplesPerFrame;
-    const auto frameOffset = [&](std::uint32_t sample) {
-      return blockPos + std::uint64_t{sample / s.layout.samplesPerFrame} * s.layout.frameBytes;
-    };
-    const std::vector<double>& m = s.magnitude;
-    for (std::uint32_t k = 0; k < samples; ++k) {
-      if (m[k] <= limit) continue;
-      start = frameOffset(k);
-      // Walk back to the quietest sample before the trigger, within this block.
-      for (std::uint32_t j = k; j > 0 && m[j - 1] < limit; --j) {
-        limit = m[j - 1];
-        start = frameOffset(j - 1);
-      }
-      return true;
+    const std::size_t samples = s.SamplesIn(count);
+    const std::size_t k = FirstAbove(s.coding, s.chunk.data(), samples, limit);
+    if (k == samples) {
+      chunkPos += count;
+      continue;
     }
-    blockPos += count;
+    const auto frameOffset = [&](std::size_t sample) {
+      return chunkPos + std::uint64_t{sample / s.layout.samplesPerFrame} * s.layout.frameBytes;
+    };
+    start = frameOffset(k);
+    // Walk back to the quietest sample before the trigger, within its block.
+    const std::size_t blockFirst = k / blockSamples * blockSamples;
+    std::vector<double> m(k - blockFirst);
+    SampleMagnitudes(s.coding, s.SampleAt(blockFirst), m.size(), m.data());
+    for (std::size_t j = m.size(); j > 0 && m[j - 1] < limit; --j) {
+      limit = m[j - 1];
+      start = frameOffset(blockFirst + j - 1);
+    }
+    return true;
   }
   return true;
 }
@@ -109,51 +120,51 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
   const std::uint64_t size = s.W.DataBlockSize;
   const std::uint32_t blockBytes = s.layout.blockBytes();
   const std::uint32_t lastFrame = s.layout.blockFrames - 1;
-  const std::vector<double>& m = s.magnitude;
+  // Mono looks at samples 1 to the last of a block, stereo at frames 3 to the last.
+  const std::uint32_t firstSeen = s.layout.samplesPerFrame == 1 ? 1 : 6;
+  const std::uint32_t seen = s.layout.samplesPerFrame * (lastFrame + 1) - firstSeen;
+  const std::uint64_t blocksPerChunk = s.chunk.size() / blockBytes;
   end = size;
-  if (size < blockBytes) return true;
-  for (std::uint64_t blockPos = size - blockBytes; blockPos >= blockBytes; blockPos -= blockBytes) {
-    s.old.Seek(std::uint64_t{s.W.DataOffset} + blockPos);
+  // The blocks stand at size - n * blockBytes for n = 1, 2, ... as long as they start
+  // behind the first block.
+  if (size < 2 * std::uint64_t{blockBytes}) return true;
+  const std::uint64_t lowest = size - (size / blockBytes - 1) * blockBytes;
+  for (std::uint64_t top = size - blockBytes;;) {
+    const std::uint64_t blocks = std::min(blocksPerChunk, (top - lowest) / blockBytes + 1);
+    const std::uint64_t chunkPos = top - (blocks - 1) * blockBytes;
+    s.old.Seek(std::uint64_t{s.W.DataOffset} + chunkPos);
     if (Failed("Seek")) return false;
-    if (!s.Read(blockBytes)) return false;
-    if (s.layout.samplesPerFrame == 1) {
-      for (std::uint32_t i = lastFrame; i >= 1; --i) {
-        if (m[i] > limit) {
-          end = blockPos + s.layout.frameBytes * (i + 1);
-          return true;
-        }
-      }
-    } else {
-      for (std::uint32_t frame = lastFrame; frame >= 3; --frame) {
-        if (m[2 * frame + 1] > limit || m[2 * frame] > limit) {
-          end = blockPos + s.layout.frameBytes * (frame + 1);
-          return true;
-        }
-      }
+    if (!s.Read(static_cast<std::uint32_t>(blocks * blockBytes))) return false;
+    for (std::uint64_t n = blocks; n-- > 0;) {
+      const std::size_t first = n * blockBytes / s.layout.sampleBytes + firstSeen;
+      const std::size_t k = LastAbove(s.coding, s.SampleAt(first), seen, limit);
+      if (k == seen) continue;
+      const std::size_t frame = (firstSeen + k) / s.layout.samplesPerFrame;
+      end = chunkPos + n * blockBytes + std::uint64_t{s.layout.frameBytes} * (frame + 1);
+      return true;
     }
+    if (chunkPos == lowest) return true;
+    top = chunkPos - blockBytes;
   }
-  return true;
 }
 
-// More channels: whole frames, every block down to the start of the data.
+// More channels: whole frames, every one down to the start of the data.
 bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
   const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint32_t frameBytes = s.layout.frameBytes;
-  const std::uint32_t framesPerBlock = s.layout.blockFrames;
+  const std::uint64_t framesPerChunk = s.chunk.size() / frameBytes;
   end = s.W.DataBlockSize;
   for (std::uint64_t endFrame = s.W.DataBlockSize / frameBytes; endFrame > 0;) {
-    const std::uint64_t startFrame = endFrame > framesPerBlock ? endFrame - framesPerBlock : 0;
-    const auto frames = static_cast<std::uint32_t>(endFrame - startFrame);
+    const std::uint64_t startFrame = endFrame > framesPerChunk ? endFrame - framesPerChunk : 0;
+    const auto bytes = static_cast<std::uint32_t>((endFrame - startFrame) * frameBytes);
     s.old.Seek(std::uint64_t{s.W.DataOffset} + startFrame * frameBytes);
     if (Failed("Seek")) return false;
-    if (!s.Read(frames * frameBytes)) return false;
-    for (std::uint32_t frame = frames; frame-- > 0;) {
-      for (std::uint32_t c = s.layout.samplesPerFrame; c-- > 0;) {
-        if (s.magnitude[frame * s.layout.samplesPerFrame + c] > limit) {
-          end = (startFrame + frame + 1) * frameBytes;
-          return true;
-        }
-      }
+    if (!s.Read(bytes)) return false;
+    const std::size_t samples = s.SamplesIn(bytes);
+    const std::size_t k = LastAbove(s.coding, s.chunk.data(), samples, limit);
+    if (k != samples) {
+      end = (startFrame + k / s.layout.samplesPerFrame + 1) * frameBytes;
+      return true;
     }
     endFrame = startFrame;
   }
@@ -167,8 +178,8 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
 bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
   const std::uint32_t frame = s.layout.frameBytes;
   CutChain chain(W.ChunkChain, start / frame, (end - start) / frame);
-  const std::uint32_t junk =
-      WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(), std::uint64_t{W.DataOffset} + start);
+  const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
+                                                std::uint64_t{W.DataOffset} + start, end - start);
   W.f.Seek(0);
   if (Failed("Seek")) return false;
   if (WFwriteHeader(W.f, W.Hdr, W.FmtExtension, junk) != 0) return false;
@@ -208,9 +219,9 @@ int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress
   // Each byte of the samples is either looked at by the scans or copied: together they
   // make the data's size, give or take the blocks where they meet.
   EditProgressCount count(progress, W.DataBlockSize);
-  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, {}, count};
-  scan.block.resize(scan.layout.blockBytes());
-  scan.magnitude.resize(scan.layout.blockFrames * scan.layout.samplesPerFrame);
+  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, count};
+  const std::uint32_t blockBytes = scan.layout.blockBytes();
+  scan.chunk.resize(std::max<std::uint32_t>(1, kScanBytes / blockBytes) * blockBytes);
   int error = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;

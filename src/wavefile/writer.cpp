@@ -71,10 +71,11 @@ std::uint64_t WFchainBytes(pChunk chain) {
 
 std::uint32_t WFalignedJunkBytes(const WAVEFORMATEX& Hdr,
                                  const std::vector<unsigned char>& extension, pChunk chain,
-                                 std::uint64_t sourceOffset) {
+                                 std::uint64_t sourceOffset, std::uint64_t copyBytes) {
+  const std::uint64_t unit = copyBytes >= kCopyRunFromBytes ? kCopyRunBytes : kCopyPageBytes;
   const std::uint64_t dataStart = WFheaderBytes(Hdr, extension) + WFchainBytes(chain) + 8;
-  const auto extra = static_cast<std::uint32_t>(
-      (sourceOffset + kCopyPageBytes - dataStart % kCopyPageBytes) % kCopyPageBytes);
+  const auto extra =
+      static_cast<std::uint32_t>((sourceOffset % unit + unit - dataStart % unit) % unit);
   // Chunks take even room; an odd distance cannot be bridged.
   return (extra & 1) ? kDs64Bytes : kDs64Bytes + extra;
 }

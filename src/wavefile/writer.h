@@ -15,6 +15,13 @@
 inline constexpr std::uint32_t kDs64Bytes = 28;
 // The page within which the kernel copies whole blocks.
 inline constexpr std::uint32_t kCopyPageBytes = 4096;
+// The kernel copies between files through a pipe of 16 pages: only where source and target
+// stand at the same offset within such a run does each piece fill whole pages of the target
+// in one go, and a large copy runs as fast as `cp` (a copy aligned on the page alone takes
+// about a third longer). Worth the up to 64 KiB of room from copies of kCopyRunFromBytes on,
+// where that is at most a thousandth of the samples.
+inline constexpr std::uint32_t kCopyRunBytes = 64 * 1024;
+inline constexpr std::uint64_t kCopyRunFromBytes = std::uint64_t{64} << 20;
 
 // The RIFF header, a "JUNK" chunk of `junkBytes` (at least kDs64Bytes, even) and "fmt ":
 // 16 bytes for PCM; for every other format 18 bytes, then for an extensible one its
@@ -30,11 +37,12 @@ std::uint32_t WFheaderBytes(const WAVEFORMATEX& Hdr,
 std::uint64_t WFchainBytes(pChunk chain);
 // The "JUNK" length that lets the sample data of a file with this format and `chain`
 // start at the same offset within a page as the byte at `sourceOffset` of the file it is
-// copied from, so that the kernel moves whole pages. kDs64Bytes and more; where no even
-// length can do it (an odd source offset), kDs64Bytes.
+// copied from, so that the kernel moves whole pages; for a copy of `copyBytes` of
+// kCopyRunFromBytes or more, at the same offset within kCopyRunBytes. kDs64Bytes and more;
+// where no even length can do it (an odd source offset), kDs64Bytes.
 std::uint32_t WFalignedJunkBytes(const WAVEFORMATEX& Hdr,
                                  const std::vector<unsigned char>& extension, pChunk chain,
-                                 std::uint64_t sourceOffset);
+                                 std::uint64_t sourceOffset, std::uint64_t copyBytes = 0);
 int WFwriteDataCHUNKempty(platform::BinFile& f);
 // Closes a file begun with a 16-byte "fmt " and an empty "data" header right behind it
 // (80 bytes, as a recording is), `dataSize` sample bytes after them: writes its RIFF and

@@ -33,6 +33,28 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds, user and system, of this thread or of the waited-for children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall and processor seconds of `work`, the latter of this thread and of the children
+// it waited for: on a machine shared with other work the wall clock also counts the
+// waits for a processor, the processor seconds do not.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+Timing Time(const std::function<void()>& work) {
+  const double self = CpuSeconds(RUSAGE_THREAD);
+  const double children = CpuSeconds(RUSAGE_CHILDREN);
+  const double wall = Seconds(work);
+  return {wall, CpuSeconds(RUSAGE_THREAD) - self + CpuSeconds(RUSAGE_CHILDREN) - children};
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -52,12 +74,19 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
   const std::string work = "work.wav";
   std::vector<double> cpTimes;
   std::vector<double> editTimes;
+  std::vector<double> cpCpu;
+  std::vector<double> editCpu;
   std::vector<unsigned char> buffer(4096);
   // One round: a fresh copy of the source to edit, then `cp` and the edit, each timed.
   const std::string folder = "'" + bench::BenchFolder() + "'";
-  const auto round = [&](double& cpSeconds, double& editSeconds) {
+  const auto round = [&](Timing& cpTiming, Timing& editTiming) {
     Shell("rm -f " + folder + "/work.wav " + folder + "/work_OLD.wav");
     Shell("cp '" + Native(source) + "' '" + Native(work) + "'");
+    // Memory for each timed run to write into, given back just before it runs (see
+    // below): a strip's output has no files of the round before to take the place of, and
+    // cp gets as much, so that neither writes into memory given back long ago.
+    Shell("cp '" + Native(source) + "' '" + Native("spare.wav") + "'");
+    Shell("cp '" + Native(source) + "' '" + Native("spare-cp.wav") + "'");
     // Both timed runs start with the page cache warm and no dirty pages waiting, so
     // neither pays for the other's write-back.
     Shell("cat '" + Native(source) + "' > /dev/null && sync");
@@ -65,36 +94,40 @@ void RunAgainstCp(benchmark::State& state, std::uint16_t channels,
     // back just before it: in this virtual machine, memory that was given back a while
     // ago costs several times as much to write again, and would fall to whichever runs
     // later.
-    Shell("rm -f '" + Native("cp-copy.wav") + "'");
-    cpSeconds =
-        Seconds([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
+    Shell("rm -f '" + Native("cp-copy.wav") + "' '" + Native("spare-cp.wav") + "'");
+    cpTiming = Time([&] { Shell("cp '" + Native(source) + "' '" + Native("cp-copy.wav") + "'"); });
     Shell("sync");
-    Shell("rm -f " + folder + "/work[0-9].wav " + folder + "/work_[0-9].wav");
+    Shell("rm -f " + folder + "/work[0-9].wav " + folder + "/work_[0-9].wav " + folder +
+          "/spare.wav");
     RWave W;
     W.DataBuffer = buffer.data();
     W.DataBufferSize = 4096;
     W.FileName = "C:\\" + work;
     int rc = ReadWaveFile(W);
-    if (rc == 0) editSeconds = Seconds([&] { rc = edit(W); });
+    if (rc == 0) editTiming = Time([&] { rc = edit(W); });
     return rc == 0;
   };
   // An untimed first round, which leaves the files whose memory the timed rounds reuse.
-  double cp = 0;
-  double seconds = 0;
-  if (!round(cp, seconds)) state.SkipWithError("edit failed");
+  Timing cp;
+  Timing edited;
+  if (!round(cp, edited)) state.SkipWithError("edit failed");
   for (auto _ : state) {
-    if (!round(cp, seconds)) state.SkipWithError("edit failed");
-    state.SetIterationTime(seconds);
-    cpTimes.push_back(cp);
-    editTimes.push_back(seconds);
+    if (!round(cp, edited)) state.SkipWithError("edit failed");
+    state.SetIterationTime(edited.wall);
+    cpTimes.push_back(cp.wall);
+    editTimes.push_back(edited.wall);
+    cpCpu.push_back(cp.cpu);
+    editCpu.push_back(edited.cpu);
   }
-  Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "'");
+  Shell("rm -f '" + bench::BenchFolder() + "'/work*.wav '" + Native("cp-copy.wav") + "' '" +
+        Native("spare.wav") + "'");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   // Medians: write-back of other files makes single runs on a disk wander a lot.
   state.counters["cp_median_s"] = Median(cpTimes);
   state.counters["edit_median_s"] = Median(editTimes);
   state.counters["ratio_to_cp"] = Median(editTimes) / Median(cpTimes);
+  state.counters["cpu_ratio_to_cp"] = Median(editCpu) / Median(cpCpu);
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (state.range(0) << 20));
 }

@@ -133,4 +133,50 @@ TEST(SampleCoding, FloatsKeepTheirFinestSteps) {
   EXPECT_EQ(magnitudes[3], INFINITY);
 }
 
+// The scans of silence stripping find the first and the last sample above a limit without
+// storing magnitudes: at every width they agree with SampleMagnitudes, on samples right at
+// the limit, at full scale on either side and with limits no sample reaches.
+TEST(SampleCoding, FirstAndLastAboveAgreeWithTheMagnitudes) {
+  const std::vector<std::pair<std::int64_t, int>> steps = {
+      {0, 0},  {24, 0},    {-24, 0},    {24, 1},   {-24, -1}, {240, 0}, {-241, 0},
+      {1, -1}, {32767, 0}, {-32768, 0}, {-240, 1}, {3000, 0}, {0, 1}};
+  for (const SampleWidth& width : AllWidths()) {
+    SCOPED_TRACE(width.name);
+    const auto coding = CodingOf(width.Fmt(1, 8000));
+    ASSERT_TRUE(coding.has_value());
+    std::string bytes;
+    for (const auto& [step, nudge] : steps) bytes += width.Sample(step, nudge);
+    // Exactly as long as the samples: no scan may read a byte behind the last one.
+    const std::vector<unsigned char> samples(bytes.begin(), bytes.end());
+    const std::size_t count = steps.size();
+    std::vector<double> m(count);
+    wavefile::SampleMagnitudes(*coding, samples.data(), count, m.data());
+    std::vector<double> limits = {-1.0, 0.0, 0.5, 2147483647.5, 2147483648.0, 5e9};
+    for (const double magnitude : m) {
+      limits.push_back(magnitude);
+      limits.push_back(std::nextafter(magnitude, 0.0));
+      limits.push_back(std::nextafter(magnitude, 1e10));
+    }
+    // Every stretch of the samples, so that each one is the first and the last looked at.
+    for (const double limit : limits) {
+      for (std::size_t from = 0; from <= count; ++from) {
+        for (std::size_t to = from; to <= count; ++to) {
+          std::size_t first = to - from;
+          std::size_t last = to - from;
+          for (std::size_t i = from; i < to; ++i) {
+            if (!(m[i] > limit)) continue;
+            if (first == to - from) first = i - from;
+            last = i - from;
+          }
+          const unsigned char* p = samples.data() + from * coding->bytes;
+          ASSERT_EQ(wavefile::FirstAbove(*coding, p, to - from, limit), first)
+              << "limit " << limit << ", samples " << from << " to " << to;
+          ASSERT_EQ(wavefile::LastAbove(*coding, p, to - from, limit), last)
+              << "limit " << limit << ", samples " << from << " to " << to;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

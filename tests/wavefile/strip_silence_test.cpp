@@ -132,6 +132,62 @@ TEST_F(StripSilenceTest, EndScanLeavesTheFirstSamplesOfEachBlockUnseen) {
   }
 }
 
+// Files of megabytes, read by the scans in many blocks at a time: a trigger on the first
+// sample of a block walks back no further, the walk back stays within the trigger's block,
+// the end scan still skips the first samples of each block far from the end, and the last
+// loud sample counts wherever it lies.
+TEST_F(StripSilenceTest, LongFilesAreCutWhereBlockByBlockScansCutThem) {
+  struct Case {
+    const char* what;
+    std::uint16_t channels;
+    std::size_t frames;
+    std::vector<std::pair<std::size_t, std::int16_t>> set;  // sample index, value
+    std::size_t loudFrom, loudTo;                           // samples of 1000
+    std::size_t keptFrom, keptTo;                           // frames
+  };
+  const std::vector<Case> cases = {
+      {"mono, trigger on a block's first sample",
+       1,
+       1250000,
+       {{1045200, 30}, {700001, 30}},  // the first is a block's first sample, unseen
+       524288,
+       600000,
+       524288,
+       700002},
+      {"mono, walk back up to the block's first sample",
+       1,
+       1250000,
+       {{524289, 10}, {524288, 5}, {524287, 1}, {1045200, 30}, {700001, 30}},
+       524290,
+       600000,
+       524288,
+       700002},
+      {"stereo",
+       2,
+       700000,
+       {{2 * 648802 + 1, 30}, {2 * 430000, 30}},  // the first in a block's third frame, unseen
+       2 * 262145 + 1,
+       2 * 400000,
+       262145,
+       430001},
+      {"six channels", 6, 250000, {{6 * 160000 + 2, 30}}, 6 * 87306 + 5, 6 * 100000, 87306, 160001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::int16_t> samples(c.frames * c.channels, 0);
+    for (std::size_t i = c.loudFrom; i < c.loudTo; i += c.channels == 6 ? 6 : 1) samples[i] = 1000;
+    for (const auto& [index, value] : c.set) samples[index] = value;
+    std::remove(drive.nativePath("take7_OLD.wav").c_str());
+    sink.Clear();
+    ASSERT_EQ(Strip(c.channels, samples), 0);
+    EXPECT_TRUE(sink.Boxes().empty());
+    EXPECT_EQ(W.DataBlockSize, 2u * c.channels * (c.keptTo - c.keptFrom));
+    EXPECT_TRUE(
+        SameBytes(DataChunkOf(Get("take7.wav")),
+                  Samples16(Slice(samples, c.keptFrom * c.channels, c.keptTo * c.channels))));
+  }
+}
+
 TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
   const std::vector<std::int16_t> samples(5000, 24);  // 24 is not above the threshold
   std::vector<Chunk> chunks = {

@@ -321,14 +321,17 @@ TEST_F(WriterTest, ASourcesJunkAndDs64AreNotCarriedOn) {
 }
 
 // The room is sized so that the first sample stands where the source's first copied byte
-// stands within a page (figures as measured: a copy from 1,920,044 went to 44 before);
-// where only an odd length could do it, the room stays as small as it can be.
+// stands within a page (figures as measured: a copy from 1,920,044 went to 44 before), and
+// for a copy of 64 MiB or more within 64 KiB; where only an odd length could do it, the
+// room stays as small as it can be.
 TEST_F(WriterTest, RoomForDs64AlignsTheSamplesWithTheSourcesPage) {
   struct Case {
     const char* what;
     std::vector<Chunk> chain;
     std::uint64_t sourceOffset;
     bool aligned;
+    std::uint64_t copyBytes = 0;
+    std::uint32_t run = 4096;  // within which the samples stand where the source's do
   };
   const std::string bext = BextWithTimeReference("Szene", 0);
   const std::vector<Case> cases = {
@@ -339,6 +342,11 @@ TEST_F(WriterTest, RoomForDs64AlignsTheSamplesWithTheSourcesPage) {
       {"with a chain", {{"bext", bext}, {"LIST", "INFO"}}, 1'920'044, true},
       {"one byte before our data", {}, 4096 + 78, true},
       {"odd distance", {}, 1001, false},
+      {"a copy just short of 64 MiB", {}, 1'920'044, true, (64u << 20) - 1},
+      {"a copy of 64 MiB", {}, 1'920'044, true, 64u << 20, 65536},
+      {"a large copy with a chain", {{"bext", bext}}, 5'000'000'000, true, 1u << 30, 65536},
+      {"a large copy, one byte before our data", {}, 65536 + 78, true, 1u << 30, 65536},
+      {"a large copy, odd distance", {}, 1001, false, 1u << 30, 65536},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,7 +358,8 @@ TEST_F(WriterTest, RoomForDs64AlignsTheSamplesWithTheSourcesPage) {
         }()));
     ASSERT_EQ(ReadWaveFile(W), 0);
     const WAVEFORMATEX hdr = W.Hdr;
-    const std::uint32_t junk = WFalignedJunkBytes(hdr, {}, W.ChunkChain, c.sourceOffset);
+    const std::uint32_t junk =
+        WFalignedJunkBytes(hdr, {}, W.ChunkChain, c.sourceOffset, c.copyBytes);
     platform::BinFile out;
     out.Assign(drive.path("out.wav"));
     out.Rewrite();
@@ -367,10 +376,10 @@ TEST_F(WriterTest, RoomForDs64AlignsTheSamplesWithTheSourcesPage) {
     EXPECT_EQ(written.substr(12, 4), "JUNK");
     EXPECT_EQ(U32At(written, 16), junk);
     EXPECT_GE(junk, 28u);
-    EXPECT_LT(junk, 28u + 4096);
+    EXPECT_LT(junk, 28u + c.run);
     EXPECT_EQ(junk % 2, 0u);
     if (c.aligned)
-      EXPECT_EQ(dataAt % 4096, c.sourceOffset % 4096);
+      EXPECT_EQ(dataAt % c.run, c.sourceOffset % c.run);
     else
       EXPECT_EQ(junk, 28u);
     EXPECT_EQ(DataChunkOf(written), "abcd");
