@@ -13,10 +13,11 @@
 // Streams stay open between sounds, corked, one per channel count, and the next sound of
 // that channel count goes into the open stream: flushed, its rate set (the streams are
 // made with a variable rate), filled while still corked, then uncorked. Every sound goes
-// as 32-bit float, which carries each coding without loss, so that one stream serves
-// them all. A mono and a stereo stream are opened ahead when the player starts and after
-// the server came back; streams of other channel counts are opened on their first sound
-// and kept while few. A corked stream keeps no sink from going idle or suspending, on
+// as 32-bit float, so that one stream serves them all; it carries every coding of up to
+// 24 bits without loss, 32-bit integers and doubles to its own 24-bit precision. A mono
+// and a stereo stream are opened ahead when the player starts and after the server came
+// back; streams of other channel counts are opened on their first sound and kept while
+// few. A corked stream keeps no sink from going idle or suspending, on
 // either server. A stream that died with its server is dropped and made anew.
 //
 // What PipeWire makes of a stream (0.3.65, stock configuration: 48000 Hz, quantum 1024
