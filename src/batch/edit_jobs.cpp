@@ -138,11 +138,12 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
       };
       ReplacedFiles replaced;
       result.outcome = Edit(options, wave, messages, progress);
-      if (result.outcome == Outcome::RolledBack) replaced.PutBack();
-      if (result.outcome == Outcome::RolledBack)
+      if (result.outcome == Outcome::RolledBack) {
+        replaced.PutBack();
         messages.Add({"Information",
                       "unterbrochen: die Bearbeitung ist zurückgenommen, die "
                       "Datei ist wie vorher."});
+      }
     } else if (messages.Messages().empty()) {
       messages.Add(
           {"Fehler", "Die Datei kann nicht gelesen werden (Code " + std::to_string(rc) + ")."});

@@ -253,8 +253,7 @@ TrashResult MoveNativeFileToTrash(const std::string& nativePath) {
     struct stat arrived;
     if (lstat(target.c_str(), &arrived) != 0 || arrived.st_size != st.st_size)
       return {kErrFileNotFound,
-              "Die Datei ist im Papierkorb \"" + trash + "\" nicht vollständig angekommen.", target,
-              notePath};
+              "Die Datei ist im Papierkorb \"" + trash + "\" nicht vollständig angekommen."};
     return {0, {}, target, notePath};
   }
   return {kErrFileExists,
@@ -263,9 +262,9 @@ TrashResult MoveNativeFileToTrash(const std::string& nativePath) {
 
 int PutNativeFileBackFromTrash(const std::string& nativePath, const std::string& trashedAs,
                                const std::string& noteAt) {
+  if (trashedAs.empty()) return ENOENT;
   struct stat st;
-  if (trashedAs.empty() || lstat(trashedAs.c_str(), &st) != 0)
-    return trashedAs.empty() ? ENOENT : errno;
+  if (lstat(trashedAs.c_str(), &st) != 0) return errno;
   if (const int err = MoveInto(trashedAs, nativePath, st)) return err;
   // A note without its file would show the desktop's trash a file it cannot restore.
   unlink(noteAt.c_str());

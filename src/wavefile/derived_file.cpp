@@ -35,6 +35,12 @@ void ReplacedFiles::PutBack() {
   replaced_.clear();
 }
 
+void ReplacedFiles::HandOn() {
+  if (previous_)
+    previous_->replaced_.insert(previous_->replaced_.end(), replaced_.begin(), replaced_.end());
+  replaced_.clear();
+}
+
 bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   std::vector<std::string> existing;
   for (const std::string& name : names)
@@ -45,7 +51,9 @@ bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   for (const std::string& name : existing) text += "\r" + name;
   text += one ? "\r\rSoll sie ersetzt werden?" : "\r\rSollen sie ersetzt werden?";
   if (!platform::Messages().AskYesNo(text, "Dateien ersetzen")) return false;
-  // Replaced files go to the trash, where the user can still get them back.
+  // Replaced files go to the trash, where the user can still get them back. When one cannot
+  // go, nothing is written, so those that went before it come back at once.
+  ReplacedFiles trashedHere;
   for (const std::string& name : existing) {
     const platform::TrashResult trashed = platform::MoveToTrash(name);
     if (trashed.code == 0) {
@@ -55,7 +63,9 @@ bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
     platform::Messages().ShowMessage("Die Datei  \"" + name +
                                      "\"  kann nicht in den Papierkorb verschoben werden:\r" +
                                      trashed.reason + "\r\rEs wird nichts geschrieben.");
+    trashedHere.PutBack();
     return false;
   }
+  trashedHere.HandOn();
   return true;
 }

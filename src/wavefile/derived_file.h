@@ -54,6 +54,8 @@ class ReplacedFiles {
   // Once the run's own outputs are gone: each file back from the trash, with a message for
   // one that cannot come back (it stays in the trash).
   void PutBack();
+  // Leaves the files noted here to the scope that was open before this one.
+  void HandOn();
 
  private:
   struct Replaced {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/io_status.h"
+#include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -174,6 +175,31 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   // What they replaced is in the trash, not gone.
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), "mine");
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
+}
+
+// The trash is a small volume: the first part's old file goes there, the second's does not
+// fit. Nothing is written, and the first is back in its place.
+TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
+  const std::string volume = drive.nativePath("volume");
+  std::filesystem::create_directory(volume);
+  testing_support::SmallTmpfs trashVolume(256 * 1024, volume);
+  REQUIRE_TMPFS(trashVolume);
+  testing_support::ScopedEnv dataHomeEnv("XDG_DATA_HOME", volume.c_str());
+  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", Samples(2 * 10)}}));
+  WriteNative(Native("Interview_1.wav"), "mine");
+  WriteNative(Native("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  sink.QueueAnswer(true);
+
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
+  ASSERT_EQ(sink.Boxes().size(), 2u);
+  EXPECT_TRUE(sink.Boxes()[1].text.starts_with(
+      "Die Datei  \"C:\\Interview_2.wav\"  kann nicht in den Papierkorb verschoben werden:\r"))
+      << sink.Boxes()[1].text;
+  EXPECT_EQ(Get("Interview_1.wav"), "mine");
+  EXPECT_EQ(Get("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  EXPECT_TRUE(NamesIn(volume + "/Trash/files").empty());
+  EXPECT_TRUE(NamesIn(volume + "/Trash/info").empty());
 }
 
 TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
