@@ -1,4 +1,15 @@
 // The Qt input and output devices behind the device system.
+//
+// The input on PipeWire (0.3.65, through pipewire-pulse, stock configuration): the 40 ms
+// buffer becomes the stream's node latency, 1920 frames at 48 kHz, and the graph of the
+// input device then runs cycles of 1024 frames; Qt still hands over pieces of exactly one
+// buffer, every 40 ms. Record at the server's rate (48000 Hz on a stock PipeWire) to get
+// the source's samples unchanged; any other rate is resampled by the server. Held up
+// against a second client recording the same source, minute-long takes kept every frame
+// the server delivered, at loads up to 4. The breaks that did occur came before any client:
+// now and then a cycle of silence in place of a playing client's data, a cycle lost by a
+// remap source (a loopback), and a cycle lost by every client of a source when another
+// client began to record from it.
 #pragma once
 
 #include <QAudioDevice>

@@ -74,14 +74,23 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   const int seconds = RecordingSeconds();
   Feed feed(CounterSignal(static_cast<std::size_t>(seconds + 30) * FeedRate()), drive.native());
   ASSERT_TRUE(feed.Started()) << "pacat did not start";
-  OutputCapture capture(drive.nativePath("out.raw"));
+  DeviceCapture capture("sonivue-out.monitor", drive.nativePath("out.raw"));
   ASSERT_TRUE(capture.Started());
+  // What the input delivers, as another client hears it: the server's own faults (PipeWire's
+  // remap source drops a cycle now and then) are in both, the recorder's in the take alone.
+  DeviceCapture delivered("sonivue-in", drive.nativePath("in.raw"));
+  ASSERT_TRUE(delivered.Started());
 
   ASSERT_EQ(WRopenWaveIn(), 0);
   ASSERT_EQ(WRopenWaveOut(), 0);
   // The idle server delivers its first data about a second after the capture starts.
   ASSERT_TRUE(WaitFor([] { return RecState.LevelLeft > 600; }, std::chrono::seconds(15)))
       << "no signal reached the input";
+  // The other client must hold the take from its first frame: it has to hear the input
+  // before the take starts.
+  ASSERT_TRUE(WaitFor([&] { return delivered.FramesCaptured() > std::size_t(FeedRate()) / 5; },
+                      std::chrono::seconds(5)))
+      << "the input's other client heard nothing";
 
   const double cpu0 = CpuSeconds();
   const auto t0 = Clock::now();
@@ -98,6 +107,7 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   EXPECT_EQ(WRcloseWaveIn(), 0);
   EXPECT_EQ(WRcloseWaveOut(), 0);
   const std::vector<std::int16_t> monitored = capture.Finish();
+  const std::vector<std::int16_t> input = delivered.Finish();
 
   const std::string file = ReadTake(drive);
   ASSERT_EQ(file.size(), kTakeHeaderBytes + 7680ull * blocks);
@@ -116,9 +126,14 @@ TEST_F(RecorderAudioTest, AMinuteOfRecordingHoldsTheSignalWithoutALostOrRepeated
   std::printf("data handler: %llu passes, %.1f us on average, %.1f us the longest\n",
               static_cast<unsigned long long>(times.passes), times.averageMicroseconds,
               times.longestMicroseconds);
-  EXPECT_EQ(recorded.breaks, 0u);
-  EXPECT_EQ(recorded.framesLost, 0u);
-  EXPECT_EQ(recorded.framesRepeated, 0u);
+  // Not a frame lost or repeated on the way from the server to the file: every break in
+  // the take is in what the input delivered too.
+  const BreakCheck check = CheckBreaksAgainst(input, samples);
+  std::printf(
+      "breaks in the take: %zu stretches, %zu of them not in the input as another client "
+      "heard it\n",
+      check.stretches, check.unexplained);
+  EXPECT_EQ(check.unexplained, 0u) << "the first at frame " << check.firstUnexplainedAt;
   EXPECT_NEAR(blocks * blockSeconds, wall, 2 * blockSeconds);
 
   // The output carried the signal. A capture by another program on a busy machine may

@@ -4,6 +4,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -77,6 +78,57 @@ Continuity CheckCounter(const std::vector<std::int16_t>& interleaved) {
   return c;
 }
 
+namespace {
+
+bool FrameEqual(const std::vector<std::int16_t>& a, std::size_t i,
+                const std::vector<std::int16_t>& b, std::size_t j) {
+  return a[2 * i] == b[2 * j] && a[2 * i + 1] == b[2 * j + 1];
+}
+
+// Whether frames [from, to) of the recording stand whole, in order, in the capture.
+bool HeldWhole(const std::vector<std::int16_t>& captured,
+               const std::vector<std::int16_t>& recording, std::size_t from, std::size_t to) {
+  const std::size_t capturedFrames = captured.size() / 2, frames = to - from;
+  for (std::size_t at = 0; at + frames <= capturedFrames; ++at) {
+    std::size_t matched = 0;
+    while (matched < frames && FrameEqual(captured, at + matched, recording, from + matched))
+      ++matched;
+    if (matched == frames) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BreakCheck CheckBreaksAgainst(const std::vector<std::int16_t>& captured,
+                              const std::vector<std::int16_t>& recording) {
+  constexpr std::size_t kMargin = 256;
+  const std::size_t frames = recording.size() / 2;
+  BreakCheck check;
+  std::size_t f = 1;
+  while (f < frames) {
+    const auto step = static_cast<std::uint16_t>(static_cast<std::uint16_t>(recording[2 * f]) -
+                                                 static_cast<std::uint16_t>(recording[2 * f - 2]));
+    if (step == 1) {
+      ++f;
+      continue;
+    }
+    // A stretch: from this break to the last one that follows within the margin.
+    std::size_t last = f;
+    for (std::size_t g = f + 1; g < frames && g <= last + kMargin; ++g)
+      if (static_cast<std::uint16_t>(static_cast<std::uint16_t>(recording[2 * g]) -
+                                     static_cast<std::uint16_t>(recording[2 * g - 2])) != 1)
+        last = g;
+    const std::size_t from = f - 1 > kMargin ? f - 1 - kMargin : 0;
+    const std::size_t to = std::min(frames, last + kMargin);
+    ++check.stretches;
+    if (!HeldWhole(captured, recording, from, to) && check.unexplained++ == 0)
+      check.firstUnexplainedAt = f;
+    f = last + 1;
+  }
+  return check;
+}
+
 Feed::Feed(const std::vector<std::int16_t>& interleaved, const std::string& folder) {
   const std::string raw = folder + "/feed.raw";
   std::ofstream(raw, std::ios::binary)
@@ -99,22 +151,28 @@ Feed::~Feed() {
   process_.waitForFinished(5000);
 }
 
-OutputCapture::OutputCapture(const std::string& file) : file_(file) {
+DeviceCapture::DeviceCapture(const std::string& device, const std::string& file) : file_(file) {
   QStringList args = RawArgs();
-  args << "--record"
-       << "--device=sonivue-out.monitor";
+  // Data a second late is cut off when the capture ends; 100 ms fragments keep it current.
+  args << "--record" << QString::fromStdString("--device=" + device) << "--latency-msec=100";
   process_.setStandardOutputFile(QString::fromStdString(file));
   process_.start("pacat", args);
   started_ = process_.waitForStarted(5000);
 }
 
-OutputCapture::~OutputCapture() {
+DeviceCapture::~DeviceCapture() {
   if (!started_) return;
   process_.kill();
   process_.waitForFinished(5000);
 }
 
-std::vector<std::int16_t> OutputCapture::Finish() {
+std::size_t DeviceCapture::FramesCaptured() const {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(file_, error);
+  return error ? 0 : static_cast<std::size_t>(bytes / 4);
+}
+
+std::vector<std::int16_t> DeviceCapture::Finish() {
   if (started_) {
     process_.terminate();
     process_.waitForFinished(5000);

@@ -32,6 +32,19 @@ struct Continuity {
 };
 Continuity CheckCounter(const std::vector<std::int16_t>& interleaved);
 
+// The breaks of a recording's counter held up against what another client captured of the
+// same input. A break that the server put into the input itself (PipeWire now and then
+// plays a cycle of silence in place of the feed) is in both; one that arose on the way to
+// the recording is in the recording alone. Breaks closer than a few hundred frames count
+// as one stretch.
+struct BreakCheck {
+  std::size_t stretches = 0;           // stretches of the recording with breaks
+  std::size_t unexplained = 0;         // of them, those the other client did not hear
+  std::size_t firstUnexplainedAt = 0;  // frame of the recording
+};
+BreakCheck CheckBreaksAgainst(const std::vector<std::int16_t>& captured,
+                              const std::vector<std::int16_t>& recording);
+
 // Plays samples into sonivue-feed while it lives.
 class Feed {
  public:
@@ -44,12 +57,14 @@ class Feed {
   bool started_ = false;
 };
 
-// Captures sonivue-out.monitor into a file while it lives.
-class OutputCapture {
+// Captures a device (a sink's monitor, or a source) into a file while it lives.
+class DeviceCapture {
  public:
-  explicit OutputCapture(const std::string& file);
-  ~OutputCapture();
+  DeviceCapture(const std::string& device, const std::string& file);
+  ~DeviceCapture();
   bool Started() const { return started_; }
+  // Stereo frames written to the file so far.
+  std::size_t FramesCaptured() const;
   // Stops the capture and returns its samples.
   std::vector<std::int16_t> Finish();
 
