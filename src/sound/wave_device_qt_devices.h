@@ -8,8 +8,8 @@
 // against a second client recording the same source, minute-long takes kept every frame
 // the server delivered, at loads up to 4. The breaks that did occur came before any client:
 // now and then a cycle of silence in place of a playing client's data, a cycle lost by a
-// remap source (a loopback), and a cycle lost by every client of a source when another
-// client began to record from it.
+// remap source (a loopback); and once, a cycle lost by a client that recorded a source
+// just as another client began to record from it.
 #pragma once
 
 #include <QAudioDevice>
