@@ -10,6 +10,7 @@
 #include "recorder_fixture.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
+#include "wavefile/wave_fixture.h"
 
 using namespace recorder_test;
 using testing_support::FileBytesAt;
@@ -75,16 +76,11 @@ TEST_F(LargeTakeTest, ATakePast4GiBGoesOnAndIsClosedAsRf64) {
     EXPECT_EQ(BlockCode(take, k + 1), (code + 1) % 300);
   }
 
-  RWave R;
-  std::vector<unsigned char> buffer(4096);
-  ChunkLineList lines;
-  R.DataBuffer = buffer.data();
-  R.DataBufferSize = static_cast<std::uint32_t>(buffer.size());
-  R.ChunkLines = &lines;
-  R.FileName = drive.path("take.wav");
-  ASSERT_EQ(ReadWaveFile(R), 0);
-  EXPECT_EQ(R.DataBlockSize, blocks * 7680);
-  EXPECT_EQ(R.DataOffset, kTakeHeaderBytes);
+  testing_support::ReadBackRecord read;
+  read.R.FileName = drive.path("take.wav");
+  ASSERT_EQ(ReadWaveFile(read.R), 0);
+  EXPECT_EQ(read.R.DataBlockSize, blocks * 7680);
+  EXPECT_EQ(read.R.DataOffset, kTakeHeaderBytes);
   testing_support::ExpectLargeFilePeersRead(take, true, 2, blocks * 1920);
 }
 

@@ -34,6 +34,21 @@ class TempDataHome {
   std::optional<std::string> old_;
 };
 
+// A record of its own for reading a file back, set up as the window sets one up.
+struct ReadBackRecord {
+  ReadBackRecord() {
+    R.DataBuffer = buffer.data();
+    R.DataBufferSize = static_cast<std::uint32_t>(buffer.size());
+    R.ChunkLines = &lines;
+  }
+  ReadBackRecord(const ReadBackRecord&) = delete;
+  ReadBackRecord& operator=(const ReadBackRecord&) = delete;
+
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(4096);
+  ChunkLineList lines;
+  RWave R;
+};
+
 class WaveTest : public ::testing::Test {
  public:
   WaveTest() {
