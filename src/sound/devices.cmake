@@ -1,5 +1,6 @@
 # The wave-in / wave-out device layer: the interface and the substitute sound card for
-# tests (no Qt), and the Qt Multimedia back end with the windows.
+# tests (no Qt), and the sound card's back end with the windows: input through Qt
+# Multimedia, output through libpulse (wave_device_pulse_out.h says why).
 add_library(wave_device STATIC
   wave_device.cpp
   wave_device_substitute.cpp
@@ -14,9 +15,9 @@ if(SONIVUE_GUI)
   add_library(wave_device_qt STATIC
     wave_device_qt.cpp
     wave_device_qt_in.cpp
-    wave_device_qt_out.cpp
+    wave_device_pulse_out.cpp
     wave_device_qt_thread.cpp
   )
-  target_link_libraries(wave_device_qt PUBLIC wave_device Qt6::Multimedia)
+  target_link_libraries(wave_device_qt PUBLIC wave_device Qt6::Multimedia PRIVATE pulse_connection)
   sonivue_warnings(wave_device_qt)
 endif()

@@ -52,6 +52,24 @@ void PulseConnection::Signal() {
   pa_threaded_mainloop_signal(loop_, 0);
 }
 
+void PulseConnection::RunOnLoop(const std::function<void()>& call) {
+  struct Job {
+    const std::function<void()>& call;
+    PulseConnection* connection;
+    bool done = false;
+  } job{call, this};
+  pa_mainloop_api_once(
+      pa_threaded_mainloop_get_api(loop_),
+      [](pa_mainloop_api*, void* userdata) {
+        auto* job = static_cast<Job*>(userdata);
+        job->call();
+        job->done = true;
+        job->connection->Signal();
+      },
+      &job);
+  while (!job.done) Wait();
+}
+
 int PulseConnection::LastError() const {
   return lastError_;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace sound {
 
@@ -25,6 +26,9 @@ class PulseConnection {
   void Wait();
   // From a callback of the loop: wakes whoever waits.
   void Signal();
+  // Runs `call` on the loop's thread and returns when it has run; under the lock, never
+  // from the loop's thread.
+  void RunOnLoop(const std::function<void()>& call);
 
   // A context that is ready, connecting anew when there is none; nullptr when no server
   // answers within `limit`.

@@ -5,6 +5,7 @@
 #include <QMediaDevices>
 #include <QtGlobal>
 
+#include "sound/wave_device_pulse_out.h"
 #include "sound/wave_device_qt_devices.h"
 
 namespace sound {
@@ -83,7 +84,10 @@ class QtWaveDeviceSystem : public WaveDeviceSystem {
     if (index >= static_cast<unsigned>(outputs.size())) return kMmBadDeviceId;
     const QAudioDevice& chosen = outputs[static_cast<qsizetype>(index)];
     if (!FormatKnown(format) || !chosen.isFormatSupported(ToQt(format))) return kWaveBadFormat;
-    auto opened = std::make_unique<QtWaveOut>(chosen, ToQt(format), std::move(callback));
+    // Qt's sink cannot be trusted with a server that goes away (wave_device_pulse_out.h);
+    // Qt's PulseAudio back end names a device by the server's name of it.
+    auto opened =
+        std::make_unique<PulseWaveOut>(chosen.id().toStdString(), format, std::move(callback));
     if (const int code = opened->Open()) return code;
     device = std::move(opened);
     return kMmNoError;

@@ -1,4 +1,4 @@
-// The Qt input and output devices behind the device system.
+// The Qt input device behind the device system.
 //
 // The input on PipeWire (0.3.65, through pipewire-pulse, stock configuration): the 40 ms
 // buffer becomes the stream's node latency, 1920 frames at 48 kHz, and the graph of the
@@ -24,7 +24,6 @@
 #include "sound/wave_device.h"
 #include "sound/wave_device_qt_thread.h"
 
-class QAudioSink;
 class QAudioSource;
 
 namespace sound {
@@ -68,38 +67,6 @@ class QtWaveIn : public WaveInDevice {
   std::deque<WaveHeader*> queue_;
   std::uint32_t filled_ = 0;  // bytes in the front buffer
   std::uint64_t droppedBytes_ = 0;
-};
-
-// A sink pulls through a QIODevice; blocks are handed out in writing order, and silence
-// while none is queued, so that the sink never stalls.
-class QtWaveOut : public WaveOutDevice {
- public:
-  QtWaveOut(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback);
-  ~QtWaveOut() override;
-  int Open();
-
-  int Prepare(WaveHeader* header) override;
-  int Unprepare(WaveHeader* header) override;
-  int Write(WaveHeader* header) override;
-  int Reset() override;
-  int Close() override;
-
-  // Bytes for the sink, on the worker thread.
-  qint64 Pull(char* data, qint64 length);
-
- private:
-  class Source;
-  QAudioDevice device_;
-  QAudioFormat format_;
-  WaveCallback callback_;
-  DeviceThread thread_;
-  std::unique_ptr<Source> source_;    // worker thread only
-  std::unique_ptr<QAudioSink> sink_;  // worker thread only
-  bool closed_ = false;
-
-  std::mutex mutex_;
-  std::deque<WaveHeader*> queue_;
-  std::uint32_t played_ = 0;  // bytes of the front block already handed out
 };
 
 }  // namespace sound

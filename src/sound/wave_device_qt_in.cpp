@@ -37,10 +37,7 @@ class QtWaveIn::Sink : public QIODevice {
 };
 
 QtWaveIn::QtWaveIn(const QAudioDevice& device, const QAudioFormat& format, WaveCallback callback)
-    : device_(device),
-      format_(format),
-      callback_(std::move(callback)),
-      thread_(DeviceThread::Kind::Input) {}
+    : device_(device), format_(format), callback_(std::move(callback)) {}
 
 QtWaveIn::~QtWaveIn() {
   if (closed_) return;

@@ -1,4 +1,4 @@
-// The worker threads of the Qt devices.
+// The worker thread of the Qt input devices.
 #include "sound/wave_device_qt_thread.h"
 
 #include <QCoreApplication>
@@ -15,37 +15,32 @@ QThread* StartThread(const char* name) {
   return thread;
 }
 
-QThread*& Shared(DeviceThread::Kind kind) {
-  static QThread* input = nullptr;
-  static QThread* output = nullptr;
-  return kind == DeviceThread::Kind::Input ? input : output;
+QThread*& Shared() {
+  static QThread* thread = nullptr;
+  return thread;
 }
 
-void EndThreads() {
-  for (const auto kind : {DeviceThread::Kind::Input, DeviceThread::Kind::Output}) {
-    QThread*& thread = Shared(kind);
-    if (!thread) continue;
-    thread->quit();
-    thread->wait();
-    delete thread;
-    thread = nullptr;
-  }
+void EndThread() {
+  QThread*& thread = Shared();
+  if (!thread) return;
+  thread->quit();
+  thread->wait();
+  delete thread;
+  thread = nullptr;
 }
 
-QThread* ThreadFor(DeviceThread::Kind kind) {
-  QThread*& thread = Shared(kind);
+QThread* SharedThread() {
+  QThread*& thread = Shared();
   if (!thread) {
-    if (!Shared(DeviceThread::Kind::Input) && !Shared(DeviceThread::Kind::Output))
-      qAddPostRoutine(EndThreads);
-    thread = StartThread(kind == DeviceThread::Kind::Input ? "sound input" : "sound output");
+    qAddPostRoutine(EndThread);
+    thread = StartThread("sound input");
   }
   return thread;
 }
 
 }  // namespace
 
-DeviceThread::DeviceThread(Kind kind)
-    : thread_(ThreadFor(kind)), context_(std::make_unique<QObject>()) {
+DeviceThread::DeviceThread() : thread_(SharedThread()), context_(std::make_unique<QObject>()) {
   context_->moveToThread(thread_);
 }
 

@@ -1,4 +1,4 @@
-// The worker thread of the Qt devices: an event loop, and calls run on it while the
+// The worker thread of the Qt input devices: an event loop, and calls run on it while the
 // caller waits.
 #pragma once
 
@@ -10,13 +10,12 @@
 namespace sound {
 
 // One device's place on a worker thread. The thread itself outlives the device: all
-// inputs share one, all outputs another, until the program ends. Qt's PulseAudio back end
+// inputs share one until the program ends. Qt's PulseAudio back end
 // lives on the thread that first opened a stream, and gets in touch with a sound server
 // that was gone only from there, through that thread's event loop.
 class DeviceThread {
  public:
-  enum class Kind { Input, Output };
-  explicit DeviceThread(Kind kind);
+  DeviceThread();
   ~DeviceThread();
   DeviceThread(const DeviceThread&) = delete;
   DeviceThread& operator=(const DeviceThread&) = delete;

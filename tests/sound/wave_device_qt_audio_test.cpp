@@ -1,17 +1,20 @@
-// The Qt device layer against the test sound server: device records, buffers returned in
-// order on a device thread, reset and the open and close notifications.
+// The sound card's device layer against the test sound server: device records, buffers
+// returned in order on a device thread, reset and the open and close notifications, and an
+// output whose server goes away while it plays.
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "sound/wave_device_qt.h"
+#include "support/test_sound_server.h"
 #include "wave_callback_log.h"
 
 namespace {
@@ -122,6 +125,47 @@ TEST_F(QtWaveDeviceAudioTest, OutputBlocksAreDoneInWritingOrderAndResetReturnsTh
   EXPECT_EQ(log.calls.front().first, WaveMessage::OutOpen);
   EXPECT_EQ(log.calls.back().first, WaveMessage::OutClose);
   for (const auto& thread : log.threads) EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST_F(QtWaveDeviceAudioTest, AnOutputWhoseServerGoesAwayGivesEveryBlockBackAndOpensOnceItIsBack) {
+  testing_support::TestSoundServer server;
+  if (!server.Found()) GTEST_SKIP() << "no private test sound server to stop";
+  Log log;
+  std::unique_ptr<sound::WaveOutDevice> output;
+  ASSERT_EQ(devices.OpenOut(static_cast<unsigned>(out), {2, 44100, 16}, log.Callback(), output), 0);
+  Ring ring;
+  for (auto& h : ring.headers) ASSERT_EQ(output->Prepare(&h), 0);
+  // Blocks keep coming while the server ends, as from a recorder monitoring its input.
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (std::size_t i = 0; writing; i = (i + 1) % ring.headers.size()) {
+      while (writing && (ring.headers[i].dwFlags & sound::kWhdrInQueue))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (writing) output->Write(&ring.headers[i]);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(server.Stop());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  writing = false;
+  writer.join();
+  EXPECT_EQ(output->Reset(), 0);
+  for (const auto& h : ring.headers) EXPECT_FALSE(h.dwFlags & sound::kWhdrInQueue);
+  EXPECT_EQ(output->Close(), 0);
+  EXPECT_EQ(log.Calls().back().first, WaveMessage::OutClose);
+  output.reset();
+
+  // Without a server nothing opens; once it is back, the next output plays.
+  std::unique_ptr<sound::WaveOutDevice> again;
+  EXPECT_EQ(devices.OpenOut(static_cast<unsigned>(out), {2, 44100, 16}, log.Callback(), again),
+            sound::kMmNoDriver);
+  ASSERT_TRUE(server.Start());
+  ASSERT_EQ(devices.OpenOut(static_cast<unsigned>(out), {2, 44100, 16}, log.Callback(), again), 0);
+  const std::size_t doneBefore = log.Count(WaveMessage::OutDone);
+  ASSERT_EQ(again->Prepare(&ring.headers[0]), 0);
+  ASSERT_EQ(again->Write(&ring.headers[0]), 0);
+  EXPECT_TRUE(WaitFor([&] { return log.Count(WaveMessage::OutDone) == doneBefore + 1; }));
+  EXPECT_EQ(again->Close(), 0);
 }
 
 }  // namespace
