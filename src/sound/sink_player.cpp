@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "sound/pulse_connection.h"
 #include "sound/wave_stream_device.h"
@@ -34,6 +35,8 @@ constexpr std::uint32_t kHighRate = 48000;
 // The streams opened ahead: stereo and mono at the rate of most files.
 constexpr unsigned kAheadChannels[] = {2, 1};
 constexpr std::uint32_t kAheadRate = 44100;
+// Silence played after a sound before its stream rests: two of PipeWire's usual cycles.
+constexpr std::uint32_t kSettleMs = 50;
 // Open streams kept at most; the least recently used idle one goes first.
 constexpr std::size_t kMostOutlets = 4;
 
@@ -111,9 +114,15 @@ class SinkPlayer::Outlet {
                : kCannotOpen;
   }
 
-  // Under the lock, on a ready, corked and flushed stream: queues the start of the sound
-  // at its rate, then lets the stream run.
+  // Under the lock, on a ready stream that was halted or never played: queues the start of
+  // the sound at its rate, then lets the stream run.
   void Play(std::unique_ptr<WaveStreamDevice> decoder, std::uint32_t rate, std::uint64_t id) {
+    if (settling_) {
+      // The silence after the last sound goes; the stream still runs.
+      CancelDrain();
+      settling_ = false;
+      Forget(pa_stream_flush(stream_, nullptr, nullptr));
+    }
     if (rate != rate_) {
       Forget(pa_stream_update_sample_rate(stream_, rate, nullptr, nullptr));
       rate_ = rate;
@@ -130,14 +139,19 @@ class SinkPlayer::Outlet {
     Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
   }
 
-  // Under the lock: silences the sound at once, drops what is queued of it and leaves the
-  // stream corked for the next one.
+  // Under the lock: silences the sound at once and drops what is queued of it; the stream
+  // rests corked for the next one once a moment of silence has played. Corked at once,
+  // PipeWire (0.3.65) kept the graph cycle it held of the sound, 21 ms, and played it when
+  // the stream was disconnected, however much later.
   void Halt() {
     CancelDrain();
     decoder_.reset();
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) return;
-    Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
+    WriteSilence(kSettleMs);
+    settling_ = true;
+    drain_ = pa_stream_drain(stream_, &Outlet::Settled, this);
+    if (!drain_) Rest();
   }
 
   std::uint64_t Id() const { return id_; }
@@ -160,6 +174,28 @@ class SinkPlayer::Outlet {
     pa_operation_unref(outlet->drain_);
     outlet->drain_ = nullptr;
     outlet->ReportEnd();
+  }
+
+  static void Settled(pa_stream*, int, void* self) {
+    auto* outlet = static_cast<Outlet*>(self);
+    pa_operation_unref(outlet->drain_);
+    outlet->drain_ = nullptr;
+    outlet->Rest();
+  }
+
+  void Rest() {
+    settling_ = false;
+    Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    Forget(pa_stream_flush(stream_, nullptr, nullptr));
+  }
+
+  void WriteSilence(std::uint32_t ms) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate_, std::uint8_t(channels_)};
+    std::size_t size = pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec);
+    void* data = nullptr;
+    if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
+    std::memset(data, 0, size);  // 0.0f in every sample
+    pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE);
   }
 
   void CancelDrain() {
@@ -216,6 +252,7 @@ class SinkPlayer::Outlet {
   pa_operation* drain_ = nullptr;
   bool drainAsked_ = false;
   bool reported_ = false;
+  bool settling_ = false;  // halted, silence playing before it rests corked
 };
 
 SinkPlayer::SinkPlayer(std::function<void(std::uint64_t id)> onEnded)
