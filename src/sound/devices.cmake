@@ -1,6 +1,6 @@
 # The wave-in / wave-out device layer: the interface and the substitute sound card for
-# tests (no Qt), and the sound card's back end with the windows: input through Qt
-# Multimedia, output through libpulse (wave_device_pulse_out.h says why).
+# tests (no Qt), and the sound card's back end with the windows: devices listed by Qt
+# Multimedia, opened as libpulse streams (wave_device_pulse_in.h and _out.h say why).
 add_library(wave_device STATIC
   wave_device.cpp
   wave_device_substitute.cpp
@@ -14,9 +14,8 @@ if(SONIVUE_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Multimedia)
   add_library(wave_device_qt STATIC
     wave_device_qt.cpp
-    wave_device_qt_in.cpp
+    wave_device_pulse_in.cpp
     wave_device_pulse_out.cpp
-    wave_device_qt_thread.cpp
   )
   target_link_libraries(wave_device_qt PUBLIC wave_device Qt6::Multimedia PRIVATE pulse_connection)
   sonivue_warnings(wave_device_qt)

@@ -1,12 +1,14 @@
-// The Qt Multimedia device system: devices in the order Qt lists them, kept apart by id.
+// The sound card's device system: devices in the order Qt Multimedia lists them, kept apart
+// by id, which Qt's PulseAudio back end takes from the server's name of the device; they
+// open as libpulse streams on that name (wave_device_pulse_in.h and _out.h say why).
 #include "sound/wave_device_qt.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QtGlobal>
 
+#include "sound/wave_device_pulse_in.h"
 #include "sound/wave_device_pulse_out.h"
-#include "sound/wave_device_qt_devices.h"
 
 namespace sound {
 
@@ -72,7 +74,8 @@ class QtWaveDeviceSystem : public WaveDeviceSystem {
     if (index >= static_cast<unsigned>(inputs.size())) return kMmBadDeviceId;
     const QAudioDevice& chosen = inputs[static_cast<qsizetype>(index)];
     if (!FormatKnown(format) || !chosen.isFormatSupported(ToQt(format))) return kWaveBadFormat;
-    auto opened = std::make_unique<QtWaveIn>(chosen, ToQt(format), std::move(callback));
+    auto opened =
+        std::make_unique<PulseWaveIn>(chosen.id().toStdString(), format, std::move(callback));
     if (const int code = opened->Open()) return code;
     device = std::move(opened);
     return kMmNoError;
@@ -84,8 +87,6 @@ class QtWaveDeviceSystem : public WaveDeviceSystem {
     if (index >= static_cast<unsigned>(outputs.size())) return kMmBadDeviceId;
     const QAudioDevice& chosen = outputs[static_cast<qsizetype>(index)];
     if (!FormatKnown(format) || !chosen.isFormatSupported(ToQt(format))) return kWaveBadFormat;
-    // Qt's sink cannot be trusted with a server that goes away (wave_device_pulse_out.h);
-    // Qt's PulseAudio back end names a device by the server's name of it.
     auto opened =
         std::make_unique<PulseWaveOut>(chosen.id().toStdString(), format, std::move(callback));
     if (const int code = opened->Open()) return code;

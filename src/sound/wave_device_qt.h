@@ -1,6 +1,6 @@
-// The sound card's wave-in / wave-out devices, listed by Qt Multimedia. An open input runs
-// on a worker thread whose event loop drives its audio source and hands buffers back
-// through the callback; an output is a libpulse stream (wave_device_pulse_out.h).
+// The sound card's wave-in / wave-out devices, listed by Qt Multimedia and opened as
+// libpulse streams: an input hands its buffers back, and an output reports its blocks done,
+// through the callback on libpulse's loop thread.
 // On PipeWire (0.3.65, through pipewire-pulse) the server runs at 48000 Hz unless told
 // otherwise: a device opened at 44100 Hz is resampled by the server, so its samples are
 // not the ones that were fed in; at the server's own rate they are.

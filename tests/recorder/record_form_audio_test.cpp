@@ -67,6 +67,8 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   testing_support::TestSoundServer server;
   ASSERT_TRUE(server.Stop());
   (void)QTest::qWaitFor([&] { return !sink.Texts().empty(); }, 10000);
+  // Away for longer than a sound system that tries once to get in touch again would wait.
+  QTest::qWait(4000);
   ASSERT_TRUE(server.Start());
   ASSERT_EQ(sink.Texts().size(), 1u) << "the window did not say that its input has gone";
 
@@ -91,16 +93,8 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   EXPECT_EQ(U32At(take, 4), take.size() - 8);
   EXPECT_EQ(U32At(take, kTakeDataLengthAt), take.size() - kTakeHeaderBytes);
 
-  // The user switches on again until the sound system has the server back (Qt's back end
-  // gets in touch again about 3 s after it lost it); then the next take records.
-  QDeadlineTimer deadline(15000);
-  for (;;) {
-    f.OpenInputButton->click();
-    if (f.RecordButton->isEnabled() || deadline.hasExpired()) break;
-    EXPECT_EQ(f.ErrorLabel2->text().toStdString(), WRerrorText(sound::kMmNoDriver));
-    f.OpenInputButton->click();
-    QTest::qWait(250);
-  }
+  // The server is back: the user switches on, and the next take records.
+  f.OpenInputButton->click();
   ASSERT_TRUE(f.RecordButton->isEnabled()) << f.ErrorLabel2->text().toStdString();
   f.RecordButton->click();
   ASSERT_EQ_WITHIN(15000, BlocksWritten >= 25, true);

@@ -165,9 +165,7 @@ TEST_F(RecorderAudioTest, SwitchingOnAndOffReportsBothDevicesAndReturnsEveryBuff
   EXPECT_EQ(notify.Events(), expected);
 }
 
-// The server stops in the middle of a take and comes back; Qt's PulseAudio back end gets
-// in touch again about 3 s after it lost the server, and only when the server is back by
-// then: the server here is started again at once.
+// The server stops in the middle of a take and comes back.
 TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingOnWorksAgain) {
   NotifyLog notify;
   NotifyWindow = &notify;
@@ -202,17 +200,8 @@ TEST_F(RecorderAudioTest, AServerThatStopsEndsTheTakeWithItsLengthsAndSwitchingO
   EXPECT_EQ(InQueued, 0);
   EXPECT_EQ(lostReports(), std::vector<std::uintptr_t>{1});
 
-  // Switching on works once the sound system has the server again.
-  const auto t0 = Clock::now();
-  int code = -1;
-  while ((code = WRopenWaveIn()) != 0 && Clock::now() - t0 < std::chrono::seconds(15)) {
-    EXPECT_FALSE(RecState.InputOpen) << "a failed switching on leaves the input open";
-    EXPECT_EQ(code, sound::kMmNoDriver) << WRerrorText(code);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  ASSERT_EQ(code, 0);
-  std::printf("switched on again %.1f s after the server was back\n",
-              std::chrono::duration<double>(Clock::now() - t0).count());
+  // Switching on works as soon as the server is back.
+  ASSERT_EQ(WRopenWaveIn(), 0);
   ASSERT_EQ(WRopenWaveOut(), 0);
   RecState.FileName = drive.path("take 2.wav");
   ASSERT_EQ(WRstartRecording(), 0);
