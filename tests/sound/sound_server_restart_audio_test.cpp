@@ -88,8 +88,8 @@ TEST(SoundServerRestartAudioTest, PlaysFailWhileTheServerIsGoneAndSoundOnceItIsB
   const auto back = Clock::now();
   SinkCapture capture;
   ASSERT_TRUE(capture.Started());
-  // Qt Multimedia 6.4 tries once to connect again, 3 s after it lost the server; a server
-  // that is back by then (a restart, or a socket-activated one) serves the next play.
+  // Each play gets in touch with the server anew when the last connection has died: the
+  // next play after the server is back sounds.
   PlayResult result;
   const std::size_t mark = capture.SampleCount();
   EXPECT_TRUE(WaitFor(
