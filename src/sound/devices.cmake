@@ -14,6 +14,7 @@ if(SONIVUE_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Multimedia)
   add_library(wave_device_qt STATIC
     wave_device_qt.cpp
+    pulse_device_stream.cpp
     wave_device_pulse_in.cpp
     wave_device_pulse_out.cpp
   )

@@ -5,29 +5,18 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "sound/pulse_connection.h"
+#include "sound/pulse_device_stream.h"
 
 namespace sound {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The server hands over about one 40 ms block at a time.
 constexpr std::uint32_t kFragmentMs = 40;
-
-bool Holds(const std::deque<WaveHeader*>& queue, const WaveHeader* header) {
-  return std::find(queue.begin(), queue.end(), header) != queue.end();
-}
-
-void MarkReturned(WaveHeader* header) {
-  header->dwFlags.store((header->dwFlags.load() & ~kWhdrInQueue) | kWhdrDone,
-                        std::memory_order_release);
-}
 
 }  // namespace
 
@@ -51,42 +40,20 @@ PulseWaveIn::~PulseWaveIn() {
 
 int PulseWaveIn::Open() {
   PulseLock lock(*connection_);
-  int code = kMmNoError;
-  pa_context* context = connection_->ReadyContext(2s);
-  if (!context) code = kMmNoDriver;
-  const pa_sample_spec spec{format_.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                            format_.sampleRate, std::uint8_t(format_.channels)};
-  pa_channel_map map{};
-  if (code == kMmNoError && !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX))
-    code = kWaveBadFormat;
-  if (code == kMmNoError) {
-    stream_ = pa_stream_new(context, "Sonivue", &spec, &map);
-    if (!stream_) code = kMmError;
-  }
-  if (code == kMmNoError) {
-    pa_stream_set_state_callback(stream_, &PulseWaveIn::StateChanged, this);
-    pa_stream_set_read_callback(stream_, &PulseWaveIn::Readable, this);
-    pa_buffer_attr attr{};
-    attr.maxlength = std::uint32_t(-1);
-    attr.fragsize =
-        std::uint32_t(pa_usec_to_bytes(pa_usec_t(kFragmentMs) * PA_USEC_PER_MSEC, &spec));
-    attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_record(stream_, source_.c_str(), &attr, flags) < 0) code = kMmError;
-  }
-  if (code == kMmNoError) {
-    pa_stream_state_t state;
-    while ((state = pa_stream_get_state(stream_)) == PA_STREAM_CREATING) connection_->Wait();
-    if (state != PA_STREAM_READY)
-      code = pa_context_get_state(context) == PA_CONTEXT_READY ? kMmError : kMmNoDriver;
-  }
+  const int code = OpenDeviceStream(
+      *connection_, format_, &PulseWaveIn::StateChanged, this,
+      [this](pa_stream* stream, const pa_sample_spec& spec) {
+        pa_stream_set_read_callback(stream, &PulseWaveIn::Readable, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.fragsize =
+            std::uint32_t(pa_usec_to_bytes(pa_usec_t(kFragmentMs) * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        return pa_stream_connect_record(stream, source_.c_str(), &attr, flags);
+      },
+      stream_);
   if (code != kMmNoError) {
-    if (stream_) {
-      pa_stream_set_state_callback(stream_, nullptr, nullptr);
-      pa_stream_set_read_callback(stream_, nullptr, nullptr);
-      pa_stream_unref(stream_);
-      stream_ = nullptr;
-    }
     std::lock_guard queueLock(mutex_);
     closed_ = true;  // nothing to reset or close
     return code;
@@ -96,17 +63,12 @@ int PulseWaveIn::Open() {
 }
 
 int PulseWaveIn::Prepare(WaveHeader* header) {
-  if (!header || !header->lpData) return kMmInvalidParam;
-  header->dwFlags.fetch_or(kWhdrPrepared);
-  return kMmNoError;
+  return PrepareHeader(header);
 }
 
 int PulseWaveIn::Unprepare(WaveHeader* header) {
   std::lock_guard lock(mutex_);
-  if (!header) return kMmInvalidParam;
-  if (Holds(queue_, header)) return kWaveStillPlaying;
-  header->dwFlags.fetch_and(~kWhdrPrepared);
-  return kMmNoError;
+  return UnprepareHeader(queue_, header);
 }
 
 int PulseWaveIn::AddBuffer(WaveHeader* header) {
@@ -170,12 +132,7 @@ int PulseWaveIn::Close() {
   }
   PulseLock lock(*connection_);
   running_ = false;
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
-  pa_stream_set_read_callback(stream_, nullptr, nullptr);
-  // A stream that died with its server is only let go.
-  if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
-  pa_stream_unref(stream_);
-  stream_ = nullptr;
+  CloseDeviceStream(stream_);
   connection_->RunOnLoop([this] { callback_(WaveMessage::InClose, nullptr); });
   return kMmNoError;
 }
@@ -229,7 +186,7 @@ void PulseWaveIn::ReturnQueued() {
     filled_ = 0;
   }
   for (WaveHeader* header : returned) {
-    MarkReturned(header);
+    MarkDone(header);
     callback_(WaveMessage::InData, header);
   }
 }
@@ -258,7 +215,7 @@ void PulseWaveIn::Capture(const std::uint8_t* data, std::size_t length) {
   // Outside the lock, still on the loop's one thread: the order of return stays the order
   // of queueing.
   for (WaveHeader* header : full) {
-    MarkReturned(header);
+    MarkDone(header);
     callback_(WaveMessage::InData, header);
   }
 }

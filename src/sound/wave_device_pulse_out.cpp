@@ -5,29 +5,18 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "sound/pulse_connection.h"
+#include "sound/pulse_device_stream.h"
 
 namespace sound {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Three to four 40 ms blocks in the server: smaller queues underrun audibly.
 constexpr std::uint32_t kQueueMs = 160;
-
-bool Holds(const std::deque<WaveHeader*>& queue, const WaveHeader* header) {
-  return std::find(queue.begin(), queue.end(), header) != queue.end();
-}
-
-void MarkDone(WaveHeader* header) {
-  header->dwFlags.store((header->dwFlags.load() & ~kWhdrInQueue) | kWhdrDone,
-                        std::memory_order_release);
-}
 
 }  // namespace
 
@@ -51,44 +40,20 @@ PulseWaveOut::~PulseWaveOut() {
 
 int PulseWaveOut::Open() {
   PulseLock lock(*connection_);
-  int code = kMmNoError;
-  pa_context* context = connection_->ReadyContext(2s);
-  if (!context) code = kMmNoDriver;
-  const pa_sample_spec spec{format_.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                            format_.sampleRate, std::uint8_t(format_.channels)};
-  pa_channel_map map{};
-  if (code == kMmNoError && !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX))
-    code = kWaveBadFormat;
-  if (code == kMmNoError) {
-    stream_ = pa_stream_new(context, "Sonivue", &spec, &map);
-    if (!stream_) code = kMmError;
-  }
-  if (code == kMmNoError) {
-    pa_stream_set_state_callback(stream_, &PulseWaveOut::StateChanged, this);
-    pa_stream_set_write_callback(stream_, &PulseWaveOut::Writable, this);
-    pa_buffer_attr attr{};
-    attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kQueueMs) * PA_USEC_PER_MSEC, &spec));
-    attr.prebuf = std::uint32_t(-1);
-    attr.minreq = std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(-1);
-    if (pa_stream_connect_playback(stream_, sink_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0)
-      code = kMmError;
-  }
-  if (code == kMmNoError) {
-    pa_stream_state_t state;
-    while ((state = pa_stream_get_state(stream_)) == PA_STREAM_CREATING) connection_->Wait();
-    if (state != PA_STREAM_READY)
-      code = pa_context_get_state(context) == PA_CONTEXT_READY ? kMmError : kMmNoDriver;
-  }
+  const int code = OpenDeviceStream(
+      *connection_, format_, &PulseWaveOut::StateChanged, this,
+      [this](pa_stream* stream, const pa_sample_spec& spec) {
+        pa_stream_set_write_callback(stream, &PulseWaveOut::Writable, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength =
+            std::uint32_t(pa_usec_to_bytes(pa_usec_t(kQueueMs) * PA_USEC_PER_MSEC, &spec));
+        attr.prebuf = attr.minreq = attr.fragsize = std::uint32_t(-1);
+        return pa_stream_connect_playback(stream, sink_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY,
+                                          nullptr, nullptr);
+      },
+      stream_);
   if (code != kMmNoError) {
-    if (stream_) {
-      pa_stream_set_state_callback(stream_, nullptr, nullptr);
-      pa_stream_set_write_callback(stream_, nullptr, nullptr);
-      pa_stream_unref(stream_);
-      stream_ = nullptr;
-    }
     std::lock_guard queueLock(mutex_);
     closed_ = true;  // nothing to reset or close
     return code;
@@ -98,17 +63,12 @@ int PulseWaveOut::Open() {
 }
 
 int PulseWaveOut::Prepare(WaveHeader* header) {
-  if (!header || !header->lpData) return kMmInvalidParam;
-  header->dwFlags.fetch_or(kWhdrPrepared);
-  return kMmNoError;
+  return PrepareHeader(header);
 }
 
 int PulseWaveOut::Unprepare(WaveHeader* header) {
   std::lock_guard lock(mutex_);
-  if (!header) return kMmInvalidParam;
-  if (Holds(queue_, header)) return kWaveStillPlaying;
-  header->dwFlags.fetch_and(~kWhdrPrepared);
-  return kMmNoError;
+  return UnprepareHeader(queue_, header);
 }
 
 int PulseWaveOut::Write(WaveHeader* header) {
@@ -156,12 +116,7 @@ int PulseWaveOut::Close() {
     closed_ = true;
   }
   PulseLock lock(*connection_);
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
-  pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  // A stream that died with its server is only let go.
-  if (pa_stream_get_state(stream_) == PA_STREAM_READY) pa_stream_disconnect(stream_);
-  pa_stream_unref(stream_);
-  stream_ = nullptr;
+  CloseDeviceStream(stream_);
   connection_->RunOnLoop([this] { callback_(WaveMessage::OutClose, nullptr); });
   return kMmNoError;
 }
