@@ -191,9 +191,17 @@ class SinkPlayer::Outlet {
 
   void WriteSilence(std::uint32_t ms) {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate_, std::uint8_t(channels_)};
-    std::size_t size = pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec);
+    const std::size_t wanted = pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec);
+    std::size_t size = wanted;
     void* data = nullptr;
     if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
+    // The buffer offered may be larger or smaller than asked for; whole frames go.
+    size = std::min(size, wanted);
+    size -= size % pa_frame_size(&spec);
+    if (size == 0) {
+      pa_stream_cancel_write(stream_);
+      return;
+    }
     std::memset(data, 0, size);  // 0.0f in every sample
     pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE);
   }
