@@ -460,7 +460,7 @@ TEST_F(BatchTest, OnATerminalABarShowsFilesAndBytesDoneUpToTheTotal) {
   const std::string shown = RunCommand("script -qec \"" SONIVUE_BATCH_PROGRAM " strip --jobs 2 " +
                                        folder.path() + "\" /dev/null");
   const std::regex bar(
-      R"(\[[#-]{24}\] (\d+)/6 Dateien  ([0-9.]+) (k?B|MB) von 6\.0 MB  [0-9.]+ (k?B|MB)/s)");
+      R"(\[[#-]{24}\] (\d+)/6 Dateien  ([0-9.]+) (B|kB|MB) von 6\.0 MB  [0-9.]+ (B|kB|MB|GB|TB)/s)");
   std::vector<std::pair<int, double>> steps;  // files, megabytes
   std::size_t at = 0;
   for (std::sregex_iterator it(shown.begin(), shown.end(), bar), end; it != end; ++it) {
