@@ -1,14 +1,20 @@
 // The rename rule of the file list.
 #include "mainwindow/rename_rules.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace mainwindow {
 
 std::string NameWithWavExtension(const std::string& edited) {
-  const std::string extension = ".wav";
+  constexpr std::string_view extension = ".wav";
   if (edited.size() > extension.size() &&
-      edited.compare(edited.size() - extension.size(), extension.size(), extension) == 0)
+      std::equal(extension.begin(), extension.end(), edited.end() - extension.size(),
+                 [](char wanted, char typed) {
+                   return wanted == (typed >= 'A' && typed <= 'Z' ? typed - 'A' + 'a' : typed);
+                 }))
     return edited;
-  return edited + extension;
+  return edited + std::string(extension);
 }
 
 }  // namespace mainwindow

@@ -133,12 +133,26 @@ std::string BextTextAsUtf8(std::string_view bytes) {
 }
 
 std::string BextTextBytes(std::string_view text, std::string_view previousBytes) {
-  if (BextTextEncoding(previousBytes) == BextEncoding::Latin1) {
+  const bool lfOnly = previousBytes.find('\n') != std::string_view::npos &&
+                      previousBytes.find("\r\n") == std::string_view::npos;
+  const std::string_view lineEnd = lfOnly ? "\n" : "\r\n";
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 8);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' || text[at] == '\n') {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      lines += lineEnd;
+    } else {
+      lines += text[at];
+    }
+  }
+  const bool fieldWasUtf8 = !IsAscii(previousBytes) && IsUtf8(previousBytes);
+  if (!fieldWasUtf8) {
     // Latin-1 bytes that happen to form UTF-8 would read back as other characters.
-    const std::optional<std::string> latin1 = Latin1Bytes(text);
+    const std::optional<std::string> latin1 = Latin1Bytes(lines);
     if (latin1 && (IsAscii(*latin1) || !IsUtf8(*latin1))) return *latin1;
   }
-  return std::string(text);
+  return lines;
 }
 
 std::string ChainBextDescription(pChunk chain) {

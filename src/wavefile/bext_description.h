@@ -29,9 +29,12 @@ BextEncoding BextTextEncoding(std::string_view bytes);
 std::string BextTextAsUtf8(std::string_view bytes);
 std::string BextTextAsUtf8(std::string_view bytes, BextEncoding encoding);
 
-// The bytes that read back as `text` (UTF-8) by that rule. A field that held Latin-1
-// (`previousBytes`) stays Latin-1 where the text allows it, so that the tools that wrote it
-// still read it; every other text is written as UTF-8.
+// The bytes that read back as `text` (UTF-8, line breaks as LF, CR LF or CR) by that rule,
+// for a field that held `previousBytes`. Latin-1 wherever every character fits it, since
+// most tools that read bext (mediainfo among them) take the field as Latin-1; UTF-8 where
+// a character does not fit, or where the field already held UTF-8 beyond ASCII. Line
+// breaks are CR LF, as EBU R98 and every recorder's "sKEY=" lines have them, unless the
+// field held LF line ends only.
 std::string BextTextBytes(std::string_view text, std::string_view previousBytes);
 
 enum class BextWriteResult { Written, TooLong, NoBextChunk, IoError };

@@ -9,10 +9,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -291,7 +294,7 @@ TEST_F(ListTest, RenameAppendsWavAsTheRuleSays) {
   TMainWindow& w = Open();
   QString current = "plain.wav";
   for (const Case& c : std::vector<Case>{{"Take 2", "Take 2.wav"},
-                                         {"x.WAV", "x.WAV.wav"},
+                                         {"Take 1 Größe.WAV", "Take 1 Größe.WAV"},
                                          {".wav", ".wav.wav"},
                                          {"a.wav", "a.wav"}}) {
     ClickItem(current);
@@ -491,6 +494,34 @@ TEST_F(ListTest, BwfDescriptionIsSavedIntoTheFile) {
   EXPECT_EQ(ReadNative(Native("bwf.wav")), BwfImage("Take zwei"));
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_NE(sink.Texts()[0].find("höchstens 256 Bytes"), std::string::npos);
+}
+
+// What mediainfo, the tool an archive checks a file with, shows as the file's description.
+std::string MediainfoDescription(const std::string& nativePath) {
+  QProcess mediainfo;
+  mediainfo.start("mediainfo",
+                  {"--Inform=General;%Description%", QString::fromStdString(nativePath)});
+  if (!mediainfo.waitForFinished(30000) || mediainfo.exitCode() != 0) return "(mediainfo failed)";
+  return mediainfo.readAllStandardOutput().trimmed().toStdString();
+}
+
+TEST_F(ListTest, AnEditedRecorderDescriptionKeepsItsLineEndsAndReadsRightInMediainfo) {
+  if (QStandardPaths::findExecutable("mediainfo").isEmpty())
+    GTEST_SKIP() << "mediainfo is not installed (scripts/setup installs it)";
+  Put("take.wav", BwfImage("sSPEED=025.000-ND\r\nsTAKE=01\r\n"));
+  TMainWindow& w = Open();
+  ClickItem("take.wav");
+  w.BEXTmemo->moveCursor(QTextCursor::End);
+  w.BEXTmemo->insertPlainText("Größe");  // QTest types ASCII only
+  QTest::keyClick(w.BEXTmemo, Qt::Key_Return);
+  QTest::keyClicks(w.BEXTmemo, "Ende");
+  QTest::mouseClick(w.BEXTbutton, Qt::LeftButton);
+  EXPECT_TRUE(sink.Boxes().empty());
+  EXPECT_EQ(ReadNative(Native("take.wav")), BwfImage("sSPEED=025.000-ND\r\nsTAKE=01\r\nGr\xF6\xDF"
+                                                     "e\r\nEnde"));
+  EXPECT_EQ(MediainfoDescription(Native("take.wav")),
+            "sSPEED=025.000-ND / sTAKE=01 / Größe / Ende");
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "sSPEED=025.000-ND\nsTAKE=01\nGröße\nEnde");
 }
 
 TEST_F(MainWindowTest, AClickIntoAPartlyVisibleColumnKeepsTheNameUnderThePointer) {

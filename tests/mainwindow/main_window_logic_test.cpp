@@ -83,13 +83,17 @@ TEST(NodePathFromCaptions, CutsDriveCaptionAndEndsInBackslash) {
   EXPECT_EQ(mainwindow::NodePathFromCaptions({"D:", "Music", "Take 2"}), "D:\\Music\\Take 2\\");
 }
 
-TEST(NameWithWavExtension, AppendsUnlessItAlreadyEndsInLowerCaseWav) {
+TEST(NameWithWavExtension, AppendsUnlessItAlreadyEndsInWavOfAnyCase) {
   struct Case {
     std::string edited, expected;
   };
   for (const Case& c : std::vector<Case>{{"Take 2", "Take 2.wav"},
-                                         {"x.WAV", "x.WAV.wav"},
+                                         {"x.WAV", "x.WAV"},
+                                         {"Take 1 Größe.Wav", "Take 1 Größe.Wav"},
+                                         {"x.wa", "x.wa.wav"},
+                                         {"x.wavs", "x.wavs.wav"},
                                          {".wav", ".wav.wav"},
+                                         {".WAV", ".WAV.wav"},
                                          {"a.wav", "a.wav"},
                                          {"", ".wav"}})
     EXPECT_EQ(mainwindow::NameWithWavExtension(c.edited), c.expected) << c.edited;

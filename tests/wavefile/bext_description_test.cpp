@@ -54,28 +54,38 @@ TEST(BextTextAsUtf8, ReadsWellFormedUtf8AsUtf8AndEveryOtherTextAsLatin1) {
   }
 }
 
-TEST(BextTextBytes, ReadBackAsTheTextAndKeepLatin1WhereTheFieldHadIt) {
+TEST(BextTextBytes, LatinOneWhereItFitsUtf8WhereItMustLineEndsAsTheFieldHadThem) {
   struct Case {
     std::string what;
     std::string text;  // UTF-8, as the window holds it
     std::string previous;
     std::string bytes;
+    std::string readBack;  // the text as read again, where its line ends differ
   };
   const Case cases[] = {
-      {"Latin-1 field", "König Ludwig", "K\xF6nig", "K\xF6nig Ludwig"},
-      {"UTF-8 field", "König", "K\xC3\xB6nig", "K\xC3\xB6nig"},
-      {"ASCII field", "König", "King", "K\xC3\xB6nig"},
-      {"no field", "Tür", "", "T\xC3\xBCr"},
-      {"a character Latin-1 lacks", "5 €", "K\xF6nig", "5 \xE2\x82\xAC"},
+      {"Latin-1 field", "König Ludwig", "K\xF6nig", "K\xF6nig Ludwig", ""},
+      {"UTF-8 field", "König", "K\xC3\xB6nig", "K\xC3\xB6nig", ""},
+      {"ASCII field", "König", "King", "K\xF6nig", ""},
+      {"no field", "Tür", "", "T\xFCr", ""},
+      {"a character Latin-1 lacks", "5 €", "K\xF6nig", "5 \xE2\x82\xAC", ""},
+      {"a character Latin-1 lacks, ASCII field", "5 €", "King", "5 \xE2\x82\xAC", ""},
       // As Latin-1 these two bytes would read back as "ä".
-      {"Latin-1 bytes that form UTF-8", "Ã¤", "K\xF6nig", "\xC3\x83\xC2\xA4"},
-      {"ASCII into a Latin-1 field", "King", "K\xF6nig", "King"},
+      {"Latin-1 bytes that form UTF-8", "Ã¤", "K\xF6nig", "\xC3\x83\xC2\xA4", ""},
+      {"ASCII into a Latin-1 field", "King", "K\xF6nig", "King", ""},
+      {"CR LF field", "sTAKE=01\nGröße\n", "sTAKE=01\r\n",
+       "sTAKE=01\r\nGr\xF6\xDF"
+       "e\r\n",
+       "sTAKE=01\r\nGröße\r\n"},
+      {"CR LF field, CR LF kept", "a\r\nb", "x\r\ny", "a\r\nb", ""},
+      {"field without line ends", "a\nb", "x", "a\r\nb", "a\r\nb"},
+      {"LF field", "a\r\nb\nc", "x\ny", "a\nb\nc", "a\nb\nc"},
+      {"a lone CR", "a\rb", "x\r\ny", "a\r\nb", "a\r\nb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string bytes = wavefile::BextTextBytes(c.text, c.previous);
     EXPECT_EQ(bytes, c.bytes);
-    EXPECT_EQ(wavefile::BextTextAsUtf8(bytes), c.text);
+    EXPECT_EQ(wavefile::BextTextAsUtf8(bytes), c.readBack.empty() ? c.text : c.readBack);
   }
 }
 
