@@ -106,7 +106,8 @@ void TMainWindow::SelectListItemOf(const std::string& path) {
 }
 
 void TMainWindow::ListViewSelectItem(QListWidgetItem* item, bool selected) {
-  if (selected && item && sound::Sound().OutputDeviceCount() > 0 && ListView->count() > 0) {
+  // Read and shown with or without a sound card: only playback needs one.
+  if (selected && item && ListView->count() > 0) {
     const std::string path = PathOf(item);
     if (!Selected.Holds(path)) {
       CloseFileListText();

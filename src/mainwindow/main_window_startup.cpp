@@ -92,7 +92,8 @@ void TMainWindow::FormShow() {
   }
   if (sound::Sound().OutputDeviceCount() == 0) {
     platform::Messages().ShowMessage(
-        "Hinweis:  es wurde keine Soundkarte in Ihrem System gefunden!");
+        "Hinweis:  es wurde keine Soundkarte in Ihrem System gefunden!\r"
+        "Die Dateien werden gelesen und gezeigt, aber nicht gespielt.");
     PlayAllButton->setEnabled(false);
   }
   MenuDebug->setVisible(false);

@@ -59,14 +59,16 @@ TEST_F(BextTextTest, ReadsEachDescriptionAsThePropertiesWindowAndSavesItAsTyped)
     std::string saved;
   };
   const Case cases[] = {
-      // Latin-1 stays Latin-1, so that the tools that wrote it still read it.
+      // Latin-1 stays Latin-1, so that the tools that wrote it still read it; UTF-8 stays
+      // UTF-8.
       {"latin1.wav", "K\xF6nig", "König",
        " L\xFC"
        "dwig",
        "K\xF6nig L\xFC"
        "dwig"},
       {"utf8.wav", "K\xC3\xB6nig", "König", " T\xFCr", "K\xC3\xB6nig T\xC3\xBCr"},
-      {"ascii.wav", "Konig", "Konig", " T\xFCr", "Konig T\xC3\xBCr"},
+      // An ASCII field takes Latin-1 too: the tools that read bext take it so.
+      {"ascii.wav", "Konig", "Konig", " T\xFCr", "Konig T\xFCr"},
   };
   for (const Case& c : cases) Put(c.file, BwfImage(c.bytes));
   TMainWindow& w = Open();

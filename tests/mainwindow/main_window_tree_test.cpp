@@ -4,14 +4,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "main_window_fixture.h"
 #include "mainwindow/drive_captions.h"
+#include "properties/properties_win.h"
 #include "wavefile/debug_mode.h"
 #include "wavefile/wave_builder.h"
 
@@ -122,17 +125,32 @@ TEST_F(MainWindowTest, WithoutDriveCNothingIsSelected) {
   EXPECT_EQ(PanelTexts(), (QStringList{"One", "Two", "Three", "Four", "Five", "Six"}));
 }
 
-TEST_F(MainWindowTest, WithoutSoundCardSaysSoOnceAndLoadsNoFile) {
-  Put("s.wav", testing_support::PcmFile(2, {1, 2, 3, 4}));
+TEST_F(MainWindowTest, WithoutSoundCardSaysSoOnceAndShowsEveryFileWithoutPlaying) {
+  Put("s.wav", BwfImage("Take eins"));
   sound.SetDeviceCounts(0, 0);
   TMainWindow& w = Open();
   EXPECT_EQ(sink.Texts(), std::vector<std::string>{
-                              "Hinweis:  es wurde keine Soundkarte in Ihrem System gefunden!"});
+                              "Hinweis:  es wurde keine Soundkarte in Ihrem System gefunden!\r"
+                              "Die Dateien werden gelesen und gezeigt, aber nicht gespielt."});
   EXPECT_FALSE(w.PlayAllButton->isEnabled());
+  const QImage empty = GrabView();
   ClickItem("s.wav");
-  EXPECT_EQ(w.currentFile(), "");
-  EXPECT_EQ(PanelTexts(), QStringList(6, "..."));
+  EXPECT_EQ(w.currentFile(), "C:\\s.wav");
+  EXPECT_EQ(PanelTexts(),
+            (QStringList{"16 Bit", "Stereo", "48000 Hz", "C:\\s.wav",
+                         QString::number(std::filesystem::file_size(Native("s.wav"))) + " Bytes",
+                         "..."}));
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Take eins");
+  EXPECT_NE(GrabView(), empty) << "the waveform is drawn";
+  EXPECT_TRUE(w.ActionShowFileProperties->isEnabled());
+  w.ActionShowFileProperties->trigger();
+  ASSERT_NE(PropertiesWin, nullptr);
+  EXPECT_TRUE(PropertiesWin->isVisible());
+  PropertiesWin->close();
+  QTest::keyClick(w.ListView, Qt::Key_Space);
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, Qt::ShiftModifier, w.PaintBox->rect().center());
   EXPECT_TRUE(sound.StartedPaths().empty());
+  EXPECT_EQ(sink.Texts().size(), 1u) << "no box for each try";
 }
 
 TEST_F(MainWindowTest, CtrlDShowsTheDebugEntryWhichSwitchesDebugMode) {
