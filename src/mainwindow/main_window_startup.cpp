@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -18,6 +17,7 @@
 #include <QTreeWidget>
 #include <exception>
 
+#include "mainwindow/mail_attachment.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/overview_job.h"
 #include "mainwindow/overview_strip.h"
@@ -210,13 +210,7 @@ void TMainWindow::ActionSendMailExecute() {
   }
   const auto native = platform::ToNativePath(Selected.CurrentFile());
   if (!native) return;
-  const bool started = QProcess::startDetached(
-      QStringLiteral("xdg-email"), {QStringLiteral("--attach"), QString::fromStdString(*native)});
-  if (!started)
-    platform::Messages().ShowMessage(
-        "Es wurde kein E-Mail-Programm gefunden (xdg-email fehlt).\r"
-        "Die Datei liegt hier:\r" +
-        *native);
+  mainwindow::MailFileAsAttachment(*native);
 }
 
 void TMainWindow::CheckCurrentFile() {

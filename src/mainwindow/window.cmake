@@ -8,6 +8,7 @@ add_library(mainwindow STATIC
   extraction_offer.cpp
   file_listing.cpp
   long_edit.cpp
+  mail_attachment.cpp
   main_window.h
   main_window_file_list.cpp
   main_window_layout.cpp

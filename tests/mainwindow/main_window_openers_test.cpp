@@ -102,15 +102,40 @@ TEST_F(MailTest, SendsTheSelectedFileAsAnAttachment) {
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
-TEST_F(MailTest, SaysSoWhenThereIsNoMailProgram) {
+TEST_F(MailTest, SaysSoWhenThereIsNoMailProgramAndWhereTheFileLies) {
+  struct Case {
+    std::string what;
+    std::string xdgEmail;  // the script on PATH; none when empty
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"no xdg-email", "", {"Es wurde kein E-Mail-Programm gefunden (xdg-email fehlt)."}},
+      // What xdg-email does on a desktop without a mail program: a line on stderr, status 3.
+      {"xdg-email without a mail program",
+       "#!/bin/sh\necho \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit 3\n",
+       {"Die E-Mail konnte nicht angelegt werden",
+        "(xdg-email: no method available for opening 'mailto:')"}},
+  };
   Put("take.wav", testing_support::PcmFile(1, {1}));
   TMainWindow& w = Open();
   w.ActionSendMail->trigger();
   ASSERT_EQ(sink.Texts().size(), 1u) << "no file selected yet";
   ClickItem("take.wav");
-  w.ActionSendMail->trigger();
-  ASSERT_EQ(sink.Texts().size(), 2u);
-  EXPECT_TRUE(sink.Texts()[1].starts_with("Es wurde kein E-Mail-Programm gefunden"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Native("bin/xdg-email"));
+    if (!c.xdgEmail.empty()) {
+      Put("bin/xdg-email", c.xdgEmail);
+      std::filesystem::permissions(Native("bin/xdg-email"), std::filesystem::perms::owner_all);
+    }
+    sink.Clear();
+    w.ActionSendMail->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.Texts().empty(); }, 30000));
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    const std::string text = sink.Texts()[0];
+    for (const std::string& part : c.parts) EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Die Datei liegt hier:\r" + Native("take.wav"))) << text;
+  }
 }
 
 }  // namespace
