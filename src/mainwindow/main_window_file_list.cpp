@@ -236,6 +236,13 @@ bool TMainWindow::ListViewKeyDown(int key) {
     PlaySelectedFile();
     return true;
   }
+  // Return (or Enter) on an entry does what a click on it does.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    QListWidgetItem* item = ListView->currentItem();
+    if (!item || !item->isSelected()) return false;
+    ListViewMouseDown(Qt::LeftButton, ListView->visualItemRect(item).center());
+    return true;
+  }
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QShortcut>
 
 #include "mainwindow/text_info_print.h"
 #include "platform/message_sink.h"
@@ -61,6 +62,9 @@ TTextInfoWin::TTextInfoWin(QWidget* parent) : QMainWindow(parent) {
   Drucken = Dateiliste->addAction(QStringLiteral("&drucken"));
   Drucken->setObjectName(QStringLiteral("Drucken"));
   connect(Drucken, &QAction::triggered, this, &TTextInfoWin::DruckenClick);
+  // Escape closes the list as it closes a dialog, also while the text has focus.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   resize(319, 460 + menuBar()->sizeHint().height());
   move(903, 110);

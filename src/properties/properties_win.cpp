@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,9 @@ TPropertiesWin::TPropertiesWin(RWave& wave, QWidget* parent) : QWidget(parent, Q
   layout->setSpacing(0);
   layout->addWidget(PageControl1);
   layout->addWidget(PanelBottom);
+  // Escape closes the report as it closes a dialog, from whichever page or field has focus.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   FormCreate(wave);
 }

@@ -287,6 +287,24 @@ TEST_F(ListTest, SpaceKeyPlaysTheSelectedFileWithoutAsking) {
   EXPECT_TRUE(sink.Boxes().empty());
 }
 
+TEST_F(ListTest, ReturnOnAnEntryDoesWhatAClickDoes) {
+  TMainWindow& w = Open();
+  w.ListView->setFocus();
+  w.ListView->setCurrentRow(int(ListCaptions().indexOf("plain.wav")));
+  sound.ClearCalls();
+  QTest::keyClick(w.ListView, Qt::Key_Return);
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\plain.wav"});
+  QTest::keyClick(w.ListView, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(sound.StartedPaths().size(), 2u);
+  EXPECT_TRUE(sink.Boxes().empty());
+
+  // A multichannel file is offered for splitting, as on its first click.
+  w.ListView->setCurrentRow(int(ListCaptions().indexOf("quad.wav")));
+  QTest::keyClick(w.ListView, Qt::Key_Return);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+}
+
 TEST_F(ListTest, RenameAppendsWavAsTheRuleSays) {
   struct Case {
     QString edited, expected;

@@ -48,6 +48,30 @@ TEST_F(MainWindowTest, PropertiesOpenOnceAndComeToTheFront) {
   EXPECT_EQ(PropertiesWin, nullptr);
 }
 
+// Escape closes each window the main window opens beside it, wherever its focus is.
+TEST_F(MainWindowTest, EscapeClosesThePropertiesAndTheFileListWindow) {
+  Put("a.wav", testing_support::PcmFile(2, {1, 2, 3, 4}));
+  TMainWindow& w = Open();
+  ClickItem("a.wav");
+  const auto pressEscapeIn = [](QWidget* window, QWidget* focus) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+  };
+  w.ActionShowFileProperties->trigger();
+  ASSERT_NE(PropertiesWin, nullptr);
+  pressEscapeIn(PropertiesWin, PropertiesWin->findChild<QPlainTextEdit*>());
+  EXPECT_EQ(PropertiesWin, nullptr);
+
+  w.ActionShowFileList->trigger();
+  ASSERT_NE(TextInfoWin, nullptr);
+  pressEscapeIn(TextInfoWin, TextInfoWin->Memo);
+  EXPECT_EQ(TextInfoWin, nullptr);
+  EXPECT_TRUE(w.isVisible()) << "the main window stays";
+}
+
 TEST_F(MainWindowTest, FileListTextShowsTheFolderAndClosesWithTheNextFile) {
   Put("b.wav", testing_support::PcmFile(1, {1}));
   Put("a.wav", testing_support::PcmFile(1, {2}));
