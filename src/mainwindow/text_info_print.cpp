@@ -10,10 +10,14 @@
 
 namespace mainwindow {
 
-int LinesPerPage(double pageHeight, double lineHeight) {
+int LineStep(double lineSpacing) {
+  return std::max(kPrintLineStep, static_cast<int>(std::ceil(lineSpacing)));
+}
+
+int LinesPerPage(double pageHeight, double lineHeight, int step) {
   const double room = pageHeight - kPrintTop - lineHeight;
   if (room < 0) return 1;
-  return static_cast<int>(std::floor(room / kPrintLineStep)) + 1;
+  return static_cast<int>(std::floor(room / step)) + 1;
 }
 
 QString PrintLines(QPrinter& printer, const QStringList& lines) {
@@ -30,7 +34,8 @@ QString PrintLines(QPrinter& printer, const QStringList& lines) {
   const double scale = printer.resolution() / kPrinterPixelsPerInch;
   const QFontMetricsF metrics(painter.font(), &printer);
   const double pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-  const int perPage = LinesPerPage(pageHeight / scale, metrics.height() / scale);
+  const int step = LineStep(metrics.lineSpacing() / scale);
+  const int perPage = LinesPerPage(pageHeight / scale, metrics.height() / scale, step);
 
   for (int i = 0; i < lines.size(); ++i) {
     const int onPage = i % perPage;
@@ -39,7 +44,7 @@ QString PrintLines(QPrinter& printer, const QStringList& lines) {
       return QStringLiteral("Der Drucker hat keine neue Seite begonnen.");
     }
     // The position is the top-left corner of the line; Qt places text by its baseline.
-    const double top = (kPrintTop + kPrintLineStep * onPage) * scale;
+    const double top = (kPrintTop + step * onPage) * scale;
     painter.drawText(QPointF(kPrintLeft * scale, top + metrics.ascent()), lines[i]);
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)

@@ -1,4 +1,5 @@
-// Prints the text window's lines: Courier New 11 pt, one line every 44 printer pixels.
+// Prints the text window's lines: Courier New 11 pt, one line every 44 printer pixels, or
+// the font's own line spacing where the face the system puts in its place is taller.
 #pragma once
 
 #include <QString>
@@ -15,9 +16,15 @@ inline constexpr int kPrintLeft = 100;
 inline constexpr int kPrintTop = 100;
 inline constexpr int kPrintLineStep = 44;
 
-// How many lines of `lineHeight` printer pixels stand on a page `pageHeight` printer
-// pixels high, from the top position on; at least one, so that every line is printed.
-int LinesPerPage(double pageHeight, double lineHeight);
+// The step from line to line, in printer pixels, for a font whose lines are
+// `lineSpacing` printer pixels apart: never less than the font needs, or the next line
+// would stand on the descenders and underscores of this one.
+int LineStep(double lineSpacing);
+
+// How many lines of `lineHeight` printer pixels, `step` apart, stand on a page
+// `pageHeight` printer pixels high, from the top position on; at least one, so that every
+// line is printed.
+int LinesPerPage(double pageHeight, double lineHeight, int step);
 
 // Prints every line, each page holding as many as fit, at the same positions on every
 // page. Returns an empty text on success, otherwise why the job failed.

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QPageLayout>
@@ -12,8 +13,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QShortcut>
+#include <optional>
 
 #include "mainwindow/text_info_print.h"
+#include "platform/drive_map.h"
 #include "platform/message_sink.h"
 
 TTextInfoWin* TextInfoWin = nullptr;
@@ -83,7 +86,12 @@ QString TTextInfoWin::AskForPdfFile() {
                                      "Die Dateiliste stattdessen als PDF-Datei speichern?",
                                      "Drucken"))
     return {};
-  const QString suggested = QDir::home().filePath(QStringLiteral("Dateiliste.pdf"));
+  // Beside the listed files, where the list belongs; home when that folder is gone.
+  const std::optional<std::string> folder = platform::ToNativePath(listedFolder_);
+  const QDir listed(folder ? QFile::decodeName(QByteArray::fromStdString(*folder)) : QString());
+  const QString suggested =
+      (folder && !listedFolder_.empty() && listed.exists() ? listed : QDir::home())
+          .filePath(QStringLiteral("Dateiliste.pdf"));
   if (PdfFileChooser()) return PdfFileChooser()(suggested);
   QFileDialog dialog(this, QStringLiteral("Dateiliste als PDF-Datei speichern"), suggested,
                      QStringLiteral("PDF-Dateien (*.pdf)"));
@@ -91,6 +99,10 @@ QString TTextInfoWin::AskForPdfFile() {
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+void TTextInfoWin::SetListedFolder(const std::string& programFolder) {
+  listedFolder_ = programFolder;
 }
 
 void TTextInfoWin::DruckenClick() {
@@ -134,6 +146,7 @@ void TTextInfoWin::FormPaint() {
 void ShowFileListText(const std::string& currentFolder, const std::vector<std::string>& captions) {
   if (TextInfoWin != nullptr) return;
   TextInfoWin = new TTextInfoWin();
+  TextInfoWin->SetListedFolder(currentFolder);
   TextInfoWin->show();
   QStringList lines;
   lines.reserve(static_cast<int>(captions.size()) + 2);

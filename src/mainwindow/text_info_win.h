@@ -22,6 +22,8 @@ class TTextInfoWin : public QMainWindow {
   QAction* Drucken = nullptr;
 
   void DruckenClick();
+  // The folder the list shows, as a program path: the PDF save dialog starts there.
+  void SetListedFolder(const std::string& programFolder);
 
   // Sends the next print jobs into this PDF file instead of the default printer; an empty
   // path goes back to the printer.
@@ -39,6 +41,8 @@ class TTextInfoWin : public QMainWindow {
   void FormPaint();
   // Where the list goes instead of a missing printer: empty when the user declines.
   QString AskForPdfFile();
+
+  std::string listedFolder_;
 };
 
 // The open text window, or nullptr; its close empties it.

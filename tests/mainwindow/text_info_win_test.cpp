@@ -1,6 +1,7 @@
 // The file list text window: its lines, its single instance, its menu, and a print into a
 // PDF file whose text positions pdftotext reads back.
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include "mainwindow/text_info_win.h"
+#include "platform/drive_map.h"
 #include "platform/recording_sink.h"
 
 namespace {
@@ -57,7 +59,7 @@ PrintedPdf ReadWordBoxes(const QString& pdfFile) {
 std::vector<std::string> WaveNames(int count) {
   std::vector<std::string> names;
   for (int i = 1; i <= count; ++i)
-    names.push_back(QString::asprintf("take%03d.wav", i).toStdString());
+    names.push_back(QString::asprintf("take_%03d.wav", i).toStdString());
   return names;
 }
 
@@ -77,6 +79,7 @@ class TextInfoWinTest : public QObject {
     QTRY_VERIFY(TextInfoWin == nullptr);
     TTextInfoWin::PrintToPdfFile({});
     TTextInfoWin::ChoosePdfFileWith({});
+    platform::ClearTestDrives();
   }
 
   void listsFolderEmptyLineAndNames() {
@@ -85,7 +88,7 @@ class TextInfoWinTest : public QObject {
     QVERIFY(TextInfoWin->isVisible());
     QCOMPARE(TextInfoWin->windowTitle(), QStringLiteral("TextInfo-Fenster"));
     QCOMPARE(TextInfoWin->Memo->toPlainText(),
-             QStringLiteral("/daten/klang/\n\ntake001.wav\ntake002.wav\ntake003.wav"));
+             QStringLiteral("/daten/klang/\n\ntake_001.wav\ntake_002.wav\ntake_003.wav"));
     Repaint(TextInfoWin);
     QVERIFY(TextInfoWin->Dateiliste->menuAction()->isEnabled());
     QCOMPARE(TextInfoWin->Drucken->text(), QStringLiteral("&drucken"));
@@ -147,10 +150,17 @@ class TextInfoWinTest : public QObject {
     QVERIFY2(pdf.pages >= 2, qPrintable(QString::number(pdf.pages)));
     QCOMPARE(pdf.words.first().text, QStringLiteral("/daten/klang/"));
 
-    // A printer pixel is 1/300 inch: x = 100 is 24 pt, each line 44 pixels = 10.56 pt lower.
-    const double step = 44 * 72.0 / 300;
+    // A printer pixel is 1/300 inch: x = 100 is 24 pt, each line at least 44 pixels
+    // = 10.56 pt lower, and as much lower as the font's lines need: the boxes of two lines
+    // never overlap, or the next line would cover this one's underscores.
     const double firstTop = pdf.words.first().yMin;
     QVERIFY2(std::abs(firstTop - 24) < 3, qPrintable(QString::number(firstTop)));
+    const double step = (pdf.words[1].yMin - firstTop) / 2;
+    QVERIFY2(step >= 44 * 72.0 / 300 - 0.01, qPrintable(QString::number(step)));
+    for (int i = 1; i < pdf.words.size(); ++i)
+      if (pdf.words[i].page == pdf.words[i - 1].page)
+        QVERIFY2(pdf.words[i - 1].yMax <= pdf.words[i].yMin + 0.01,
+                 qPrintable(pdf.words[i - 1].text + " and " + pdf.words[i].text));
     int line = 0;  // index into the memo's lines
     int onPage = 0;
     int page = 1;
@@ -163,8 +173,8 @@ class TextInfoWinTest : public QObject {
         page = word.page;
         onPage = 0;
       }
-      const QString expected =
-          line == 0 ? QStringLiteral("/daten/klang/") : QString::asprintf("take%03d.wav", line - 1);
+      const QString expected = line == 0 ? QStringLiteral("/daten/klang/")
+                                         : QString::asprintf("take_%03d.wav", line - 1);
       QCOMPARE(word.text, expected);
       QVERIFY2(std::abs(word.xMin - 24) < 0.5, qPrintable(expected));
       QVERIFY2(std::abs(word.yMin - (firstTop + step * onPage)) < 0.1, qPrintable(expected));
@@ -235,9 +245,40 @@ class TextInfoWinTest : public QObject {
     const PrintedPdf pdf = ReadWordBoxes(pdfFile);
     QStringList words;
     for (const PrintedWord& word : pdf.words) words << word.text;
-    QCOMPARE(words, (QStringList{QStringLiteral("/daten/"), QStringLiteral("take001.wav"),
-                                 QStringLiteral("take002.wav"), QStringLiteral("take003.wav")}));
+    QCOMPARE(words, (QStringList{QStringLiteral("/daten/"), QStringLiteral("take_001.wav"),
+                                 QStringLiteral("take_002.wav"), QStringLiteral("take_003.wav")}));
     QVERIFY2(std::abs(pdf.words.first().xMin - 24) < 0.5, "x = 100 printer pixels");
+  }
+
+  void theSaveDialogStartsInTheListedFolder() {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+      QSKIP("a default printer is set up here; this test would print on it");
+    QTemporaryDir drive;
+    QVERIFY(QDir(drive.path()).mkdir(QStringLiteral("Aufnahmen")));
+    platform::InstallTestDrives(
+        {{'C', drive.path().toStdString(), platform::DriveType::Fixed, "", "ext4", false}});
+    struct Case {
+      std::string folder;
+      QString suggested;
+    };
+    const Case cases[] = {
+        {"C:\\Aufnahmen\\", drive.filePath(QStringLiteral("Aufnahmen/Dateiliste.pdf"))},
+        // A folder gone since it was listed: the dialog starts at home.
+        {"C:\\Weg\\", QDir::home().filePath(QStringLiteral("Dateiliste.pdf"))},
+    };
+    for (const Case& c : cases) {
+      QStringList suggestions;
+      TTextInfoWin::ChoosePdfFileWith([&](const QString& suggested) {
+        suggestions << suggested;
+        return QString();
+      });
+      platform::RecordingSink sink;
+      sink.QueueAnswer(true);
+      ShowFileListText(c.folder, WaveNames(3));
+      TextInfoWin->Drucken->trigger();
+      QCOMPARE(suggestions, QStringList{c.suggested});
+      CloseFileListText();
+    }
   }
 };
 
