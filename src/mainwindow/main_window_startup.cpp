@@ -36,16 +36,32 @@ const char* const kVersionDate = "2021-02-14";
 const char* const kHelpText =
     "Sonivue zeigt, spielt und bearbeitet unkomprimierte WAVE-Dateien.\r\r"
     "Links Laufwerk und Ordner wählen, dann eine Datei in der Liste: sie wird gelesen, "
-    "gezeigt und gespielt.\r"
+    "gezeigt und beim Klick gespielt. Ohne Soundkarte wird sie gezeigt, aber nicht gespielt.\r"
     "PlayAll spielt alle Dateien der Liste nacheinander, Stop beendet die Wiedergabe.\r"
+    "Der Streifen über der Wellenform zeigt die ganze Datei, die gezeigte Seite orange "
+    "markiert: ein Klick oder Ziehen im Streifen springt dorthin.\r"
+    "Umschalt+Klick in den Streifen oder in die Wellenform spielt die Datei ab dieser Stelle; "
+    "eine grüne Linie folgt dem Klang.\r"
     "√ zeigt die Amplituden in Wurzel-Skala; EDIT teilt die Datei beim Klick in die "
-    "Wellenform in zwei Dateien (Name_1.wav und Name_2.wav).\r\r"
-    "Tasten:\r"
+    "Wellenform in zwei Dateien (Name_1.wav und Name_2.wav).\r"
+    "Eine Datei mit mehr als zwei Kanälen bietet beim ersten Klick an, sie in einzelne "
+    "Mono-Dateien zu zerlegen.\r\r"
+    "Tasten in der Liste:\r"
     "Leertaste\tausgewählte Datei spielen\r"
+    "Eingabe\tausgewählte Datei spielen, wie ein Klick\r"
     "Entf\tDatei in den Papierkorb verschieben\r"
-    "Strg+M\tStille am Anfang und Ende entfernen (16 Bit)\r"
+    "Strg+M\tStille am Anfang und Ende entfernen (PCM und Gleitkomma, jede Bittiefe; "
+    "das Original bleibt als Name_OLD.wav)\r"
     "Strg+D\tDebug-Menü zeigen oder verbergen\r"
-    "Rechtsklick in der Liste: Löschen, Umbenennen, Eigenschaften";
+    "Tasten in der Wellenform (nach einem Klick in sie oder ihre Bildlaufleiste):\r"
+    "← →\teine Seite zurück oder vor\r"
+    "Bild↑ Bild↓\tzehn Seiten zurück oder vor\r"
+    "Pos1 Ende\tAnfang oder Ende der Datei\r"
+    "Esc schließt das Eigenschaften-Fenster und die Dateiliste.\r"
+    "Rechtsklick in der Liste: Löschen, Umbenennen, Eigenschaften\r\r"
+    "Viele Dateien ohne Fenster bearbeitet das Programm sonivue-batch (report, strip, split, "
+    "extract), z. B. \"sonivue-batch strip -r Ordner\"; \"sonivue-batch --help\" erklärt "
+    "alles.";
 
 }  // namespace
 

@@ -205,7 +205,14 @@ TEST_F(MainWindowTest, InfoAndHelpShowTheirBoxes) {
   w.findChild<QAction*>("SubMenuHelp")->trigger();
   ASSERT_EQ(sink.Boxes().size(), 1u);
   EXPECT_EQ(sink.Boxes()[0].caption, "Hilfe");
-  EXPECT_NE(sink.Boxes()[0].text.find("Strg+M"), std::string::npos);
+  // Each way of working the window offers is named, Ctrl+M without a width it no longer has.
+  const std::string help = sink.Boxes()[0].text;
+  for (const char* named :
+       {"Strg+M\tStille am Anfang und Ende entfernen (PCM und Gleitkomma, jede Bittiefe",
+        "Umschalt+Klick", "Streifen über der Wellenform", "Bild↑ Bild↓", "Pos1 Ende", "← →",
+        "Eingabe", "Esc", "sonivue-batch", "Ohne Soundkarte"})
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  EXPECT_EQ(help.find("16 Bit"), std::string::npos);
   EXPECT_FALSE(w.findChild<QAction*>("MenuOpen")->isEnabled());
 }
 
