@@ -151,9 +151,12 @@ bool DataHandler::CameInOrder(const sound::WaveHeader* returned) const {
 void DataHandler::WriteHeldBlock(int block) {
   const int code = WFwriteBuffer(RecFile, WaveInDev.Buffers[static_cast<std::size_t>(block)].get());
   if (code != 0) {
-    // One box per take; a full disk would otherwise raise one for every block.
-    if (BlocksNotWritten.fetch_add(1) == 0)
-      PostNotify(kNotifyBlockWriteFailed, static_cast<std::uintptr_t>(code));
+    // A take with a gap would be untrue, and one that only seems to go on (a full disk)
+    // loses all that follows: it ends here with what reached the file, and the window
+    // hears of it once. The input goes on; the meters still show the signal.
+    BlocksNotWritten.fetch_add(1);
+    EndTake();
+    PostNotify(kNotifyBlockWriteFailed, static_cast<std::uintptr_t>(code));
     return;
   }
   if (BlocksWritten.fetch_add(1) + 1 >= kMaxRecordingBlocks) {

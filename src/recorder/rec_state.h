@@ -28,8 +28,10 @@ inline constexpr int kErrPlayingActive = 129;
 inline constexpr int kErrCreateFile = 130;
 
 // Notifications of the recorder itself, besides the device messages 955..960.
-inline constexpr int kNotifyBlockWriteFailed = 1;  // param: the I/O code of the first failure
-inline constexpr int kNotifyLimitReached = 2;      // the recording stopped at its size limit
+// A block could not be written and the take was ended with what the file holds; param:
+// the I/O code.
+inline constexpr int kNotifyBlockWriteFailed = 1;
+inline constexpr int kNotifyLimitReached = 2;  // the recording stopped at its size limit
 // The input has gone; param: 1 when a running take was closed with it.
 inline constexpr int kNotifyInputLost = 3;
 // The input handed its buffers back out of order and was given up; param as above.

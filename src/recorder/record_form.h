@@ -98,6 +98,9 @@ class TRecordForm2 : public QDialog {
   // The input cannot go on (why: the recorder's notification); the window switches off
   // and says so once, naming the take that was kept.
   void InputEnded(int why, bool tookTake);
+  // A block could not be written (a full disk): the handler has ended the take; the
+  // window shows it ended and says so once, with where the take lies and how long it is.
+  void TakeEndedByWriteFailure(int code);
 
   TVolumeBarThread* VolumeThread = nullptr;
   bool ThreadRunning = false;

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <stdexcept>
 
+#include "platform/error_text.h"
+#include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "platform/system_version.h"
 #include "recorder/device_info.h"
@@ -202,9 +204,11 @@ void TRecordForm2::EndPlayback() {
 }
 
 void TRecordForm2::RecordButtonClick() {
-  if (RecState.Recording) {
+  // "Stop" never starts a take, also when the take has just ended on its own and the
+  // window has not heard of it yet.
+  if (RecState.Recording || RecordButton->text() == "&Stop") {
     LastResult = WRstopRecording();
-    if (LastResult != 0) ReportError();
+    if (LastResult != 0 && LastResult != recorder::kErrInputNotActive) ReportError();
     RecordButton->setText("&Record");
     return;
   }
@@ -245,8 +249,6 @@ void TRecordForm2::UpdateDisplay() {
   const recorder::RecordedTimeDisplay shown = recorder::RecordedTimeText(RecState.RecordedSeconds);
   TimeStatusLabel->setText(Text(shown.text));
   ProgressBar1->setValue(shown.progress);
-  if (const std::uint32_t lost = recorder::BlocksNotWritten; lost > 0)
-    ErrorLabel2->setText(QString("%1 Blöcke nicht in die Datei geschrieben").arg(lost));
 }
 
 void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
@@ -263,7 +265,7 @@ void TRecordForm2::WaveNotify(int message, std::uintptr_t param) {
       ResetStatus();
       break;
     case recorder::kNotifyBlockWriteFailed:
-      ShowIOError("WFwriteBuffer:", "BlockWrite", static_cast<int>(param));
+      TakeEndedByWriteFailure(static_cast<int>(param));
       break;
     case recorder::kNotifyInputLost:
     case recorder::kNotifyBuffersOutOfOrder:
@@ -306,4 +308,21 @@ void TRecordForm2::InputEnded(int why, bool tookTake) {
   ErrorLabel2->setText(gone ? "Der Eingang ist nicht mehr verfügbar."
                             : "Der Eingang hat Blöcke in falscher Reihenfolge geliefert.");
   platform::Messages().WarningBox(text);
+}
+
+void TRecordForm2::TakeEndedByWriteFailure(int code) {
+  RecordButton->setText("&Record");
+  WRrecordedTime();
+  const std::string& path = RecState.FileName;
+  const std::string name = path.substr(path.find_last_of('\\') + 1);
+  std::string reason = platform::SysErrorMessage(code);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  const bool full = code == platform::kErrDiskFull || code == platform::kErrHandleDiskFull;
+  ErrorLabel2->setText(full ? "Die Aufnahme wurde beendet: der Datenträger ist voll."
+                            : "Die Aufnahme wurde beendet: die Datei ließ sich nicht schreiben.");
+  platform::Messages().WarningBox(
+      "Die Aufnahme wurde beendet: \"" + name + "\" konnte nicht weiter geschrieben werden.\r" +
+      reason + " (Code " + std::to_string(code) + ")\r\rWas bis dahin aufgenommen war, ist in \"" +
+      name + "\" gesichert (" + recorder::RecordedTimeValue(RecState.RecordedSeconds) + ")." +
+      (full ? "\r\rMachen Sie Platz auf dem Datenträger, bevor Sie wieder aufnehmen." : ""));
 }

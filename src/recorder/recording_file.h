@@ -19,7 +19,8 @@ namespace recorder {
 // 4 GiB is written as RF64.
 inline constexpr std::uint32_t kMaxRecordingBlocks = 0xFFFF'FFFFu;
 
-// Blocks of the current recording that did not reach the file (failed writes).
+// Blocks of the current recording that did not reach the file: the one whose failed write
+// ended the take, or none.
 extern std::atomic<std::uint32_t> BlocksNotWritten;
 
 // Takes are "New WaveFile.wav", "New WaveFile 2.wav", ... in a folder (a program path

@@ -16,11 +16,12 @@
 
 #include "recorder/device_info.h"
 #include "recorder/record_form.h"
+#include "recorder/recording_file.h"
 #include "recorder_fixture.h"
 #include "sound/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
-#include "swapping_devices.h"
 #include "support/wait_soon.h"
+#include "swapping_devices.h"
 
 using namespace recorder_test;
 
@@ -273,11 +274,14 @@ TEST_F(RecordFormTest, WaveNotify) {
   EXPECT_EQ(f.WaveOutStatusLabel->text(), "WaveOut is NOT active");
   EXPECT_EQ(f.TimeStatusLabel->text(), "");
 
-  // The recorder's own: a failed block write shows its box on this thread; the limit.
+  // The recorder's own: a failed block write that ended the take shows its box on this
+  // thread; the limit.
+  f.RecordButton->setText("&Stop");
   f.WaveNotify(recorder::kNotifyBlockWriteFailed, 112);
   ASSERT_EQ(sink.Boxes().size(), 1u);
   EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
-  EXPECT_EQ(sink.Texts()[0].rfind("WFwriteBuffer:\rBlockWrite  (Code 112)\r\r", 0), 0u);
+  EXPECT_EQ(sink.Texts()[0].rfind("Die Aufnahme wurde beendet: \"", 0), 0u);
+  EXPECT_EQ(f.RecordButton->text(), "&Record");
   f.RecordButton->setText("&Stop");
   f.WaveNotify(recorder::kNotifyLimitReached, 0);
   EXPECT_EQ(f.RecordButton->text(), "&Record");
@@ -354,6 +358,56 @@ TEST_F(RecordFormTest, RecordOnAFullDiskSaysSoOnceAndDoesNotStart) {
   ASSERT_EQ(sink.Texts().size(), 1u);
   EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
   EXPECT_EQ(sink.Texts()[0].rfind("function WFcreateFile\rWFwriteHeaders  (Code ", 0), 0u);
+}
+
+// The disk fills in the middle of a take: the take ends with what reached the file, as a
+// lost input ends it, and the window shows that it no longer records.
+TEST_F(RecordFormTest, AFullDiskMidTakeEndsTheTakeAndTheWindowSaysSoOnce) {
+  testing_support::SmallTmpfs fs(16 * 4096);  // room for a few blocks
+  REQUIRE_TMPFS(fs);
+  TRecordForm2& f = Open();
+  f.OpenInputButton->click();
+  f.RecordButton->click();
+  Run(20);
+  EXPECT_FALSE(RecState.Recording);
+  EXPECT_EQ(LookOf(f), (Look{true, "Ausschalten", false, true, "&Record", true, "&Play"}));
+  EXPECT_TRUE(RecState.InputOpen) << "the input goes on; the meters still show the signal";
+  EXPECT_EQ(f.ErrorLabel2->text(), "Die Aufnahme wurde beendet: der Datenträger ist voll.");
+
+  // The take is kept with its true lengths.
+  const std::string take = testing_support::ReadNative(fs.nativePath("New WaveFile.wav"));
+  ASSERT_GT(take.size(), kTakeHeaderBytes);
+  ASSERT_EQ((take.size() - kTakeHeaderBytes) % 7680, 0u);
+  EXPECT_EQ(U32At(take, 4), take.size() - 8);
+  EXPECT_EQ(U32At(take, kTakeDataLengthAt), take.size() - kTakeHeaderBytes);
+
+  // One box, naming the take and its length, which the window shows and which stands still.
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
+  const std::string box = sink.Texts()[0];
+  EXPECT_EQ(box.rfind("Die Aufnahme wurde beendet: \"New WaveFile.wav\" konnte nicht weiter "
+                      "geschrieben werden.\r",
+                      0),
+            0u)
+      << box;
+  const std::string kept = "ist in \"New WaveFile.wav\" gesichert (";
+  const std::size_t at = box.find(kept);
+  ASSERT_NE(at, std::string::npos) << box;
+  const std::string length = box.substr(at + kept.size(), box.find(')', at) - at - kept.size());
+  // As long as the file says: its data over the bytes per second of its "fmt " chunk.
+  const std::size_t fmt = take.find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  EXPECT_EQ(length, recorder::RecordedTimeValue(double(take.size() - kTakeHeaderBytes) /
+                                                double(U32At(take, fmt + 16))));
+  const QString shown = QString::fromStdString("Recorded time:  " + length);
+  EXPECT_EQ_SOON(f.TimeStatusLabel->text(), shown);
+  Run(20);
+  QTest::qWait(600);
+  EXPECT_EQ(f.TimeStatusLabel->text(), shown);
+  EXPECT_EQ(sink.Texts().size(), 1u);
+  EXPECT_EQ(testing_support::ReadNative(fs.nativePath("New WaveFile.wav")), take);
+  f.OpenInputButton->click();
+  EXPECT_EQ(sink.Texts().size(), 1u) << "switching off says nothing more";
 }
 
 // The input cannot go on: the sound server is gone, or the driver hands its buffers back

@@ -2,6 +2,7 @@
 // failed block writes, the size limit, the recorded time and the names of the takes.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/io_status.h"
@@ -101,7 +102,7 @@ TEST_F(RecorderTest, AFileThatCannotBeCreatedReturns130WithItsBox) {
   EXPECT_EQ(sink.Texts()[0].rfind("function WFcreateFile\rRewrite  (Code 3)", 0), 0u);
 }
 
-TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
+TEST_F(RecorderTest, AFullDiskEndsTheTakeWithWhatReachedTheFileAndReportsOnce) {
   testing_support::SmallTmpfs fs(16 * 4096);  // room for a few blocks
   REQUIRE_TMPFS(fs);
   RecState.FileName = fs.path("take.wav");
@@ -110,13 +111,17 @@ TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
   Step(20);
   const std::uint32_t written = BlocksWritten;
   EXPECT_GT(written, 0u);
-  EXPECT_EQ(written + recorder::BlocksNotWritten, 20u);
+  EXPECT_LT(written, 20u);
+  EXPECT_EQ(recorder::BlocksNotWritten, 1u) << "nothing is tried after the first failure";
+  EXPECT_FALSE(RecState.Recording);
+  EXPECT_TRUE(RecState.InputOpen);
   // The report goes to the window, once, with the code; no box from the handler's thread.
   const std::vector<std::uintptr_t> reports = notify.ParamsOf(recorder::kNotifyBlockWriteFailed);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0] == platform::kErrDiskFull || reports[0] == platform::kErrHandleDiskFull);
   EXPECT_TRUE(sink.Texts().empty());
-  ASSERT_EQ(WRstopRecording(), 0);
+  // Closed by the handler already: a Stop finds no take running.
+  EXPECT_EQ(WRstopRecording(), recorder::kErrInputNotActive);
   // The file ends with its last whole block: nothing of a failed block is left behind, so
   // both lengths are true for the file as it is.
   const std::string file = testing_support::ReadNative(fs.nativePath("take.wav"));
@@ -127,6 +132,14 @@ TEST_F(RecorderTest, AFullDiskShowsOneReportAndCountsTheBlocksThatWereLost) {
   EXPECT_EQ(blocks[0], InputBlock(-1));
   for (std::size_t k = 1; k < written; ++k)
     EXPECT_EQ(blocks[k], InputBlock(static_cast<long long>(k) - 1));
+  // A new take starts afresh once there is room again.
+  std::filesystem::remove(fs.nativePath("take.wav"));
+  RecState.FileName = fs.path("next.wav");
+  ASSERT_EQ(WRstartRecording(), 0);
+  Step(2);
+  ASSERT_EQ(WRstopRecording(), 0);
+  EXPECT_EQ(testing_support::ReadNative(fs.nativePath("next.wav")).size(),
+            kTakeHeaderBytes + 2 * 7680);
 }
 
 // Fills the disk behind `nativePath`'s folder to the last byte.
