@@ -46,22 +46,23 @@ const char* const kHelpText =
     "Wellenform in zwei Dateien (Name_1.wav und Name_2.wav).\r"
     "Eine Datei mit mehr als zwei Kanälen bietet beim ersten Klick an, sie in einzelne "
     "Mono-Dateien zu zerlegen.\r\r"
-    "Tasten in der Liste:\r"
-    "Leertaste\tausgewählte Datei spielen\r"
-    "Eingabe\tausgewählte Datei spielen, wie ein Klick\r"
-    "Entf\tDatei in den Papierkorb verschieben\r"
+    "Tasten:\r"
     "Strg+M\tStille am Anfang und Ende entfernen (PCM und Gleitkomma, jede Bittiefe; "
     "das Original bleibt als Name_OLD.wav)\r"
     "Strg+D\tDebug-Menü zeigen oder verbergen\r"
-    "Tasten in der Wellenform (nach einem Klick in sie oder ihre Bildlaufleiste):\r"
+    "Esc\tEigenschaften-Fenster oder Dateiliste schließen\r"
+    "In der Liste:\r"
+    "Leertaste\tausgewählte Datei spielen\r"
+    "Eingabe\tausgewählte Datei spielen, wie ein Klick\r"
+    "Entf\tDatei in den Papierkorb verschieben\r"
+    "Rechtsklick: Löschen, Umbenennen, Eigenschaften\r"
+    "In der Wellenform (nach einem Klick in sie oder ihre Bildlaufleiste):\r"
     "← →\teine Seite zurück oder vor\r"
     "Bild↑ Bild↓\tzehn Seiten zurück oder vor\r"
-    "Pos1 Ende\tAnfang oder Ende der Datei\r"
-    "Esc schließt das Eigenschaften-Fenster und die Dateiliste.\r"
-    "Rechtsklick in der Liste: Löschen, Umbenennen, Eigenschaften\r\r"
+    "Pos1 Ende\tAnfang oder Ende der Datei\r\r"
     "Viele Dateien ohne Fenster bearbeitet das Programm sonivue-batch (report, strip, split, "
-    "extract), z. B. \"sonivue-batch strip -r Ordner\"; \"sonivue-batch --help\" erklärt "
-    "alles.";
+    "extract), z. B. \"sonivue-batch strip -r Ordner\". Was es alles kann, zeigt "
+    "\"sonivue-batch --help\".";
 
 }  // namespace
 
