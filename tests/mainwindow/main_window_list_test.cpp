@@ -296,6 +296,10 @@ TEST_F(ListTest, ReturnOnAnEntryDoesWhatAClickDoes) {
   EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\plain.wav"});
   QTest::keyClick(w.ListView, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(sound.StartedPaths().size(), 2u);
+  // Return in the rename editor renames, and plays nothing.
+  RenameTo("plain.wav", "neu");
+  EXPECT_TRUE(ListCaptions().contains("neu.wav"));
+  EXPECT_EQ(sound.StartedPaths().size(), 2u);
   EXPECT_TRUE(sink.Boxes().empty());
 
   // A multichannel file is offered for splitting, as on its first click.
