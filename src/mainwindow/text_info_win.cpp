@@ -87,11 +87,13 @@ QString TTextInfoWin::AskForPdfFile() {
                                      "Drucken"))
     return {};
   // Beside the listed files, where the list belongs; home when that folder is gone.
-  const std::optional<std::string> folder = platform::ToNativePath(listedFolder_);
-  const QDir listed(folder ? QFile::decodeName(QByteArray::fromStdString(*folder)) : QString());
-  const QString suggested =
-      (folder && !listedFolder_.empty() && listed.exists() ? listed : QDir::home())
-          .filePath(QStringLiteral("Dateiliste.pdf"));
+  QDir start = QDir::home();
+  if (const std::optional<std::string> folder = platform::ToNativePath(listedFolder_);
+      folder && !listedFolder_.empty()) {
+    const QDir listed(QFile::decodeName(QByteArray::fromStdString(*folder)));
+    if (listed.exists()) start = listed;
+  }
+  const QString suggested = start.filePath(QStringLiteral("Dateiliste.pdf"));
   if (PdfFileChooser()) return PdfFileChooser()(suggested);
   QFileDialog dialog(this, QStringLiteral("Dateiliste als PDF-Datei speichern"), suggested,
                      QStringLiteral("PDF-Dateien (*.pdf)"));
