@@ -50,9 +50,15 @@ void ShowNotTaken(const std::vector<OutputNotTaken>& outputs) {
       line->first.push_back(WithoutFolder(output.name));
   }
   if (lines.empty()) return;
-  std::string text = "Nicht übernommen:";
   const bool named = lines.size() > 1 || lines.front().first.size() < outputs.size();
-  for (const auto& [names, items] : lines)
-    text += (named ? "\r" + Joined(names, ", ") + ": " : " ") + Joined(items, ", ");
+  std::string text;
+  for (const auto& [names, items] : lines) {
+    const std::string where = named ? "in " + Joined(names, ", ") : "";
+    if (text.empty())
+      text = "Nicht übernommen" + (named ? " " + where : "") + ": ";
+    else
+      text += "\r" + where + ": ";
+    text += Joined(items, ", ");
+  }
   platform::Messages().ShowMessage(text);
 }

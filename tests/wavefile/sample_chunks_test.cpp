@@ -97,9 +97,9 @@ TEST_F(SampleChunksTest, SplitPartsKeepWhatIsTrueOfThemAndNameTheRest) {
   ASSERT_EQ(SplitWaveFile(W, 4800), 0);
   EXPECT_EQ(sink.Texts(),
             (std::vector<std::string>{
-                "Nicht übernommen:\r"
-                "dry_1.wav: MD5 (Prüfsumme passt nicht mehr), levl (Hüllkurve der Quelldatei)\r"
-                "dry_2.wav: PEAK (Spitzenwerte dieser Datei unbekannt), MD5 (Prüfsumme passt "
+                "Nicht übernommen in dry_1.wav: MD5 (Prüfsumme passt nicht mehr), levl "
+                "(Hüllkurve der Quelldatei)\r"
+                "in dry_2.wav: PEAK (Spitzenwerte dieser Datei unbekannt), MD5 (Prüfsumme passt "
                 "nicht mehr), levl (Hüllkurve der Quelldatei), 1 smpl-Schleife nur zum Teil "
                 "(gekürzt)"}));
   for (const char* part : {"dry_1.wav", "dry_2.wav"}) {
