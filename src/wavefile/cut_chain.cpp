@@ -1,4 +1,4 @@
-// Rewriting "fact", "bext", "cue " and "LIST"/"adtl" for a file cut out of a source.
+// Rewriting the chunks that describe the samples for a file made of part of a source.
 #include "wavefile/cut_chain.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "wavefile/chunk_chain.h"
 #include "wavefile/little_endian.h"
+#include "wavefile/sample_chunks.h"
 
 using namespace wavefile;
 
@@ -20,23 +21,18 @@ constexpr std::size_t kBextTimeReference = 338;
 constexpr std::uint32_t kIdAdtl = FourCC("adtl");
 constexpr std::uint32_t kIdLtxt = FourCC("ltxt");
 
-struct Cut {
-  std::uint64_t firstFrame;
-  std::uint64_t frameCount;
-  bool Holds(std::uint64_t frame) const {
-    return frame >= firstFrame && frame - firstFrame < frameCount;
-  }
+struct Cut : FrameRange {
   // A frame of the source as a frame of this file; only for frames it holds, and those
   // lie within the 32 bits of the cue point they came from.
   std::uint32_t Shifted(std::uint64_t frame) const {
-    return static_cast<std::uint32_t>(frame - firstFrame);
+    return static_cast<std::uint32_t>(frame - first);
   }
 };
 
 // A 32-bit count of frames; one that needs more says so with all bits set, as "ds64"
 // then holds the true count.
 std::uint32_t Count32(std::uint64_t frames) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, 0xFFFFFFFF));
+  return GetU32(FactContent(frames).data());
 }
 
 // What becomes of the cue points: the new frame of each one kept, by identifier, and the
@@ -51,15 +47,17 @@ std::size_t CuePoints(const RChunk& cue) {
   return std::min<std::size_t>(GetU32(cue.Data), (cue.Size - 4) / kCuePointBytes);
 }
 
-void JudgeCuePoints(const RChunk& cue, const Cut& cut, CueFate& fate) {
+void JudgeCuePoints(const RChunk& cue, const Cut& cut, CueFate& fate, ChainNotes& notes) {
   for (std::size_t k = 0; k < CuePoints(cue); ++k) {
     const unsigned char* point = cue.Data + 4 + k * kCuePointBytes;
     const std::uint32_t id = GetU32(point);
     const std::uint32_t frame = GetU32(point + 20);
-    if (cut.Holds(frame))
+    if (cut.Holds(frame)) {
       fate.keptAt[id] = cut.Shifted(frame);
-    else
-      fate.removed.insert(id);
+      continue;
+    }
+    fate.removed.insert(id);
+    ++(frame < cut.first ? notes.cuesBefore : notes.cuesAfter);
   }
 }
 
@@ -106,7 +104,7 @@ std::optional<Bytes> CutAdtl(const RChunk& list, const Cut& cut, const CueFate& 
       out.insert(out.end(), list.Data + pos, list.Data + end);
       const auto kept = cueId ? fate.keptAt.find(*cueId) : fate.keptAt.end();
       if (GetU32(list.Data + pos) == kIdLtxt && length >= 8 && kept != fate.keptAt.end()) {
-        const std::uint32_t room = Count32(cut.frameCount - kept->second);
+        const std::uint32_t room = Count32(cut.count - kept->second);
         PutU32(out.data() + at + 12, std::min(GetU32(out.data() + at + 12), room));
       }
     }
@@ -123,15 +121,20 @@ bool IsAdtl(const RChunk& chunk) {
 
 }  // namespace
 
-CutChain::CutChain(pChunk source, std::uint64_t firstFrame, std::uint64_t frameCount) {
-  const Cut cut{firstFrame, frameCount};
+CutChain::CutChain(pChunk source, std::uint64_t firstFrame, std::uint64_t frameCount,
+                   const ChainOutput& output) {
+  Cut cut;
+  cut.first = firstFrame;
+  cut.count = frameCount;
   CueFate fate;
   for (pChunk c = FirstpChunk(source); c; c = c->Next)
-    if (c->ID == kIdCue) JudgeCuePoints(*c, cut, fate);
+    if (c->ID == kIdCue) JudgeCuePoints(*c, cut, fate, notes_);
 
   std::vector<std::uint32_t> ids;
+  bool factSeen = false;
   for (pChunk c = FirstpChunk(source); c; c = c->Next) {
     std::optional<Bytes> content = Bytes(c->Data, c->Data + c->Size);
+    factSeen = factSeen || c->ID == kIdFact;
     if (c->ID == kIdFact && c->Size >= 4) {
       PutU32(content->data(), Count32(frameCount));
     } else if (c->ID == kIdBext && c->Size >= kBextTimeReference + 8) {
@@ -144,10 +147,29 @@ CutChain::CutChain(pChunk source, std::uint64_t firstFrame, std::uint64_t frameC
       content = CutCue(*c, cut);
     } else if (IsAdtl(*c)) {
       content = CutAdtl(*c, cut, fate);
+    } else if (c->ID == kIdPeak) {
+      content = PeakFor(*c, output.sourceChannels, cut, output.channel);
+      if (!content) notes_.leftOut.push_back("PEAK (Spitzenwerte dieser Datei unbekannt)");
+    } else if (c->ID == kIdSmpl) {
+      LoopFate loops;
+      content = SmplFor(*c, cut, loops);
+      notes_.loopsOutside += loops.outside;
+      notes_.loopsClipped += loops.clipped;
+    } else if (c->ID == kIdMd5) {
+      content.reset();
+      notes_.leftOut.push_back("MD5 (Prüfsumme passt nicht mehr)");
+    } else if (c->ID == kIdLevl) {
+      content.reset();
+      notes_.leftOut.push_back("levl (Hüllkurve der Quelldatei)");
     }
     if (!content) continue;
     ids.push_back(c->ID);
     contents_.push_back(std::move(*content));
+  }
+  // Readers look for the frame count of a coded file next to its format.
+  if (output.needsFact && !factSeen) {
+    ids.insert(ids.begin(), kIdFact);
+    contents_.insert(contents_.begin(), FactContent(frameCount));
   }
   // Linked only now, when no content moves any more.
   chunks_.resize(ids.size());

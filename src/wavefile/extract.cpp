@@ -15,11 +15,13 @@
 #include "wavefile/changed_file.h"
 #include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
 #include "wavefile/file_helpers.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/mono_format.h"
+#include "wavefile/not_taken.h"
 #include "wavefile/sample_coding.h"
 #include "wavefile/wave_text.h"
 #include "wavefile/writer.h"
@@ -67,9 +69,7 @@ class MonoFiles {
         coding_(coding),
         first_(first),
         count_(count),
-        frames_(source.DataBlockSize / source.Hdr.nBlockAlign),
-        fileBytes_(WFheaderBytes(Mono(first).hdr, Mono(first).extension) +
-                   WFchainBytes(source.ChunkChain) + 8 + frames_ * coding.bytes) {}
+        frames_(source.DataBlockSize / source.Hdr.nBlockAlign) {}
   MonoFiles(const MonoFiles&) = delete;
   MonoFiles& operator=(const MonoFiles&) = delete;
   // Whatever is not complete when the extraction ends is not left behind.
@@ -82,8 +82,13 @@ class MonoFiles {
   int Start() {
     std::int64_t promised = 0;  // bytes of started files whose room could not be set aside
     for (unsigned channel = first_; channel < first_ + count_; ++channel) {
+      const MonoFormat mono = Mono(channel);
+      CutChain chain(W.ChunkChain, 0, frames_,
+                     {W.Hdr.nChannels, channel - 1, NeedsFactChunk(mono.hdr, mono.extension)});
+      const std::uint64_t fileBytes = WFheaderBytes(mono.hdr, mono.extension) +
+                                      WFchainBytes(chain.Chain()) + 8 + frames_ * coding_.bytes;
       const std::int64_t free = DriveFreeBytes(W.FileName) - promised;
-      if (free < static_cast<std::int64_t>(fileBytes_)) return NotEnoughRoom(free);
+      if (free < static_cast<std::int64_t>(fileBytes)) return NotEnoughRoom(free);
       auto file = std::make_unique<platform::BinFile>();
       const std::string name = ChannelName(W, channel);
       const bool emptied = StartDerivedFile(name, W.FileName);
@@ -95,19 +100,19 @@ class MonoFiles {
         DiscardDerivedFile(*file, emptied);
         return rc;
       }
-      if (!file->Reserve(fileBytes_)) {
+      if (!file->Reserve(fileBytes)) {
         if (platform::IoStatusPending()) {  // the room went between asking and taking it
           DiscardDerivedFile(*file, true);
           return NotEnoughRoom(free);
         }
-        promised += static_cast<std::int64_t>(fileBytes_);
+        promised += static_cast<std::int64_t>(fileBytes);
       }
       files_.push_back(std::move(file));
       platform::BinFile& f = *files_.back();
-      const MonoFormat mono = Mono(channel);
       if ((rc = WFwriteHeader(f, mono.hdr, mono.extension)) != 0) return rc;
-      if (W.ChunkChain && (rc = WFwriteCHUNKchain(f, W.ChunkChain)) != 0) return rc;
+      if (chain.Chain() && (rc = WFwriteCHUNKchain(f, chain.Chain())) != 0) return rc;
       if ((rc = WFwriteDataCHUNKempty(f)) != 0) return rc;
+      notTaken_.push_back({name, NotTakenItems(chain.Notes(), false)});
     }
     return 0;
   }
@@ -119,6 +124,8 @@ class MonoFiles {
     for (const auto& file : files_) names.push_back(file->Name());
     return names;
   }
+  // What the chains of the files of this pass did not take over.
+  const std::vector<OutputNotTaken>& NotTaken() const { return notTaken_; }
   // Start stopped at a channel that does not fit on the drive; its box has been shown.
   bool OutOfRoom() const { return outOfRoom_; }
 
@@ -182,8 +189,8 @@ class MonoFiles {
   const unsigned count_;
   // Whole frames: a partial one at the end has no sample of every channel.
   const std::uint64_t frames_;
-  const std::uint64_t fileBytes_;
   std::vector<std::unique_ptr<platform::BinFile>> files_;
+  std::vector<OutputNotTaken> notTaken_;
   std::size_t complete_ = 0;
   bool outOfRoom_ = false;
 };
@@ -191,7 +198,7 @@ class MonoFiles {
 }  // namespace
 
 bool ExtractionTakes(const RWave& W) {
-  return W.Hdr.wFormatTag != 0 &&
+  return W.Hdr.wFormatTag != 0 && !FormatFault(W) &&
          !Refusal(W.Hdr, SampleCodingOf(W.Hdr, W.FmtExtension)).has_value();
 }
 
@@ -219,6 +226,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
   const std::uint64_t passes = (hdr.nChannels + kFilesPerPass - 1) / kFilesPerPass;
   EditProgressCount count(progress, passes * (W.DataBlockSize / hdr.nBlockAlign) * hdr.nBlockAlign);
   std::vector<std::string> written;
+  std::vector<OutputNotTaken> notTaken;
   int result = 0;
   bool outOfRoom = false;
   for (unsigned first = 1; first <= hdr.nChannels && result == 0 && !outOfRoom;
@@ -232,6 +240,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
     if (result == 0) {
       const std::vector<std::string> names = files.Names();
       written.insert(written.end(), names.begin(), names.end());
+      notTaken.insert(notTaken.end(), files.NotTaken().begin(), files.NotTaken().end());
     }
   }
   if (result == 0 && !count.Complete()) result = kEditCancelled;
@@ -241,5 +250,6 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
   // made by this run (any file of their names was replaced only after the user said so).
   if (result == kEditCancelled)
     for (const std::string& name : written) platform::DeleteFile(name);
+  if (result == 0) ShowNotTaken(notTaken);
   return result;
 }

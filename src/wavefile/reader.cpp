@@ -175,11 +175,24 @@ class RecordFileBytes final : public LayoutBytes {
   RWave& W_;
 };
 
+// Only the first "fmt " says what the samples are, as for "data" and as the report reads it;
+// a later one is stepped over with a word, since an edit would otherwise write one format's
+// header over the other's samples.
+void SkipLaterFormatChunk(RWave& W, const ChunkPlace& chunk) {
+  Messages().ShowMessage("Die Datei \"" + W.FileName + "\" hat einen zweiten \"fmt \"-Chunk (" +
+                         std::to_string(chunk.declared) + " Bytes bei Offset " +
+                         std::to_string(chunk.contentAt - kChunkHeaderBytes) +
+                         "):\rSonivue liest sie mit dem ersten.");
+  W.f.Seek(chunk.contentAt + chunk.present);
+  platform::IOResult();  // the walk reads on from its own places
+}
+
 int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
   EmptyRecord(W);
   W.ReadAborted = false;
   W.ChunkCount = 0;
   bool dataSeen = false;
+  bool formatSeen = false;
   for (;;) {
     const std::optional<ChunkPlace> chunk = walk.Next();
     if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
@@ -207,7 +220,10 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
       break;
     }
     // A "data" chunk cut off at the end counts up to the end of the file.
-    if (id == kIdFmt) {
+    if (id == kIdFmt && formatSeen) {
+      SkipLaterFormatChunk(W, *chunk);
+    } else if (id == kIdFmt) {
+      formatSeen = true;
       if (const int rc = TakeFormatChunk(W, bytes, *chunk)) return rc;
     } else if (id == kIdData && dataSeen) {
       SkipLaterDataChunk(W, pos, size);

@@ -14,6 +14,7 @@
 #include "wavefile/derived_file.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
+#include "wavefile/not_taken.h"
 #include "wavefile/wave_text.h"
 #include "wavefile/writer.h"
 
@@ -32,9 +33,10 @@ std::string PartName(const RWave& W, int number) {
 
 // Writes part `number` from the `byteCount` sample bytes at `firstByte` of the source's
 // data. A part that failed anywhere is closed and deleted; the split goes on regardless.
-// So is a part whose copy was stopped by `progress`. True when the part was written.
+// So is a part whose copy was stopped by `progress`. True when the part was written; then
+// what its chain did not take over is in `notTaken`.
 bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byteCount,
-               EditProgressCount& progress) {
+               EditProgressCount& progress, std::vector<OutputNotTaken>& notTaken) {
   RWave P;
   P.FileName = PartName(W, number);
   const bool emptied = StartDerivedFile(P.FileName, W.FileName);
@@ -49,7 +51,8 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
   }
 
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
-  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign);
+  CutChain chain(W.ChunkChain, firstByte / blockAlign, byteCount / blockAlign,
+                 {W.Hdr.nChannels, std::nullopt, NeedsFactChunk(W.Hdr, W.FmtExtension)});
   // The part's samples start where they stand within a page of the source: the kernel
   // then copies whole pages, or shares them on file systems that can.
   const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
@@ -78,8 +81,12 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
     }
     rc = WFcloseFile(P.f, byteCount);
   }
-  if (rc != 0) DiscardDerivedFile(P.f, true);
-  return rc == 0;
+  if (rc != 0) {
+    DiscardDerivedFile(P.f, true);
+    return false;
+  }
+  notTaken.push_back({P.FileName, NotTakenItems(chain.Notes(), false)});
+  return true;
 }
 
 }  // namespace
@@ -100,6 +107,13 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
   const std::uint32_t blockAlign = W.Hdr.nBlockAlign;
   // Without a frame size there are no frames, so every position is refused.
   const std::uint64_t frames = blockAlign == 0 ? 0 : std::uint64_t{W.DataBlockSize} / blockAlign;
+  // At frame 0 the first part would hold nothing, as the second would at the end.
+  if (SplitPos == 0 && frames > 0) {
+    platform::Messages().ShowMessage("Die Datei  \"" + W.FileName +
+                                     "\"  wird nicht geteilt: an ihrem Anfang (Stelle 0) "
+                                     "bliebe der erste Teil leer.");
+    return -1;
+  }
   if (SplitPos >= frames) {
     platform::Messages().ShowMessage("SplitPos > W.DataBlockSize\r\t" + std::to_string(frames) +
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
@@ -117,8 +131,10 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
 
   EditProgressCount count(progress, W.DataBlockSize);
   std::vector<std::string> written;
-  if (WritePart(W, 1, 0, firstBytes, count)) written.push_back(PartName(W, 1));
-  if (!count.Stopped() && WritePart(W, 2, firstBytes, W.DataBlockSize - firstBytes, count))
+  std::vector<OutputNotTaken> notTaken;
+  if (WritePart(W, 1, 0, firstBytes, count, notTaken)) written.push_back(PartName(W, 1));
+  if (!count.Stopped() &&
+      WritePart(W, 2, firstBytes, W.DataBlockSize - firstBytes, count, notTaken))
     written.push_back(PartName(W, 2));
   if (!count.Stopped()) count.Complete();
 
@@ -127,7 +143,10 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
     W.f.Close();
     CheckIO(kWhere, "CloseFile W.f");
   }
-  if (!count.Stopped()) return 0;
+  if (!count.Stopped()) {
+    ShowNotTaken(notTaken);
+    return 0;
+  }
   // Stopped: the parts written so far go again; they were made by this run (any file of
   // their names was replaced only after the user said so).
   for (const std::string& name : written) platform::DeleteFile(name);

@@ -15,6 +15,7 @@
 #include "wavefile/edit_cycle.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
+#include "wavefile/not_taken.h"
 #include "wavefile/sample_coding.h"
 #include "wavefile/writer.h"
 
@@ -174,10 +175,13 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
 // The new file got the source's chain before the scan; now that the kept frames are
 // known, its frame-counting chunks are written again to describe this file, behind room
 // for "ds64" that puts its first sample where the source's stands within a page: the
-// kernel then copies whole pages.
-bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
+// kernel then copies whole pages. What the new chain did not take over goes to `notTaken`.
+bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W,
+                  std::vector<std::string>& notTaken) {
   const std::uint32_t frame = s.layout.frameBytes;
-  CutChain chain(W.ChunkChain, start / frame, (end - start) / frame);
+  CutChain chain(W.ChunkChain, start / frame, (end - start) / frame,
+                 {W.Hdr.nChannels, std::nullopt, NeedsFactChunk(W.Hdr, W.FmtExtension)});
+  notTaken = NotTakenItems(chain.Notes(), true);
   const std::uint32_t junk = WFalignedJunkBytes(W.Hdr, W.FmtExtension, chain.Chain(),
                                                 std::uint64_t{W.DataOffset} + start, end - start);
   W.f.Seek(0);
@@ -225,16 +229,18 @@ int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress
   int error = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
+  std::vector<std::string> notTaken;
   const bool scanned = FindStart(scan, Threshold, start) &&
                        (scan.layout.multichannel ? FindEndMultichannel(scan, Threshold, end)
                                                  : FindEndMonoStereo(scan, Threshold, end));
-  if (!scanned || start >= end || !RewriteChain(scan, start, end, W) ||
+  if (!scanned || start >= end || !RewriteChain(scan, start, end, W, notTaken) ||
       !CopyRange(scan, start, end, W) || !count.Complete()) {
     error = count.Stopped() ? kEditCancelled : -1;
   } else {
     W.DataBlockSize = end - start;
   }
   const int rc = AfterEditing(W, old, oldName, newName, W.DataBlockSize, error);
+  if (rc == 0 && error == 0) ShowNotTaken({{W.FileName, notTaken}});
   // Undone as asked: the file is back as it was. A failing undo has had its box.
   return error == kEditCancelled && rc == 3 ? kEditCancelled : rc;
 }

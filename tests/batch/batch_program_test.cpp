@@ -286,9 +286,9 @@ TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
   }
 }
 
-TEST_F(BatchTest, SplitBehindTheEndOfAFileFailsWithTheEnginesMessage) {
+TEST_F(BatchTest, SplitAtTheStartOrBehindTheEndOfAFileFailsWithTheEnginesMessage) {
   const std::string path = folder.Put("take.wav", DistinctFile(1, 100, 1000));
-  for (const std::string at : {"100", "0.1s", "99999999999"}) {
+  for (const std::string at : {"0", "0s", "100", "0.1s", "99999999999"}) {
     SCOPED_TRACE(at);
     const BatchResult result = RunBatch({"split", "--at", at, path});
     EXPECT_EQ(result.status, 1);

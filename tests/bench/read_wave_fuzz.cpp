@@ -1,8 +1,9 @@
 // libFuzzer target: any file image through ReadWaveFile and ReloadWaveData, the chain it
-// reads through the rewriting of a cut-out file's chunks, the completeness test, and the
-// player's reading of the same image.
+// reads through the rewriting of a cut-out (or one channel's) file's chunks, the completeness test,
+// and the player's reading of the same image.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fuzz_input.h"
@@ -10,6 +11,8 @@
 #include "wavefile/complete_check.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/debug_mode.h"
+#include "wavefile/format_check.h"
+#include "wavefile/not_taken.h"
 #include "wavefile/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,11 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Cut points taken from the file itself, so that they meet its cue points.
   const std::uint32_t frames = W.Hdr.nBlockAlign ? W.DataBlockSize / W.Hdr.nBlockAlign : 0;
   const std::uint32_t first = size > 1 ? data[size - 1] * 97u % (frames + 1) : 0;
-  CutChain cut(W.ChunkChain, first, frames - first);
+  // As a split part or stripped file, and as the mono file of one channel.
+  const std::optional<unsigned> channel =
+      W.Hdr.nChannels > 0 && size > 2 && (data[size - 2] & 1)
+          ? std::optional<unsigned>(data[size - 2] % W.Hdr.nChannels)
+          : std::nullopt;
+  CutChain cut(W.ChunkChain, first, frames - first,
+               {W.Hdr.nChannels, channel, NeedsFactChunk(W.Hdr, W.FmtExtension)});
   for (pChunk c = cut.Chain(); c; c = c->Prev) {
     volatile unsigned char sink = 0;
     for (std::uint32_t k = 0; k < c->Size; ++k) sink = sink + c->Data[k];
   }
+  NotTakenItems(cut.Notes(), true);
   ReadsAsCompleteWaveFile(W.FileName);
 
   std::string error;

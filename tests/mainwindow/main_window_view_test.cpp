@@ -408,4 +408,21 @@ TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {
   EXPECT_FALSE(NativeExists(Native("quad_1.wav")));
 }
 
+// A split in the window tells what the parts did not take over from the source.
+TEST_F(ViewTest, SplitInTheWindowNamesTheChecksumThePartsLeftOut) {
+  TMainWindow& w = Open();
+  const int frames = 2 * w.PaintBox->width() + 100;
+  Put("take.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                             {"MD5 ", "0123456789abcdef"},
+                             {"data", Samples16(DistinctSamples(2 * frames))}}));
+  Relist();
+  ClickItem("take.wav");
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  ASSERT_TRUE(NativeExists(Native("take_2.wav")));
+  EXPECT_EQ(sink.Texts(),
+            (std::vector<std::string>{"Nicht übernommen: MD5 (Prüfsumme passt nicht mehr)"}));
+  EXPECT_EQ(ChunkContentOf(ReadNative(Native("take_1.wav")), "MD5 "), std::nullopt);
+}
+
 }  // namespace

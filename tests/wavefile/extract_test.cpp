@@ -151,13 +151,6 @@ TEST_F(ExtractTest, FormatsItCannotSplitAreRefused) {
        "WFextractMultichannelFileMono:\rW.Hdr.wBitsPerSample = \t8\r" + noNumbers},
       {FmtContent(1, 44100, 16), "WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t1"},
       {FmtContent(1, 44100, 24), "WFextractMultichannelFileMono:\rW.Hdr.nChannels = \t1"},
-      // Frames that are not one sample per channel.
-      {U16(1) + U16(2) + U32(44100) + U32(0) + U16(0) + U16(16),
-       "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t0"},
-      {U16(1) + U16(2) + U32(44100) + U32(0) + U16(6) + U16(16),
-       "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t6"},
-      {U16(1) + U16(2) + U32(44100) + U32(0) + U16(8) + U16(24),
-       "WFextractMultichannelFileMono:\rW.Hdr.nBlockAlign = \t8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

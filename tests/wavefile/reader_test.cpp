@@ -313,6 +313,31 @@ TEST_F(ReaderTest, FileWithoutFormatChunkHasNoFormat) {
   EXPECT_EQ(Get("nofmt.wav"), source);
 }
 
+// Of two "fmt " chunks the first says what the samples are, as for "data" and as the report
+// reads it; the second is named. A strip then writes the samples under their own format.
+TEST_F(ReaderTest, OnlyTheFirstFormatChunkCountsAndASecondIsNamed) {
+  std::vector<std::int16_t> samples(2 * 5000, 0);
+  for (std::size_t k = 2 * 2000; k < 2 * 3000; ++k) samples[k] = k % 2 ? 1000 : -1000;
+  Put("two.wav",
+      RiffImage(
+          {{"fmt ", kFmt}, {"fmt ", FmtContent(8, 96000, 32)}, {"data", Samples16(samples)}}));
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  EXPECT_EQ(W.Hdr.nChannels, 2);
+  EXPECT_EQ(W.Hdr.wBitsPerSample, 16);
+  EXPECT_EQ(W.Hdr.nSamplesPerSec, 44100u);
+  const std::string note =
+      "Die Datei \"C:\\two.wav\" hat einen zweiten \"fmt \"-Chunk (16 Bytes bei Offset 36):\r"
+      "Sonivue liest sie mit dem ersten.";
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{note}));
+
+  sink.Clear();
+  ASSERT_EQ(StripSilence(W, 24), 0);
+  const std::string stripped = Get("two.wav");
+  EXPECT_EQ(ChunkContentOf(stripped, "fmt "), kFmt);
+  // From the quiet frame before the sound to its last frame, as 16-bit stereo.
+  EXPECT_EQ(DataChunkOf(stripped), Samples16(samples).substr(4 * 1999, 4 * 1001));
+}
+
 // Pad bytes are guessed from the headers around them; a cut "data" chunk, whose length
 // runs past the end, must not spoil the guess either way.
 TEST_F(ReaderTest, PadByteGuessBeforeACutDataChunk) {

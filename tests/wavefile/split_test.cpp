@@ -206,10 +206,10 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
   const std::string samples = Samples(2 * 10);
   Put("edge.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
-  // SplitPos 0: the first part has an empty "data" chunk; Frames - 1: the second holds one frame.
-  for (const std::uint32_t splitPos : {0u, 1u, 9u}) {
+  // SplitPos 1: the first part holds one frame; Frames - 1: the second does.
+  for (const std::uint32_t splitPos : {1u, 9u}) {
     SCOPED_TRACE(splitPos);
-    if (splitPos != 0) sink.QueueAnswer(true);  // the parts of the split before are there
+    if (splitPos != 1) sink.QueueAnswer(true);  // the parts of the split before are there
     EXPECT_EQ(SplitWaveFile(W, splitPos), 0);
     EXPECT_EQ(Get("edge_1.wav"),
               WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos), W.DataOffset));
@@ -218,12 +218,10 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
     ExpectPeersRead(Native("edge_1.wav"), {2, 44100, splitPos});
     ExpectPeersRead(Native("edge_2.wav"), {2, 44100, 10 - splitPos});
   }
-  EXPECT_EQ(sink.Boxes().size(), 2u) << "the two questions";
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
 }
 
 TEST_F(SplitTest, PositionOutsideTheFramesIsRefused) {
-  // A format without a frame size has no frames to split between.
-  const std::string noFrameSize = U16(1) + U16(2) + U32(44100) + U32(0) + U16(0) + U16(16);
   struct Case {
     const char* what;
     std::string fmt;
@@ -232,11 +230,13 @@ TEST_F(SplitTest, PositionOutsideTheFramesIsRefused) {
     std::string message;
   };
   const std::vector<Case> cases = {
+      {"SplitPos = 0", kStereo, 20, 0,
+       "Die Datei  \"C:\\take.wav\"  wird nicht geteilt: an ihrem Anfang (Stelle 0) bliebe der "
+       "erste Teil leer."},
       {"SplitPos = Frames", kStereo, 20, 10, "SplitPos > W.DataBlockSize\r\t10\rSplitPos\t10"},
       {"far past the end", kStereo, 20, 0xFFFFFFFF,
        "SplitPos > W.DataBlockSize\r\t10\rSplitPos\t4294967295"},
       {"no samples", kStereo, 0, 0, "SplitPos > W.DataBlockSize\r\t0\rSplitPos\t0"},
-      {"frame size 0", noFrameSize, 20, 0, "SplitPos > W.DataBlockSize\r\t0\rSplitPos\t0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -80,7 +80,9 @@ TEST_F(StripSilenceTest, StrippedFileCarriesItsOwnFrameCountTimeAndCuePoints) {
                     {"LIST", AdtlListContent({label(2, "bb"), label(3, "c")})}},
                    Samples16(Slice(samples, 29999, 60000)), DataOffsetOf(original) + 2 * 29999));
   EXPECT_EQ(Get("take7_OLD.wav"), original);
-  EXPECT_TRUE(sink.Boxes().empty());
+  // The points that went with the cut ends are named.
+  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"Nicht übernommen: 1 Marker im abgeschnittenen "
+                                                    "Anfang, 1 Marker im abgeschnittenen Ende"}));
 }
 
 TEST_F(StripSilenceTest, WalkBackFollowsEverQuieterSamples) {
@@ -285,7 +287,9 @@ TEST_F(StripSilenceTest, EveryWidthCutsAtTheSameShareOfFullScale) {
       ASSERT_EQ(ReadWaveFile(W), 0);
 
       ASSERT_EQ(StripSilence(W, 24), 0);
-      EXPECT_TRUE(sink.Boxes().empty());
+      EXPECT_EQ(sink.Texts(),
+                (std::vector<std::string>{"Nicht übernommen: 1 Marker im abgeschnittenen Anfang, "
+                                          "1 Marker im abgeschnittenen Ende"}));
       const std::uint32_t kept = keptTo - keptFrom;
       EXPECT_EQ(W.DataBlockSize, kept * frameBytes);
       EXPECT_TRUE(

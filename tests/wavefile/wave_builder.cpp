@@ -147,7 +147,7 @@ std::size_t DataOffsetOf(const std::string& image) {
          << at << ": " << around(actual) << " where " << around(expected) << " was expected";
 }
 
-std::string DataChunkOf(const std::string& image) {
+std::optional<std::string> ChunkContentOf(const std::string& image, const std::string& id) {
   const auto u32 = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(image[at + b]);
@@ -155,10 +155,14 @@ std::string DataChunkOf(const std::string& image) {
   };
   for (std::size_t at = 12; at + 8 <= image.size();) {
     const std::uint32_t size = u32(at + 4);
-    if (image.compare(at, 4, "data") == 0) return image.substr(at + 8, size);
+    if (image.compare(at, 4, id) == 0) return image.substr(at + 8, size);
     at += 8 + size + (size & 1);
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string DataChunkOf(const std::string& image) {
+  return ChunkContentOf(image, "data").value_or("");
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,8 @@ std::size_t DataOffsetOf(const std::string& image);
 // The content of the first "data" chunk of a RIFF image, walking chunks with their pad
 // bytes as other programs write them; empty when there is none.
 std::string DataChunkOf(const std::string& image);
+// The content of the first chunk `id` ("PEAK", "fact"), walked the same way; nothing when
+// there is none.
+std::optional<std::string> ChunkContentOf(const std::string& image, const std::string& id);
 
 }  // namespace testing_support
