@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "main_window_fixture.h"
+#include "mainwindow/overview_strip.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -203,6 +204,11 @@ TEST_F(ViewTest, EveryCodingThatPlaysIsDrawn) {
     EXPECT_TRUE(HasColourNear(view, 30, Row(mono, c.low, view.height()), c.colour));
     EXPECT_TRUE(ColumnHas(view, 399, c.colour)) << "to the last frame";
     EXPECT_FALSE(ColumnHas(view, 401, c.colour)) << "and no further";
+    // The overview draws the whole file in the same coding.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().overviewComplete(); }, 10000));
+    const wavefile::Envelope* envelope = Window().Overview->CurrentEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_GE(envelope->At(0, 0).max, c.bits == 8 ? 32000 : 16384);
   }
 }
 
