@@ -64,8 +64,11 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
 
 int TMainWindow::RunEdit(const QString& label, const mainwindow::LongEdit& edit) {
   frozenView_ = PaintBox->grab();
+  const int width = PaintBox->width();
   const int result = mainwindow::RunLongEdit(this, label, edit);
   frozenView_.reset();
+  // The page follows a view sized while the edit ran, now that the record is free.
+  if (PaintBox->width() != width) PaintBoxResized(width);
   PaintBox->update();
   return result;
 }
@@ -77,6 +80,8 @@ void TMainWindow::UpdateScrollRange() {
 }
 
 void TMainWindow::PaintBoxResized(int oldWidth) {
+  // The edit's worker owns the record meanwhile; RunEdit catches up afterwards.
+  if (mainwindow::LongEditRunning()) return;
   RWave& wave = Selected.Wave();
   const std::uint32_t oldFrames = oldWidth > 0 ? mainwindow::PageFrames(wave, oldWidth) : 0;
   // The view goes on showing the first frame it showed.
