@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -92,10 +91,7 @@ void TMainWindow::PaintBoxResized(int oldWidth) {
   if (Selected.Empty() || frames == 0 || (!grew && frames == oldFrames)) return;
   UpdateScrollRange();
   ScrollPos = mainwindow::ScrollValueOfPage(firstShown / frames, wave.ScrollMax);
-  {
-    const QSignalBlocker quiet(ScrollBar1);
-    ScrollBar1->setValue(ScrollPos);
-  }
+  ScrollBar1->setValue(ScrollPos);
   ReloadWaveData(
       wave, static_cast<std::int64_t>(mainwindow::PageOfScrollValue(ScrollPos, wave.ScrollMax)),
       static_cast<int>(frames));

@@ -71,6 +71,10 @@ struct TraceCase {
 std::vector<TraceCase> TraceCases() {
   const auto high = Square(200, 32767, -32768);
   const auto low = Square(200, -32768, 32767);
+  std::vector<std::int16_t> four;  // v = +-2000 in the outer channels, +-1000 inside
+  for (std::size_t i = 0; i < high.size(); ++i)
+    four.insert(four.end(), {std::int16_t(high[i] > 0 ? 16000 : -16000), 8000, -8000,
+                             std::int16_t(high[i] > 0 ? -16000 : 16000)});
   std::string square8;
   for (std::int16_t v : high) square8 += static_cast<char>(v > 0 ? 255 : 0);
   return {
@@ -99,6 +103,15 @@ std::vector<TraceCase> TraceCases() {
        {{kBlue, 259}},
        {{kBlue, 4}},
        {{kBlack, 132}}},
+      // A lane for each channel, the first at the top, blue and red in turn.
+      {"16-bit four channels",
+       Wave(4, 16, Samples16(four)),
+       4,
+       16,
+       false,
+       {{kBlue, 2000 + 12672}, {kRed, 1000 + 4224}, {kBlue, -1000 - 4224}, {kRed, -2000 - 12672}},
+       {{kBlue, -2000 + 12672}, {kRed, 2000 - 12672}},
+       {{kBlack, 12672}, {kBlack, -4224}, {kGrey, 8448}, {kGrey, 0}, {kGrey, -8448}}},
       {"24-bit mono",
        Wave(1, 24, Samples24(high)),
        1,
