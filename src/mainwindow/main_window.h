@@ -144,6 +144,9 @@ class TMainWindow : public QMainWindow {
   // --- Waveform view.
   void PaintBoxPaint(QPainter& painter);
   void UpdateScrollRange();
+  // The view is now PaintBox's width: its page holds as many frames, from the frame shown
+  // first before.
+  void PaintBoxResized(int oldWidth);
   void ScrollBar1Scroll(int action);
   // Paging by keys while the view has the focus; true when the key was one of them.
   bool PaintBoxKeyDown(int key);

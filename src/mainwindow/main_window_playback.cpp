@@ -41,9 +41,7 @@ void HandleEventsFor(int ms) {
 }  // namespace
 
 void TMainWindow::PlaySelectedFile() {
-  if (Selected.Channels() >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
-      Selected.Empty())
-    return;
+  if (PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 || Selected.Empty()) return;
   const sound::PlayResult result = sound::Sound().PlayFile(Selected.CurrentFile());
   SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
   // The panel's text stays as users know it; the reason is one hover away.
@@ -55,9 +53,7 @@ void TMainWindow::PlaySelectedFile() {
 }
 
 void TMainWindow::PlaySelectedFileFrom(std::uint64_t frame) {
-  if (Selected.Channels() >= 3 || PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 ||
-      Selected.Empty())
-    return;
+  if (PlayAllRunning || sound::Sound().OutputDeviceCount() < 1 || Selected.Empty()) return;
   const sound::PlayResult result = sound::Sound().PlayFileFrom(Selected.CurrentFile(), frame);
   SetStatusPanel(5, result.started() ? "..." : "\"PlaySound\" failed, oh no...");
   StatusPanels[5]->setToolTip(QString::fromStdString(result.errorText));

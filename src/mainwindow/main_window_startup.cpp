@@ -148,6 +148,9 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
         PaintBoxPaint(painter);
         return true;
       }
+      case QEvent::Resize:
+        PaintBoxResized(static_cast<QResizeEvent*>(event)->oldSize().width());
+        break;
       case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         PaintBoxMouseDown(mouse->button(), mouse->position().toPoint(), mouse->modifiers());

@@ -23,7 +23,7 @@ const QString kNoFileText = QStringLiteral("Keine Datei ausgewählt");
 
 void TMainWindow::PaintBoxPaint(QPainter& painter) {
   const mainwindow::WaveformViewState state{
-      ListView->count() == 0, Selected.Empty(), Selected.IsStereo(),
+      ListView->count() == 0, Selected.Empty(),
       mainwindow::PageOfScrollValue(ScrollPos, Selected.Wave().ScrollMax), SquareRootView};
   painter.save();
   mainwindow::WaveformPaintResult result{};
@@ -63,8 +63,11 @@ void TMainWindow::PaintBoxPaint(QPainter& painter) {
 
 int TMainWindow::RunEdit(const QString& label, const mainwindow::LongEdit& edit) {
   frozenView_ = PaintBox->grab();
+  const int width = PaintBox->width();
   const int result = mainwindow::RunLongEdit(this, label, edit);
   frozenView_.reset();
+  // The page follows a view sized while the edit ran, now that the record is free.
+  if (PaintBox->width() != width) PaintBoxResized(width);
   PaintBox->update();
   return result;
 }
@@ -73,6 +76,27 @@ void TMainWindow::UpdateScrollRange() {
   RWave& wave = Selected.Wave();
   wave.ScrollMax = mainwindow::ComputeScrollMax(wave, PaintBox->width());
   ScrollBar1->setMaximum(mainwindow::ScrollBarMaximum(wave.ScrollMax));
+}
+
+void TMainWindow::PaintBoxResized(int oldWidth) {
+  // The edit's worker owns the record meanwhile; RunEdit catches up afterwards.
+  if (mainwindow::LongEditRunning()) return;
+  RWave& wave = Selected.Wave();
+  const std::uint32_t oldFrames = oldWidth > 0 ? mainwindow::PageFrames(wave, oldWidth) : 0;
+  // The view goes on showing the first frame it showed.
+  const std::uint64_t firstShown =
+      mainwindow::PageOfScrollValue(ScrollPos, wave.ScrollMax) * oldFrames;
+  const bool grew = Selected.SetPageWidth(PaintBox->width());
+  const std::uint32_t frames = mainwindow::PageFrames(wave, PaintBox->width());
+  if (Selected.Empty() || frames == 0 || (!grew && frames == oldFrames)) return;
+  UpdateScrollRange();
+  ScrollPos = mainwindow::ScrollValueOfPage(firstShown / frames, wave.ScrollMax);
+  ScrollBar1->setValue(ScrollPos);
+  ReloadWaveData(
+      wave, static_cast<std::int64_t>(mainwindow::PageOfScrollValue(ScrollPos, wave.ScrollMax)),
+      static_cast<int>(frames));
+  PaintBox->update();
+  UpdatePlayLine();
 }
 
 void TMainWindow::ScrollBar1Scroll(int action) {
@@ -142,11 +166,10 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
     pressPlayed_ = false;
     return;
   }
-  const int channels = Selected.Channels();
   // Columns right of the page's last frame show no frame: a view wider than the sample
   // page leaves them empty.
   const std::uint32_t pageFrames = mainwindow::PageFrames(Selected.Wave(), PaintBox->width());
-  if (!Selected.Empty() && EditMode && (channels == 1 || channels == 2) && pos.x() > 0 &&
+  if (!Selected.Empty() && EditMode && Selected.Channels() > 0 && pos.x() > 0 &&
       static_cast<std::uint32_t>(pos.x()) < pageFrames) {
     ActionPlayStopExecute();
     Timer1->stop();
@@ -173,8 +196,7 @@ void TMainWindow::PaintBoxMouseUp(Qt::MouseButton button, QPoint pos) {
 }
 
 void TMainWindow::PlayFromColumn(int x) {
-  // One column per frame only for files the service plays at all.
-  if (Selected.Empty() || Selected.Channels() > 2) return;
+  if (Selected.Empty()) return;
   const RWave& wave = Selected.Wave();
   const std::uint32_t pageFrames = mainwindow::PageFrames(wave, PaintBox->width());
   if (x < 0 || static_cast<std::uint32_t>(x) >= pageFrames || wave.Hdr.nBlockAlign == 0) return;

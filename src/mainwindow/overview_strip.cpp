@@ -11,8 +11,8 @@ namespace {
 const QColor kBackground(Qt::white);
 const QColor kNoFile(224, 224, 224);
 const QColor kZeroLine(128, 128, 128);
-const QColor kFirstChannel(255, 0, 0);
-const QColor kOtherChannels(0, 0, 255);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
 
 }  // namespace
 
@@ -110,15 +110,14 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
   const int channels = std::max(envelope_->Channels(), 1);
   const int columns = envelope_->Columns();
   const int filled = envelope_->Filled();
-  // The first channel in the lowest band, as the page view draws a stereo file.
+  // The first channel in the top band, in the colours of the page view's lanes.
   for (int ch = 0; ch < envelope_->Channels(); ++ch) {
-    const int band = channels - 1 - ch;
-    const double top = double(h) * band / channels;
+    const double top = double(h) * ch / channels;
     const double half = double(h) / channels / 2;
     const double centre = top + half;
     painter.setPen(kZeroLine);
     painter.drawLine(0, int(centre), w - 1, int(centre));
-    painter.setPen(ch == 0 ? kFirstChannel : kOtherChannels);
+    painter.setPen(channels == 1 || ch % 2 == 1 ? kRed : kBlue);
     for (int x = 0; x < w; ++x) {
       // The envelope's columns under this pixel column; the same one when the strip has
       // grown since the envelope was made.

@@ -2,6 +2,9 @@
 // the path and the record together.
 #include "mainwindow/selected_file.h"
 
+#include <algorithm>
+
+#include "mainwindow/waveform_trace.h"
 #include "platform/file_ops.h"
 #include "wavefile/reader.h"
 
@@ -16,13 +19,37 @@ SelectedFile::SelectedFile() : page_(std::make_unique<unsigned char[]>(kWaveDisp
 int SelectedFile::Select(const std::string& path) {
   currentFile_ = path;
   wave_.FileName = path;
-  return ReadWaveFile(wave_);
+  return ReadFirstPage(ReadWaveFile(wave_));
 }
 
 int SelectedFile::Reload() {
   // The record's own name: an edit that failed half-way may have left it on the backup,
   // and the check for a vanished file then finds CurrentFile gone.
-  return ReadWaveFile(wave_);
+  return ReadFirstPage(ReadWaveFile(wave_));
+}
+
+bool SelectedFile::SetPageWidth(int columns) {
+  pageWidth_ = columns;
+  return FitPage();
+}
+
+bool SelectedFile::FitPage() {
+  const std::uint32_t bytes =
+      std::max(kWaveDisplayBufferSize, PageBytesFor(wave_.Hdr.nBlockAlign, pageWidth_));
+  const bool grew = bytes > wave_.DataBufferSize;
+  if (bytes > pageCapacity_) {
+    page_ = std::make_unique<unsigned char[]>(bytes);
+    pageCapacity_ = bytes;
+    wave_.DataBuffer = page_.get();
+  }
+  // A smaller page than before is read the next time: what the page holds stays true.
+  wave_.DataBufferSize = bytes;
+  return grew;
+}
+
+int SelectedFile::ReadFirstPage(int readResult) {
+  if (readResult != 0 || !FitPage()) return readResult;
+  return ReloadWaveData(wave_, 0, static_cast<int>(PageFrames(wave_, pageWidth_)));
 }
 
 void SelectedFile::Forget() {

@@ -11,7 +11,8 @@
 
 namespace mainwindow {
 
-// The size of the sample page the waveform view draws from.
+// The size of the sample page the waveform view draws from, at least: it grows to a page
+// that fills the view, one frame a column.
 inline constexpr std::uint32_t kWaveDisplayBufferSize = 4096;
 
 class SelectedFile {
@@ -43,6 +44,9 @@ class SelectedFile {
   int Select(const std::string& path);
   // Reads the selected file again, after an edit has rewritten it: ReadWaveFile's result.
   int Reload();
+  // The view is `columns` wide: from now on the page holds a frame for each column (see
+  // PageBytesFor). True when the page grew; it then holds nothing of it read yet.
+  bool SetPageWidth(int columns);
   // No file is selected any more; nothing of the last one may still be drawn or played.
   void Forget();
   // True, after forgetting it, when the selected file is no longer on disk.
@@ -60,7 +64,14 @@ class SelectedFile {
   std::string currentFile_;
   std::string previousFile_;
   // Declared before the record, so that they outlive it.
+  // Gives the page room for the record's frames across the view; true when it grew.
+  bool FitPage();
+  // Reads page 0 again when the page grew for the file just read.
+  int ReadFirstPage(int readResult);
+
   std::unique_ptr<unsigned char[]> page_;
+  std::uint32_t pageCapacity_ = kWaveDisplayBufferSize;
+  int pageWidth_ = 0;
   ChunkLineList lines_;
   RWave wave_;
 };

@@ -8,7 +8,11 @@ std::array<std::string, 5> StatusPanelTexts(const RWave& wave, const std::string
   if (currentFile.empty())
     return {kNoFilePanelText, kNoFilePanelText, kNoFilePanelText, kNoFilePanelText,
             kNoFilePanelText};
-  return {std::to_string(wave.Hdr.wBitsPerSample) + " Bit", isStereo ? "Stereo" : "Mono",
+  const std::string channels = isStereo ? "Stereo"
+                               : wave.Hdr.nChannels > 2
+                                   ? std::to_string(wave.Hdr.nChannels) + " Kanäle"
+                                   : "Mono";
+  return {std::to_string(wave.Hdr.wBitsPerSample) + " Bit", channels,
           std::to_string(wave.Hdr.nSamplesPerSec) + " Hz", currentFile,
           std::to_string(wave.FileSize) + " Bytes"};
 }

@@ -10,7 +10,8 @@ namespace mainwindow {
 
 inline constexpr const char* kNoFilePanelText = "...";
 
-// Bits, "Stereo"/"Mono", rate, path and size; every panel "..." without a current file.
+// Bits, "Stereo", "Mono" or "N Kanäle", rate, path and size; every panel "..." without a current
+// file.
 std::array<std::string, 5> StatusPanelTexts(const RWave& wave, const std::string& currentFile,
                                             bool isStereo);
 

@@ -1,4 +1,4 @@
-// The waveform view's arithmetic: mapping, drawn length, zero lines and traces.
+// The waveform view's arithmetic: mapping, drawn length, lanes, zero lines and traces.
 #include "mainwindow/waveform_trace.h"
 
 #include <algorithm>
@@ -8,80 +8,64 @@
 namespace mainwindow {
 namespace {
 
-constexpr int kBand8 = 264;
-constexpr int kBandWide = 8448;
+constexpr int kLane8 = 264;
+constexpr int kLaneWide = 8448;
 
-// A file with no channels still gets one band, so the mapping never has zero height.
-int Bands(std::uint16_t channels) {
+// A file with no channels still gets one lane, so the mapping never has zero height.
+int Lanes(std::uint16_t channels) {
   return std::max<int>(channels, 1);
 }
 
-// The upper 16 bits of a sample, scaled to the band's 8192 units.
-int WideSampleValue(const unsigned char* sample) {
-  const auto raw = static_cast<std::int16_t>(sample[0] | (sample[1] << 8));
-  return raw / 8;  // truncates towards zero: -4096 .. 4095
+int LaneHeight(std::uint16_t bitsPerSample) {
+  return bitsPerSample == 8 ? kLane8 : kLaneWide;
 }
 
-struct PassLayout {
-  int offset;       // of the pass's first sample in the buffer
-  int sampleBytes;  // bytes the sample occupies
-  int valueOffset;  // of the upper 16 bits inside the sample (wide samples)
-  int advance;      // from one column to the next
-  ViewColour colour;
-  int yShift;
-};
-
-PassLayout LayoutOf(std::uint16_t bits, bool isStereo, bool firstPass) {
+// The logical y of one sample in lane `lane`, from its value on the 16-bit scale.
+// 8-bit lanes draw the unsigned byte, 4 units above the lane's bottom; all others a
+// value of -4096 to 4095 around the lane's middle, the 16-bit value divided by 8
+// (truncated towards zero), on the square-root scale when asked.
+int SampleY(std::uint16_t bits, std::uint16_t channels, int lane, std::int16_t value,
+            bool squareRootView) {
   if (bits == 8) {
-    const ViewColour colour = firstPass ? ViewColour::Blue : ViewColour::Red;
-    const int shift = isStereo && firstPass ? -260 : 4;
-    return {firstPass ? 0 : 1, 1, 0, isStereo ? 2 : 1, colour, shift};
+    const int unsignedByte = (value + 32768) >> 8;
+    return LaneTop(bits, channels, lane) - kLane8 + 4 + unsignedByte;
   }
-  const int sampleBytes = bits == 16 ? 2 : 3;
-  const ViewColour colour = firstPass ? ViewColour::Red : ViewColour::Blue;
-  const int shift = isStereo ? (firstPass ? -4224 : 4224) : 0;
-  return {firstPass ? 0 : sampleBytes,
-          sampleBytes,
-          sampleBytes - 2,
-          isStereo ? 2 * sampleBytes : sampleBytes,
-          colour,
-          shift};
-}
-
-TracePass TraceOf(const RWave& wave, std::int64_t length, const PassLayout& layout,
-                  bool squareRootView) {
-  TracePass pass{layout.colour, {}};
-  const bool wide = wave.Hdr.wBitsPerSample != 8;
-  int x = 0;
-  for (std::int64_t p = layout.offset; p + layout.sampleBytes <= length; p += layout.advance) {
-    const unsigned char* sample = wave.DataBuffer + p;
-    int y = 0;
-    if (wide) {
-      const int v = WideSampleValue(sample + layout.valueOffset);
-      y = (squareRootView ? SquareRootScale(v) : v) + layout.yShift;
-    } else {
-      y = sample[0] + layout.yShift;
-    }
-    pass.points.push_back({x++, y});
-  }
-  return pass;
+  const int v = value / 8;
+  return (squareRootView ? SquareRootScale(v) : v) + LaneCentre(bits, channels, lane);
 }
 
 }  // namespace
 
 LogicalWindow ViewWindow(std::uint16_t bitsPerSample, std::uint16_t channels) {
-  const int bands = Bands(channels);
-  if (bitsPerSample == 8) return {kBand8, kBand8 * bands};
-  return {kBandWide / 2 * bands, kBandWide * bands};
+  const int lanes = Lanes(channels);
+  if (bitsPerSample == 8) return {kLane8, kLane8 * lanes};
+  return {kLaneWide / 2 * lanes, kLaneWide * lanes};
+}
+
+int LaneTop(std::uint16_t bitsPerSample, std::uint16_t channels, int lane) {
+  return ViewWindow(bitsPerSample, channels).top - lane * LaneHeight(bitsPerSample);
+}
+
+int LaneCentre(std::uint16_t bitsPerSample, std::uint16_t channels, int lane) {
+  return LaneTop(bitsPerSample, channels, lane) - LaneHeight(bitsPerSample) / 2;
+}
+
+ViewColour LaneColour(std::uint16_t bitsPerSample, std::uint16_t channels, int lane) {
+  if (channels <= 1) return bitsPerSample == 8 ? ViewColour::Blue : ViewColour::Red;
+  return lane % 2 == 0 ? ViewColour::Blue : ViewColour::Red;
+}
+
+std::uint32_t PageBytesFor(std::uint16_t blockAlign, int viewWidth) {
+  if (blockAlign == 0 || viewWidth <= 0) return 0;
+  const std::uint64_t bytes = std::uint64_t{blockAlign} * static_cast<std::uint64_t>(viewWidth);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, kMostPageBytes));
 }
 
 std::uint32_t PageFrames(const RWave& wave, int viewWidth) {
   const std::uint32_t frameBytes = wave.Hdr.nBlockAlign;
   if (frameBytes == 0 || viewWidth <= 0) return 0;
-  // Stereo draws a frame per column; every other count draws each sample in a column.
-  const std::uint32_t columnsPerFrame = wave.Hdr.nChannels == 2 ? 1 : Bands(wave.Hdr.nChannels);
-  const std::uint32_t shown = static_cast<std::uint32_t>(viewWidth) / columnsPerFrame;
-  return std::max<std::uint32_t>(1, std::min(shown, wave.DataBufferSize / frameBytes));
+  const auto columns = static_cast<std::uint32_t>(viewWidth);
+  return std::max<std::uint32_t>(1, std::min(columns, wave.DataBufferSize / frameBytes));
 }
 
 std::int64_t DrawnLength(const RWave& wave, int viewWidth, std::uint64_t scrollPos) {
@@ -98,25 +82,50 @@ int SquareRootScale(int v) {
   return (v < 0 ? -1 : 1) * root * 64;
 }
 
-std::vector<ZeroLine> ZeroLines(std::uint16_t bitsPerSample, bool isStereo) {
-  const bool narrow = bitsPerSample == 8;
-  if (!isStereo) return {{narrow ? 132 : 0, ViewColour::Black}};
-  const int band = narrow ? 132 : 4224;
-  return {{-band, ViewColour::Black}, {band, ViewColour::Black}, {0, ViewColour::Grey}};
+std::vector<ZeroLine> ZeroLines(std::uint16_t bitsPerSample, std::uint16_t channels) {
+  std::vector<ZeroLine> lines;
+  const int lanes = Lanes(channels);
+  for (int lane = 0; lane < lanes; ++lane)
+    lines.push_back({LaneCentre(bitsPerSample, channels, lane), ViewColour::Black});
+  for (int lane = 1; lane < lanes; ++lane)
+    lines.push_back({LaneTop(bitsPerSample, channels, lane), ViewColour::Grey});
+  return lines;
 }
 
-bool HasTraces(std::uint16_t bitsPerSample) {
-  return bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 20 || bitsPerSample == 24;
+std::optional<wavefile::SampleCoding> DrawnCoding(const RWave& wave) {
+  const std::optional<wavefile::SampleCoding> coding =
+      wavefile::AudibleCodingOf(wave.Hdr, wave.FmtExtension);
+  if (!coding || wave.Hdr.nChannels == 0 ||
+      std::uint32_t{coding->bytes} * wave.Hdr.nChannels != wave.Hdr.nBlockAlign)
+    return std::nullopt;
+  return coding;
 }
 
-std::vector<TracePass> ComputeTraces(const RWave& wave, std::int64_t drawnLength, bool isStereo,
+std::vector<TracePass> ComputeTraces(const RWave& wave, std::int64_t drawnLength,
                                      bool squareRootView) {
   std::vector<TracePass> passes;
-  const std::uint16_t bits = wave.Hdr.wBitsPerSample;
+  const std::optional<wavefile::SampleCoding> coding = DrawnCoding(wave);
   const std::int64_t length = std::min<std::int64_t>(drawnLength, wave.DataBufferSize);
-  if (!HasTraces(bits) || wave.DataBuffer == nullptr || length <= 0) return passes;
-  for (int c = 1; c <= std::min<int>(wave.Hdr.nChannels, 2); ++c)
-    passes.push_back(TraceOf(wave, length, LayoutOf(bits, isStereo, c == 1), squareRootView));
+  if (!coding || wave.DataBuffer == nullptr || length <= 0) return passes;
+  const std::uint16_t bits = wave.Hdr.wBitsPerSample;
+  const std::uint16_t channels = wave.Hdr.nChannels;
+  const std::int64_t frameBytes = wave.Hdr.nBlockAlign;
+  std::vector<std::int16_t> values;
+  for (int lane = 0; lane < channels; ++lane) {
+    const std::int64_t first = std::int64_t{lane} * coding->bytes;
+    // The samples of this channel that lie wholly within the drawn bytes.
+    const std::int64_t count =
+        length < first + coding->bytes ? 0 : (length - first - coding->bytes) / frameBytes + 1;
+    values.resize(static_cast<std::size_t>(count));
+    wavefile::Samples16(*coding, wave.DataBuffer + first, values.size(),
+                        static_cast<std::size_t>(frameBytes), values.data());
+    TracePass pass{LaneColour(bits, channels, lane), {}};
+    pass.points.reserve(values.size());
+    for (std::size_t x = 0; x < values.size(); ++x)
+      pass.points.push_back(
+          {static_cast<int>(x), SampleY(bits, channels, lane, values[x], squareRootView)});
+    passes.push_back(std::move(pass));
+  }
   return passes;
 }
 

@@ -1,11 +1,14 @@
 // The waveform view's arithmetic without a widget: the logical coordinate system, the
-// number of buffer bytes a page draws, the zero lines and the trace points.
+// number of buffer bytes a page draws, the lanes of the channels, their zero lines and
+// trace points.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "wavefile/rwave.h"
+#include "wavefile/sample_coding.h"
 
 namespace mainwindow {
 
@@ -18,13 +21,29 @@ struct LogicalWindow {
   int height;
 };
 
-// 8-bit files get bands of 264 units around 128, all others bands of 8448 around 0.
+// One lane per channel, the first at the top: 8-bit files get lanes of 264 units, all
+// others lanes of 8448.
 LogicalWindow ViewWindow(std::uint16_t bitsPerSample, std::uint16_t channels);
 
-// The frames of one page in a view `viewWidth` columns wide: as many as the view has
-// columns for (one per frame; one per sample beyond two channels) and the buffer holds,
-// at least one. Page p starts at frame p times this, so that pages follow each other
-// without a gap. 0 when there is no frame size or no width.
+// The logical y of the middle of lane `lane` (0 = the first channel, at the top).
+int LaneCentre(std::uint16_t bitsPerSample, std::uint16_t channels, int lane);
+// The logical y of the top edge of lane `lane`.
+int LaneTop(std::uint16_t bitsPerSample, std::uint16_t channels, int lane);
+// Neighbouring lanes alternate blue and red, the first blue, as its label "links" is; a
+// mono file keeps the colour of its depth (red, 8 bits blue).
+ViewColour LaneColour(std::uint16_t bitsPerSample, std::uint16_t channels, int lane);
+
+// The bytes a page may take in the record's buffer, whatever the view's width: the
+// buffer of a wide view and a wide frame stops here, and its page holds fewer frames.
+inline constexpr std::uint32_t kMostPageBytes = 32u << 20;
+// The buffer bytes a page of a view `viewWidth` columns wide holds (one frame a column),
+// at most kMostPageBytes; 0 without a frame size or a width.
+std::uint32_t PageBytesFor(std::uint16_t blockAlign, int viewWidth);
+
+// The frames of one page in a view `viewWidth` columns wide: one a column, as many as the
+// view has columns for and the buffer holds, at least one. Page p starts at frame p times
+// this, so that pages follow each other without a gap. 0 when there is no frame size or
+// no width.
 std::uint32_t PageFrames(const RWave& wave, int viewWidth);
 
 // The bytes of the buffer that the page `scrollPos` draws in a view `viewWidth` columns
@@ -40,8 +59,9 @@ struct ZeroLine {
   int y;
   ViewColour colour;
 };
-// In drawing order: the grey middle line of a stereo view goes over the black ones.
-std::vector<ZeroLine> ZeroLines(std::uint16_t bitsPerSample, bool isStereo);
+// In drawing order: a black line through the middle of each lane, then a grey one at
+// each border between two lanes.
+std::vector<ZeroLine> ZeroLines(std::uint16_t bitsPerSample, std::uint16_t channels);
 
 struct TracePoint {
   int x;
@@ -52,18 +72,19 @@ struct TracePass {
   std::vector<TracePoint> points;
 };
 
-bool HasTraces(std::uint16_t bitsPerSample);
+// The coding the view draws the record's samples in: every coding that plays, in
+// containers of whole bytes that fill the frame. Nothing for any other.
+std::optional<wavefile::SampleCoding> DrawnCoding(const RWave& wave);
 
-// The traces of the first `drawnLength` bytes of the buffer, in logical coordinates. The
-// first channel gets one pass; the passes of all further channels start at the same byte
-// and would coincide, so they come as one second pass. Reads no byte at or past
+// The traces of the first `drawnLength` bytes of the buffer, in logical coordinates: one
+// pass per channel, one point per frame, in the channel's lane. Reads no byte at or past
 // drawnLength or DataBufferSize.
-std::vector<TracePass> ComputeTraces(const RWave& wave, std::int64_t drawnLength, bool isStereo,
+std::vector<TracePass> ComputeTraces(const RWave& wave, std::int64_t drawnLength,
                                      bool squareRootView);
 
-// Where a text anchored at logical y (placed for 16-bit bands) goes in this view: the same
-// share of the view's height from the top. Unchanged except for 8-bit files, whose bands
-// are 32 times lower.
+// Where a text anchored at logical y (placed for 16-bit lanes) goes in this view: the
+// same share of the view's height from the top. Unchanged except for 8-bit files, whose
+// lanes are 32 times lower.
 int TextAnchorY(std::uint16_t bitsPerSample, std::uint16_t channels, int y);
 
 }  // namespace mainwindow

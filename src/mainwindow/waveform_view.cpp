@@ -70,10 +70,30 @@ void ShowViewMessage(QPainter& painter, const RWave& wave, const char* text) {
 
 // The reasons a file has no traces, each ending the paint after its message.
 const char* BlockingMessage(const RWave& wave) {
-  if (!wave.IsPCM) return " Sorry - this file format is not supported !";
+  if (!DrawnCoding(wave)) return " Sorry - this file format is not supported !";
   if (wave.ReadAborted) return "Sorry - this file is corrupted !";
   if (wave.DataBlockSize == 0) return "Sorry - this file is empty !";
   return nullptr;
+}
+
+// "links" and "rechts" for a stereo file; beyond two channels each lane's number at its
+// top, where the lanes are high enough for a line of text.
+void WriteLaneLabels(QPainter& painter, QSize viewSize, const RWave& wave) {
+  const std::uint16_t bits = wave.Hdr.wBitsPerSample;
+  const std::uint16_t channels = wave.Hdr.nChannels;
+  if (channels == 2) {
+    WriteText(painter, QPoint(3, TextAnchorY(bits, channels, 8300)),
+              ToQColor(LaneColour(bits, channels, 0)), QStringLiteral("links"));
+    WriteText(painter, QPoint(3, TextAnchorY(bits, channels, -7730)),
+              ToQColor(LaneColour(bits, channels, 1)), QStringLiteral("rechts"));
+    return;
+  }
+  if (channels < 3 || viewSize.height() / channels < 2 * painter.fontMetrics().height()) return;
+  for (int lane = 0; lane < channels; ++lane) {
+    const int y = TextAnchorY(bits, channels, LaneTop(16, channels, lane) - 148);
+    WriteText(painter, QPoint(3, y), ToQColor(LaneColour(bits, channels, lane)),
+              QStringLiteral("Kanal %1").arg(lane + 1));
+  }
 }
 
 void DrawTraces(QPainter& painter, const std::vector<TracePass>& passes) {
@@ -127,7 +147,7 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
     painter.restore();
     return result;
   }
-  for (const ZeroLine& line : ZeroLines(wave.Hdr.wBitsPerSample, state.isStereo))
+  for (const ZeroLine& line : ZeroLines(wave.Hdr.wBitsPerSample, wave.Hdr.nChannels))
     DrawHorizontal(painter, line.y, width, ToQColor(line.colour));
 
   if (const char* message = BlockingMessage(wave)) {
@@ -135,19 +155,8 @@ WaveformPaintResult PaintWaveform(QPainter& painter, QSize viewSize, const RWave
     painter.restore();
     return result;
   }
-  if (HasTraces(wave.Hdr.wBitsPerSample))
-    DrawTraces(painter, ComputeTraces(wave, drawnLength, state.isStereo, state.squareRootView));
-  else
-    ShowViewMessage(painter, wave, " Sorry - this file format is not supported!");
-
-  if (state.isStereo) {
-    const std::uint16_t bits = wave.Hdr.wBitsPerSample;
-    const std::uint16_t channels = wave.Hdr.nChannels;
-    WriteText(painter, QPoint(3, TextAnchorY(bits, channels, 8300)), ToQColor(ViewColour::Blue),
-              QStringLiteral("links"));
-    WriteText(painter, QPoint(3, TextAnchorY(bits, channels, -7730)), ToQColor(ViewColour::Red),
-              QStringLiteral("rechts"));
-  }
+  DrawTraces(painter, ComputeTraces(wave, drawnLength, state.squareRootView));
+  WriteLaneLabels(painter, viewSize, wave);
   painter.restore();
   return result;
 }

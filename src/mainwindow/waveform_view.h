@@ -14,7 +14,6 @@ namespace mainwindow {
 struct WaveformViewState {
   bool listEmpty;
   bool noCurrentFile;
-  bool isStereo;
   std::uint64_t scrollPos;  // the page shown
   bool squareRootView;
 };

@@ -6,25 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "wavefile/sample_coding.h"
+
 namespace sound {
 namespace {
 
-// G.711 expansion to 16-bit linear values.
-std::int16_t MuLawToLinear(std::uint8_t code) {
-  code = ~code;
-  const int exponent = (code >> 4) & 7;
-  const int magnitude = ((((code & 0x0F) << 3) + 0x84) << exponent) - 0x84;
-  return std::int16_t((code & 0x80) ? -magnitude : magnitude);
-}
-
-std::int16_t ALawToLinear(std::uint8_t code) {
-  code ^= 0x55;
-  const int exponent = (code >> 4) & 7;
-  int magnitude = (code & 0x0F) << 4;
-  magnitude = exponent == 0 ? magnitude + 8 : (magnitude + 0x108) << (exponent - 1);
-  return std::int16_t((code & 0x80) ? magnitude : -magnitude);
-}
-
+// G.711 expansion is the wave file engine's: one table of each.
 template <std::int16_t (*Expand)(std::uint8_t)>
 const std::array<std::int16_t, 256>& Table() {
   static const std::array<std::int16_t, 256> table = [] {
@@ -83,9 +70,9 @@ float ToFloat(SampleCoding coding, const std::uint8_t* p) {
     case SampleCoding::Float64:
       return DoubleAt(p);
     case SampleCoding::MuLaw:
-      return Table<MuLawToLinear>()[p[0]] / 32768.0f;
+      return Table<wavefile::MuLawToLinear>()[p[0]] / 32768.0f;
     case SampleCoding::ALaw:
-      return Table<ALawToLinear>()[p[0]] / 32768.0f;
+      return Table<wavefile::ALawToLinear>()[p[0]] / 32768.0f;
   }
   return 0.0f;
 }
@@ -102,9 +89,9 @@ std::int16_t ToInt16(SampleCoding coding, const std::uint8_t* p) {
     case SampleCoding::Int32:
       return std::int16_t(Int32At(p) >> 16);
     case SampleCoding::MuLaw:
-      return Table<MuLawToLinear>()[p[0]];
+      return Table<wavefile::MuLawToLinear>()[p[0]];
     case SampleCoding::ALaw:
-      return Table<ALawToLinear>()[p[0]];
+      return Table<wavefile::ALawToLinear>()[p[0]];
     case SampleCoding::Float32:
     case SampleCoding::Float64:
       break;

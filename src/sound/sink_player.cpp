@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "sound/pulse_connection.h"
+#include "sound/speaker_map.h"
 #include "sound/wave_stream_device.h"
 
 namespace sound {
@@ -51,15 +52,18 @@ void Forget(pa_operation* operation) {
 // One open stream and, while it plays, its sound: the decoder, the id and the drain.
 class SinkPlayer::Outlet {
  public:
-  Outlet(SinkPlayer* player, PulseConnection& connection, unsigned channels, std::uint32_t rate)
-      : player_(player), connection_(connection), channels_(channels), openRate_(rate) {}
+  Outlet(SinkPlayer* player, PulseConnection& connection, const pa_channel_map& speakers,
+         std::uint32_t rate)
+      : player_(player),
+        connection_(connection),
+        speakers_(speakers),
+        channels_(speakers.channels),
+        openRate_(rate) {}
 
   // Under the lock: asks the server for the stream, corked; WaitReady() waits for it.
   bool Open(pa_context* context) {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, openRate_, std::uint8_t(channels_)};
-    pa_channel_map map{};
-    if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) return false;
-    stream_ = pa_stream_new(context, "Sonivue", &spec, &map);
+    stream_ = pa_stream_new(context, "Sonivue", &spec, &speakers_);
     if (!stream_) return false;
     rate_ = openRate_;
     pa_stream_set_state_callback(stream_, &Outlet::StateChanged, this);
@@ -92,9 +96,10 @@ class SinkPlayer::Outlet {
     pa_stream_unref(stream_);
   }
 
-  // Whether a sound of this kind plays here.
-  bool Fits(unsigned channels, std::uint32_t rate) const {
-    return channels == channels_ && (rate > kHighRate) == (openRate_ > kHighRate);
+  // Whether a sound of this kind plays here: the same speakers, a rate of the same range.
+  bool Fits(const pa_channel_map& speakers, std::uint32_t rate) const {
+    return pa_channel_map_equal(&speakers, &speakers_) &&
+           (rate > kHighRate) == (openRate_ > kHighRate);
   }
   // Made, or being made: not failed with its server.
   bool Alive() const {
@@ -250,6 +255,7 @@ class SinkPlayer::Outlet {
 
   SinkPlayer* player_;
   PulseConnection& connection_;
+  pa_channel_map speakers_;
   unsigned channels_;
   std::uint32_t openRate_;
   std::uint32_t rate_ = 0;  // the last rate asked for
@@ -282,19 +288,19 @@ pa_context* SinkPlayer::Context() {
   return context;
 }
 
-SinkPlayer::Outlet* SinkPlayer::OutletFor(pa_context* context, unsigned channels,
+SinkPlayer::Outlet* SinkPlayer::OutletFor(pa_context* context, const pa_channel_map& speakers,
                                           std::uint32_t rate) {
   std::erase_if(outlets_, [this](const auto& outlet) {
     return outlet.get() != playing_ && !outlet->Alive();
   });
   auto found = std::find_if(outlets_.begin(), outlets_.end(),
-                            [&](const auto& outlet) { return outlet->Fits(channels, rate); });
+                            [&](const auto& outlet) { return outlet->Fits(speakers, rate); });
   if (found != outlets_.end()) {
     // The most recently used last.
     std::rotate(found, found + 1, outlets_.end());
     return outlets_.back().get();
   }
-  auto outlet = std::make_unique<Outlet>(this, *connection_, channels, rate);
+  auto outlet = std::make_unique<Outlet>(this, *connection_, speakers, rate);
   if (!outlet->Open(context)) return nullptr;
   if (outlets_.size() >= kMostOutlets) {
     auto idle = std::find_if(outlets_.begin(), outlets_.end(),
@@ -307,11 +313,13 @@ SinkPlayer::Outlet* SinkPlayer::OutletFor(pa_context* context, unsigned channels
 
 void SinkPlayer::OpenAhead(pa_context* context) {
   for (const unsigned channels : kAheadChannels) {
+    pa_channel_map speakers;
+    if (!SpeakerMapOf(channels, 0, speakers)) continue;
     const bool open = std::any_of(outlets_.begin(), outlets_.end(), [&](const auto& outlet) {
-      return outlet->Fits(channels, kAheadRate);
+      return outlet->Fits(speakers, kAheadRate);
     });
     if (!open && outlets_.size() < kMostOutlets) {
-      auto outlet = std::make_unique<Outlet>(this, *connection_, channels, kAheadRate);
+      auto outlet = std::make_unique<Outlet>(this, *connection_, speakers, kAheadRate);
       if (outlet->Open(context)) outlets_.insert(outlets_.begin(), std::move(outlet));
     }
   }
@@ -329,9 +337,10 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
   // Every coding goes as float: one stream per channel count serves them all.
   const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, layout.sampleRate,
                             std::uint8_t(std::min<unsigned>(layout.channels, 255))};
-  pa_channel_map map{};
+  // Each channel on its speaker: the server mixes them down to the output it has.
+  pa_channel_map speakers{};
   if (layout.channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec) ||
-      !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX)) {
+      !SpeakerMapOf(spec.channels, layout.channelMask, speakers)) {
     onEnded_(id);
     return {PlayStatus::Failed, "Das Ausgabegerät kann " + std::to_string(layout.channels) +
                                     " Kanäle mit " + std::to_string(layout.sampleRate) +
@@ -347,7 +356,7 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
     onEnded_(id);  // nothing to sound: done at once
     return {PlayStatus::Started, {}};
   }
-  Outlet* outlet = OutletFor(context, spec.channels, spec.rate);
+  Outlet* outlet = OutletFor(context, speakers, spec.rate);
   if (std::string error = outlet ? outlet->WaitReady(context) : kCannotOpen; !error.empty()) {
     std::erase_if(outlets_, [outlet](const auto& o) { return o.get() == outlet; });
     onEnded_(id);

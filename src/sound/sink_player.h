@@ -10,13 +10,14 @@
 // Here the stream is filled as far as the server asks at once, and drained right after
 // the last bytes.
 //
-// Streams stay open between sounds, corked, one per channel count, and the next sound of
-// that channel count goes into the open stream: flushed, its rate set (the streams are
-// made with a variable rate), filled while still corked, then uncorked. Every sound goes
-// as 32-bit float, so that one stream serves them all; it carries every coding of up to
-// 24 bits without loss, 32-bit integers and doubles to its own 24-bit precision. A mono
-// and a stereo stream are opened ahead when the player starts and after the server came
-// back; streams of other channel counts are opened on their first sound and kept while
+// Streams stay open between sounds, corked, one per set of speakers (a file's channel
+// map, so that the server places each channel and mixes down what the output lacks), and
+// the next sound for those speakers goes into the open stream: flushed, its rate set (the
+// streams are made with a variable rate), filled while still corked, then uncorked. Every
+// sound goes as 32-bit float, so that one stream serves them all; it carries every coding
+// of up to 24 bits without loss, 32-bit integers and doubles to its own 24-bit precision.
+// A mono and a stereo stream are opened ahead when the player starts and after the server
+// came back; streams for other speakers are opened on their first sound and kept while
 // few. A corked stream keeps no sink from going idle or suspending, on
 // either server. A stream that died with its server is dropped and made anew.
 //
@@ -44,6 +45,7 @@
 #include "sound/wave_source.h"
 
 struct pa_context;
+struct pa_channel_map;
 
 namespace sound {
 
@@ -66,9 +68,9 @@ class SinkPlayer final : public QObject {
   class Outlet;
   // Under the lock: the connection's context, with the streams of an earlier one dropped.
   pa_context* Context();
-  // Under the lock: an open stream for a sound of `channels` at `rate`, opened now when
+  // Under the lock: an open stream for a sound for `speakers` at `rate`, opened now when
   // there is none; nullptr when the server refused it at once.
-  Outlet* OutletFor(pa_context* context, unsigned channels, std::uint32_t rate);
+  Outlet* OutletFor(pa_context* context, const pa_channel_map& speakers, std::uint32_t rate);
   // Under the lock: opens the streams of kAheadChannels that are not open, not waiting.
   void OpenAhead(pa_context* context);
   // On the sound thread, posted by the loop: the sound `id` has played out or failed.

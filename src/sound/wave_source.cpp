@@ -88,6 +88,7 @@ bool ReadCoding(const wavefile::FormatChunk& fmt, WaveLayout& layout, std::strin
       return false;
     }
     tag = wavefile::GetU16(fmt.extension.data() + 6);
+    layout.channelMask = wavefile::GetU32(fmt.extension.data() + 2);
   }
   if (layout.channels == 0 || layout.sampleRate == 0 || blockAlign == 0 ||
       blockAlign % layout.channels != 0) {

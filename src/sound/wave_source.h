@@ -19,6 +19,9 @@ enum class SampleCoding { Unsigned8, Int16, Int24, Int32, Float32, Float64, MuLa
 struct WaveLayout {
   SampleCoding coding = SampleCoding::Int16;
   std::uint16_t channels = 0;
+  // WAVE_FORMAT_EXTENSIBLE's speakers of the channels, bit 0 front left; 0 when the format
+  // names none.
+  std::uint32_t channelMask = 0;
   std::uint32_t sampleRate = 0;
   std::uint32_t bytesPerSample = 0;  // the container, e.g. 3 for 24-bit
   std::uint32_t frameBytes = 0;      // bytesPerSample * channels

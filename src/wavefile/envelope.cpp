@@ -58,6 +58,26 @@ int ReadFully(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t c
   return 0;
 }
 
+// Codings the fold's vector paths do not read (32 bits, floats, G.711): each channel
+// through the engine's decoding to the same 16-bit scale, a stretch at a time.
+void FoldDecoded(const SampleCoding& coding, const unsigned char* frames, std::uint64_t count,
+                 int channels, FoldRange& range) {
+  constexpr std::uint64_t kStretch = 1024;
+  std::int16_t values[kStretch];
+  const std::size_t frameBytes = std::size_t{coding.bytes} * channels;
+  for (int ch = 0; ch < channels; ++ch) {
+    for (std::uint64_t done = 0; done < count;) {
+      const auto n = static_cast<std::size_t>(std::min(kStretch, count - done));
+      Samples16(coding, frames + done * frameBytes + std::size_t(ch) * coding.bytes, n, frameBytes,
+                values);
+      const auto [low, high] = std::minmax_element(values, values + n);
+      range.min[ch] = std::min<int>(range.min[ch], *low);
+      range.max[ch] = std::max<int>(range.max[ch], *high);
+      done += n;
+    }
+  }
+}
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -92,15 +112,23 @@ EnvelopeSource EnvelopeSourceOf(const RWave& wave) {
   source.channels = wave.Hdr.nChannels;
   source.bitsPerSample = wave.Hdr.wBitsPerSample;
   source.blockAlign = wave.Hdr.nBlockAlign;
-  source.isPcm = wave.IsPCM && !wave.ReadAborted;
+  source.formatTag = wave.Hdr.wFormatTag;
+  source.formatExtension = wave.FmtExtension;
+  source.readWhole = !wave.ReadAborted;
   return source;
 }
 
-bool EnvelopeCodingSupported(const EnvelopeSource& source) {
-  const int bits = source.bitsPerSample;
-  if (!source.isPcm || source.channels == 0) return false;
-  if (bits != 8 && bits != 16 && bits != 20 && bits != 24) return false;
-  return source.blockAlign == (bits + 7) / 8 * source.channels;
+std::optional<SampleCoding> EnvelopeCoding(const EnvelopeSource& source) {
+  if (!source.readWhole || source.channels == 0) return std::nullopt;
+  WAVEFORMATEX hdr;
+  hdr.wFormatTag = source.formatTag;
+  hdr.nChannels = source.channels;
+  hdr.wBitsPerSample = source.bitsPerSample;
+  hdr.nBlockAlign = source.blockAlign;
+  const std::optional<SampleCoding> coding = AudibleCodingOf(hdr, source.formatExtension);
+  if (!coding || std::uint32_t{coding->bytes} * source.channels != source.blockAlign)
+    return std::nullopt;
+  return coding;
 }
 
 int ColumnOfFrame(std::uint64_t frame, std::uint64_t frames, int columns) {
@@ -115,7 +143,8 @@ int ColumnOfFrame(std::uint64_t frame, std::uint64_t frames, int columns) {
 
 int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
                     const std::function<bool()>& goOn) {
-  if (!EnvelopeCodingSupported(source) || envelope.Channels() != source.channels) return -1;
+  const std::optional<SampleCoding> coding = EnvelopeCoding(source);
+  if (!coding || envelope.Channels() != source.channels) return -1;
   const int columns = envelope.Columns();
   const std::uint64_t frames = source.dataBytes / source.blockAlign;
   if (frames == 0 || columns == 0) {
@@ -130,7 +159,10 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
   posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   const std::size_t frameBytes = source.blockAlign;
-  const int sampleBytes = frameBytes / source.channels;
+  const int sampleBytes = coding->bytes;
+  // 8 bits unsigned, 16 bits, and 20 or 24 bits in three bytes go the fold's own ways.
+  const bool folded = coding->kind == SampleKind::UnsignedInt ||
+                      (coding->kind == SampleKind::SignedInt && sampleBytes <= 3);
   // A file with fewer frames than columns is read in one block, so that neighbouring
   // columns may share a frame.
   const std::uint64_t blockFrames = std::max<std::uint64_t>(
@@ -151,9 +183,11 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
       const std::uint64_t first = std::max(FirstFrameOfColumn(column, frames, columns), blockStart);
       const std::uint64_t end = EndFrame(column, frames, columns);
       const std::uint64_t last = std::min(end, blockEnd);
-      if (first < last)
-        FoldFrames(path, sampleBytes, buffer.data() + (first - blockStart) * frameBytes,
-                   last - first, source.channels, range);
+      const unsigned char* run = buffer.data() + (first - blockStart) * frameBytes;
+      if (first < last && folded)
+        FoldFrames(path, sampleBytes, run, last - first, source.channels, range);
+      else if (first < last)
+        FoldDecoded(*coding, run, last - first, source.channels, range);
       if (end > blockEnd) break;  // the column goes on in the next block
       Store(range, envelope, column);
       range.Reset();

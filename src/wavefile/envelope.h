@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wavefile/rwave.h"
+#include "wavefile/sample_coding.h"
 
 namespace wavefile {
 
@@ -56,13 +58,19 @@ struct EnvelopeSource {
   std::uint16_t channels = 0;
   std::uint16_t bitsPerSample = 0;
   std::uint16_t blockAlign = 0;
-  bool isPcm = true;
+  std::uint16_t formatTag = WAVE_FORMAT_PCM;
+  std::vector<unsigned char> formatExtension;  // the "fmt " bytes after the first 18
+  bool readWhole = true;                       // false: the reader gave up on the file
 };
 
 EnvelopeSource EnvelopeSourceOf(const RWave& wave);
 
-// True for the codings the page view draws: PCM of 8, 16, 20 or 24 bits in whole bytes.
-bool EnvelopeCodingSupported(const EnvelopeSource& source);
+// The coding of the samples when the page view draws them (every coding that plays, in
+// containers that fill the frame); nothing otherwise.
+std::optional<SampleCoding> EnvelopeCoding(const EnvelopeSource& source);
+inline bool EnvelopeCodingSupported(const EnvelopeSource& source) {
+  return EnvelopeCoding(source).has_value();
+}
 
 // Columns share the frames evenly: the first frame that column `column` shows.
 std::uint64_t FirstFrameOfColumn(int column, std::uint64_t frames, int columns);

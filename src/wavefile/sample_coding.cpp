@@ -2,6 +2,7 @@
 #include "wavefile/sample_coding.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +24,10 @@ bool SubFormatTag(const std::vector<unsigned char>& extension, std::uint16_t& ta
   return true;
 }
 
-std::optional<SampleCoding> Plain(std::uint16_t tag, std::uint16_t bits) {
+std::optional<SampleCoding> Plain(std::uint16_t tag, std::uint16_t bits, bool withG711) {
+  if (withG711 && (tag == WAVE_FORMAT_MULAW || tag == WAVE_FORMAT_ALAW) && bits == 8)
+    return SampleCoding{tag == WAVE_FORMAT_MULAW ? SampleKind::MuLaw : SampleKind::ALaw, 1, 8,
+                        false};
   if (tag == WAVE_FORMAT_PCM && bits >= 1 && bits <= 32) {
     const auto bytes = static_cast<std::uint16_t>((bits + 7) / 8);
     return SampleCoding{bytes == 1 ? SampleKind::UnsignedInt : SampleKind::SignedInt, bytes, bits,
@@ -118,15 +122,14 @@ std::size_t Above(const SampleCoding& coding, const unsigned char* p, std::size_
   return AnyAbove<Forward>(coding, p, count, limit);
 }
 
-}  // namespace
-
-std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
-                                           const std::vector<unsigned char>& extension) {
-  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return Plain(hdr.wFormatTag, hdr.wBitsPerSample);
+std::optional<SampleCoding> CodingOf(const WAVEFORMATEX& hdr,
+                                     const std::vector<unsigned char>& extension, bool withG711) {
+  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE)
+    return Plain(hdr.wFormatTag, hdr.wBitsPerSample, withG711);
   std::uint16_t tag = 0;
   // In an extensible format the bits per sample are the container's: whole bytes.
   if (!SubFormatTag(extension, tag) || hdr.wBitsPerSample % 8 != 0) return std::nullopt;
-  auto coding = Plain(tag, hdr.wBitsPerSample);
+  auto coding = Plain(tag, hdr.wBitsPerSample, withG711);
   if (!coding) return std::nullopt;
   const std::uint16_t valid = GetU16(extension.data());
   // 0 leaves the valid bits unsaid: all of them. More than the container holds is no coding.
@@ -134,6 +137,100 @@ std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
   coding->validBits = valid == 0 ? hdr.wBitsPerSample : valid;
   coding->extensible = true;
   return coding;
+}
+
+// An integer sample's upper 16 bits.
+template <std::size_t B>
+std::int16_t Upper16(const unsigned char* p) {
+  if constexpr (B == 1) return static_cast<std::int16_t>((p[0] - 128) * 256);
+  return static_cast<std::int16_t>(p[B - 2] | (p[B - 1] << 8));
+}
+
+template <std::size_t B>
+void IntSamples16(const unsigned char* p, std::size_t count, std::size_t stride,
+                  std::int16_t* out) {
+  for (std::size_t i = 0; i < count; ++i, p += stride) out[i] = Upper16<B>(p);
+}
+
+std::int16_t FloatSample16(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int16_t>(std::lround(std::clamp(value * 32768.0, -32768.0, 32767.0)));
+}
+
+template <std::int16_t (*Expand)(std::uint8_t)>
+const std::array<std::int16_t, 256>& G711Table() {
+  static const std::array<std::int16_t, 256> table = [] {
+    std::array<std::int16_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = Expand(static_cast<std::uint8_t>(i));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
+                                           const std::vector<unsigned char>& extension) {
+  return CodingOf(hdr, extension, false);
+}
+
+std::optional<SampleCoding> AudibleCodingOf(const WAVEFORMATEX& hdr,
+                                            const std::vector<unsigned char>& extension) {
+  return CodingOf(hdr, extension, true);
+}
+
+std::int16_t MuLawToLinear(std::uint8_t code) {
+  code = static_cast<std::uint8_t>(~code);
+  const int exponent = (code >> 4) & 7;
+  const int magnitude = ((((code & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+  return static_cast<std::int16_t>((code & 0x80) ? -magnitude : magnitude);
+}
+
+std::int16_t ALawToLinear(std::uint8_t code) {
+  code ^= 0x55;
+  const int exponent = (code >> 4) & 7;
+  int magnitude = (code & 0x0F) << 4;
+  magnitude = exponent == 0 ? magnitude + 8 : (magnitude + 0x108) << (exponent - 1);
+  return static_cast<std::int16_t>((code & 0x80) ? magnitude : -magnitude);
+}
+
+void Samples16(const SampleCoding& coding, const unsigned char* p, std::size_t count,
+               std::size_t stride, std::int16_t* out) {
+  switch (coding.kind) {
+    case SampleKind::MuLaw:
+    case SampleKind::ALaw: {
+      const auto& table =
+          coding.kind == SampleKind::MuLaw ? G711Table<MuLawToLinear>() : G711Table<ALawToLinear>();
+      for (std::size_t i = 0; i < count; ++i, p += stride) out[i] = table[p[0]];
+      return;
+    }
+    case SampleKind::Float:
+      for (std::size_t i = 0; i < count; ++i, p += stride) {
+        if (coding.bytes == 4) {
+          out[i] = FloatSample16(std::bit_cast<float>(GetU32(p)));
+        } else {
+          const std::uint64_t bits = GetU32(p) | (std::uint64_t{GetU32(p + 4)} << 32);
+          out[i] = FloatSample16(std::bit_cast<double>(bits));
+        }
+      }
+      return;
+    case SampleKind::UnsignedInt:
+      IntSamples16<1>(p, count, stride, out);
+      return;
+    case SampleKind::SignedInt:
+      break;
+  }
+  switch (coding.bytes) {
+    case 2:
+      IntSamples16<2>(p, count, stride, out);
+      return;
+    case 3:
+      IntSamples16<3>(p, count, stride, out);
+      return;
+    default:
+      IntSamples16<4>(p, count, stride, out);
+      return;
+  }
 }
 
 void SampleMagnitudes(const SampleCoding& coding, const unsigned char* p, std::size_t count,
@@ -153,6 +250,18 @@ void SampleMagnitudes(const SampleCoding& coding, const unsigned char* p, std::s
         }
       }
       return;
+    case SampleKind::MuLaw:
+    case SampleKind::ALaw: {
+      std::int16_t linear[1024];
+      for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min<std::size_t>(std::size(linear), count - done);
+        Samples16(coding, p + done, n, 1, linear);
+        for (std::size_t i = 0; i < n; ++i)
+          out[done + i] = std::fabs(static_cast<double>(linear[i])) * 65536.0;
+        done += n;
+      }
+      return;
+    }
     case SampleKind::SignedInt:
       break;
   }

@@ -12,8 +12,11 @@
 namespace wavefile {
 
 inline constexpr std::uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
+inline constexpr std::uint16_t WAVE_FORMAT_ALAW = 6;
+inline constexpr std::uint16_t WAVE_FORMAT_MULAW = 7;
 
-enum class SampleKind { UnsignedInt, SignedInt, Float };
+// MuLaw and ALaw: 8-bit G.711 codes, which expand to 16-bit values.
+enum class SampleKind { UnsignedInt, SignedInt, Float, MuLaw, ALaw };
 
 struct SampleCoding {
   SampleKind kind = SampleKind::SignedInt;
@@ -27,6 +30,20 @@ struct SampleCoding {
 // µ-law, A-law and every other coding, whose samples are not plain numbers.
 std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
                                            const std::vector<unsigned char>& extension);
+// As SampleCodingOf, and µ-law and A-law besides (one byte, plain or as the sub-format of
+// an extensible format): every coding whose samples can be heard and drawn.
+std::optional<SampleCoding> AudibleCodingOf(const WAVEFORMATEX& hdr,
+                                            const std::vector<unsigned char>& extension);
+
+// G.711 expansion of one code to its 16-bit linear value.
+std::int16_t MuLawToLinear(std::uint8_t code);
+std::int16_t ALawToLinear(std::uint8_t code);
+
+// `count` samples, the first at `first` and each `stride` bytes after the last, on the
+// 16-bit scale: integers keep their upper 16 bits (8 bits: (b - 128) * 256), floats are
+// clipped to [-1, 1] and scaled by 32768 (NaN is silence), G.711 codes are expanded.
+void Samples16(const SampleCoding& coding, const unsigned char* first, std::size_t count,
+               std::size_t stride, std::int16_t* out);
 
 // A sample's magnitude as a share of full scale, in units of 2^-31 of it, so that every
 // width is compared on one scale: the 16-bit sample 1 is 65,536, -32,768 is 2^31. Exact

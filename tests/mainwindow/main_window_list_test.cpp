@@ -112,7 +112,7 @@ TEST_F(ListTest, SelectionShowsFormatAndDescriptionPanel) {
   ClickItem("mono8.wav");
   EXPECT_EQ(PanelTexts().mid(0, 3), (QStringList{"8 Bit", "Mono", "22050 Hz"}));
   ClickItem("quad.wav");
-  EXPECT_EQ(PanelTexts()[1], "Mono") << "more than two channels count as mono";
+  EXPECT_EQ(PanelTexts()[1], "4 Kanäle");
 }
 
 TEST_F(ListTest, TheLoadedFileIsNotReadAgain) {
@@ -140,7 +140,7 @@ TEST_F(ListTest, FileThatVanishesEmptiesTheStatus) {
   EXPECT_FALSE(w.SQButton->isEnabled());
 }
 
-TEST_F(ListTest, MultichannelFileIsNotPlayedAndOffersSplittingOnce) {
+TEST_F(ListTest, MultichannelFileIsPlayedAndOffersSplittingOnce) {
   Open();
   ClickItem("quad.wav");
   const std::string question =
@@ -148,7 +148,7 @@ TEST_F(ListTest, MultichannelFileIsNotPlayedAndOffersSplittingOnce) {
   ASSERT_EQ(sink.Boxes().size(), 1u);
   EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
   EXPECT_EQ(sink.Boxes()[0].text, question);
-  EXPECT_TRUE(sound.StartedPaths().empty());
+  EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{"C:\\quad.wav"});
   EXPECT_FALSE(NativeExists(Native("quad1.wav"))) << "answered No";
 
   ClickItem("quad.wav");

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 
 #include "main_window_fixture.h"
+#include "mainwindow/overview_strip.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 
@@ -69,6 +71,10 @@ struct TraceCase {
 std::vector<TraceCase> TraceCases() {
   const auto high = Square(200, 32767, -32768);
   const auto low = Square(200, -32768, 32767);
+  std::vector<std::int16_t> four;  // v = +-2000 in the outer channels, +-1000 inside
+  for (std::size_t i = 0; i < high.size(); ++i)
+    four.insert(four.end(), {std::int16_t(high[i] > 0 ? 16000 : -16000), 8000, -8000,
+                             std::int16_t(high[i] > 0 ? -16000 : 16000)});
   std::string square8;
   for (std::int16_t v : high) square8 += static_cast<char>(v > 0 ? 255 : 0);
   return {
@@ -85,8 +91,9 @@ std::vector<TraceCase> TraceCases() {
        2,
        16,
        false,
-       {{kRed, 4095 - 4224}, {kBlue, -4096 + 4224}},
-       {{kRed, -4096 - 4224}, {kBlue, 4095 + 4224}},
+       // "links", the upper lane, shows the first channel.
+       {{kBlue, 4095 + 4224}, {kRed, -4096 - 4224}},
+       {{kBlue, -4096 + 4224}, {kRed, 4095 - 4224}},
        {{kBlack, -4224}, {kBlack, 4224}, {kGrey, 0}}},
       {"8-bit mono",
        Wave(1, 8, square8),
@@ -96,6 +103,15 @@ std::vector<TraceCase> TraceCases() {
        {{kBlue, 259}},
        {{kBlue, 4}},
        {{kBlack, 132}}},
+      // A lane for each channel, the first at the top, blue and red in turn.
+      {"16-bit four channels",
+       Wave(4, 16, Samples16(four)),
+       4,
+       16,
+       false,
+       {{kBlue, 2000 + 12672}, {kRed, 1000 + 4224}, {kBlue, -1000 - 4224}, {kRed, -2000 - 12672}},
+       {{kBlue, -2000 + 12672}, {kRed, 2000 - 12672}},
+       {{kBlack, 12672}, {kBlack, -4224}, {kGrey, 8448}, {kGrey, 0}, {kGrey, -8448}}},
       {"24-bit mono",
        Wave(1, 24, Samples24(high)),
        1,
@@ -161,16 +177,64 @@ TEST_F(ViewTest, WithoutFileTheViewIsGreyAndSaysSo) {
   EXPECT_EQ(w.BEXTmemo->toPlainText(), "Keine Datei ausgewählt");
 }
 
+TEST_F(ViewTest, EveryCodingThatPlaysIsDrawn) {
+  // A square wave at half scale in each coding; G.711 near full scale.
+  std::string int32, float32, float64, mulaw, alaw;
+  for (int i = 0; i < 400; ++i) {
+    const bool high = i % 40 < 20;
+    int32 += U32(high ? 0x40000000u : 0xC0000000u);
+    float32 += U32(high ? 0x3F000000u : 0xBF000000u);                      // +-0.5f
+    float64 += U64(high ? 0x3FE0000000000000ull : 0xBFE0000000000000ull);  // +-0.5
+    mulaw += high ? '\x80' : '\x00';
+    alaw += high ? '\xAA' : '\x2A';
+  }
+  struct Case {
+    const char* name;
+    std::string file;
+    int bits;
+    QColor colour;
+    int high;  // logical y of the high half
+    int low;
+  };
+  const Case cases[] = {
+      {"pcm32.wav", Wave(1, 32, int32), 32, kRed, 2048, -2048},
+      {"float.wav", Wave(1, 32, float32, 3), 32, kRed, 2048, -2048},
+      {"double.wav", Wave(1, 64, float64, 3), 64, kRed, 2048, -2048},
+      {"extensible-float.wav",
+       RiffImage({{"fmt ", ExtensibleFmtContent(1, 44100, 32, 0x4, 3)}, {"data", float32}}), 32,
+       kRed, 2048, -2048},
+      {"mulaw.wav", Wave(1, 8, mulaw, 7), 8, kBlue, 257, 6},
+      {"alaw.wav", Wave(1, 8, alaw, 6), 8, kBlue, 258, 6},
+  };
+  for (const Case& c : cases) Put(c.name, c.file);
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickItem(c.name);
+    const QImage view = GrabView();
+    const TraceCase mono{"", "", 1, c.bits, false, {}, {}, {}};
+    EXPECT_TRUE(HasColourNear(view, 10, Row(mono, c.high, view.height()), c.colour));
+    EXPECT_TRUE(HasColourNear(view, 30, Row(mono, c.low, view.height()), c.colour));
+    EXPECT_TRUE(ColumnHas(view, 399, c.colour)) << "to the last frame";
+    EXPECT_FALSE(ColumnHas(view, 401, c.colour)) << "and no further";
+    // The overview draws the whole file in the same coding.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window().overviewComplete(); }, 10000));
+    const wavefile::Envelope* envelope = Window().Overview->CurrentEnvelope();
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_GE(envelope->At(0, 0).max, c.bits == 8 ? 32000 : 16384);
+  }
+}
+
 TEST_F(ViewTest, FilesThatCannotBeDrawnShowAMessageInsteadOfATrace) {
-  Put("float.wav", Wave(1, 32, std::string(400, '\x11'), 3));
-  Put("pcm32.wav", Wave(1, 32, std::string(400, '\x11')));
+  Put("adpcm.wav", Wave(1, 4, std::string(400, '\x11'), 2));
+  Put("pcm40.wav", Wave(1, 40, std::string(400, '\x11')));
   Put("empty.wav", Wave(1, 16, ""));
   TMainWindow& w = Open();
-  for (const char* name : {"float.wav", "pcm32.wav", "empty.wav"}) {
+  for (const char* name : {"adpcm.wav", "pcm40.wav", "empty.wav"}) {
     SCOPED_TRACE(name);
     ClickItem(name);
     const QImage view = GrabView();
-    // The message is written at logical (10, 3200) of the one band: blue text, no trace.
+    // The message is written at logical (10, 3200) of the one lane: blue text, no trace.
     const int row = RowOf(3200, 4224, 8448, view.height());
     bool blueText = false;
     for (int y = row; y < row + 20 && y < view.height(); ++y)
@@ -295,42 +359,100 @@ TEST_F(ViewTest, KeysPageTheViewAfterAClickOnItOrItsScrollBar) {
   EXPECT_TRUE(w.MenuDebug->isVisible());
 }
 
-TEST_F(ViewTest, AViewWiderThanThePagePagesWithoutAGapAndSplitsAtTheShownFrame) {
+// 24-bit stereo frames are 6 bytes: a page of 4096 bytes held 682 of them, however wide
+// the view.
+TEST_F(ViewTest, AWideViewOf24BitStereoShowsAFrameInEveryColumnAndSplitsAtIt) {
   TMainWindow& w = Open();
-  w.resize(2400, 600);
+  w.resize(1000, 600);
   QApplication::processEvents();
-  const int width = w.PaintBox->width();
-  ASSERT_GT(width, 1500) << "the view must be wider than the 1024 frames a page holds";
-  // 16-bit stereo: 4096 bytes hold 1024 frames. Channel 1 rises over every 1024 frames,
-  // so that a page that starts elsewhere than at a multiple of 1024 shows.
-  const int frames = 5000;
+  // The first channel rises over every 1024 frames, so that a page that starts elsewhere
+  // than at a multiple of its width shows.
+  const int frames = 9000;
   std::vector<std::int16_t> ramp;
   for (int f = 0; f < frames; ++f)
     ramp.insert(ramp.end(), {std::int16_t(32 * (f % 1024) - 16384), 0});
-  Put("take.wav", Wave(2, 16, Samples16(ramp)));
+  Put("take.wav", Wave(2, 24, Samples24(ramp)));
   Relist();
   ClickItem("take.wav");
-  EXPECT_EQ(w.ScrollBar1->maximum(), frames / 1024);
-  const TraceCase stereo{"", "", 2, 16, false, {}, {}, {}};
+  // Made wider with the file shown: the page grows with the view.
+  w.resize(2400, 600);
+  QApplication::processEvents();
+  const int width = w.PaintBox->width();
+  ASSERT_GT(width, 1500) << "the view must be wider than 682 columns by far";
+  EXPECT_EQ(w.ScrollBar1->maximum(), frames / width);
+  const TraceCase stereo{"", "", 2, 24, false, {}, {}, {}};
   const auto frameDrawnAt = [&](int x, int frame) {
     const QImage view = GrabView();
-    const int logicalY = 4 * (frame % 1024) - 2048 - 4224;
-    return HasColourNear(view, x, Row(stereo, logicalY, view.height()), kRed, 3);
+    const int logicalY = 4 * (frame % 1024) - 2048 + 4224;
+    return HasColourNear(view, x, Row(stereo, logicalY, view.height()), kBlue, 3);
   };
   EXPECT_TRUE(frameDrawnAt(500, 500));
+  EXPECT_TRUE(frameDrawnAt(width - 1, width - 1)) << "the last column shows a frame";
   w.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_TRUE(frameDrawnAt(0, 1024)) << "page 1 starts where page 0 ended";
-  EXPECT_TRUE(frameDrawnAt(500, 1524));
-  EXPECT_FALSE(ColumnHas(GrabView(), 1100, kRed)) << "no frame right of the page";
+  EXPECT_TRUE(frameDrawnAt(0, width)) << "page 1 starts where page 0 ended";
+  EXPECT_TRUE(frameDrawnAt(width - 1, 2 * width - 1));
 
   QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-  // A column without a frame splits nothing; a column of the page splits at its frame.
-  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(1100, 20));
-  EXPECT_FALSE(NativeExists(Native("take_1.wav")));
-  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(10, 20));
-  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_1.wav"))).size(), 4 * (1024 + 10u));
-  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_2.wav"))).size(), 4 * (frames - 1034u));
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(width - 10, 20));
+  const std::uint64_t firstFrames = 2 * width - 10;
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_1.wav"))).size(), 6 * firstFrames);
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("take_2.wav"))).size(), 6 * (frames - firstFrames));
   EXPECT_TRUE(sink.Boxes().empty());
+}
+
+// What a user checking a stereo take sees: 440 Hz at full scale on the left, a quiet
+// 660 Hz on the right. The upper lane, "links", must show the first channel.
+TEST_F(ViewTest, TheLaneLabelledLinksShowsTheFirstChannel) {
+  constexpr int kRate = 8000;
+  std::vector<std::int16_t> samples;
+  for (int f = 0; f < 4000; ++f) {
+    const double t = double(f) / kRate;
+    samples.push_back(std::int16_t(32000 * std::sin(2 * M_PI * 440 * t)));
+    samples.push_back(std::int16_t(3000 * std::sin(2 * M_PI * 660 * t)));
+  }
+  Put("take.wav", PcmFile(2, samples, kRate));
+  Open();
+  ClickItem("take.wav");
+  const QImage view = GrabView();
+  const int h = view.height();
+  struct Lane {
+    QColor colour;
+    int top;
+    int bottom;
+  };
+  // Per lane, the trace's row in each column: its frequency from the crossings of the
+  // lane's middle, its amplitude from the rows it spans.
+  const auto measure = [&](const Lane& lane, double& frequency, int& span) {
+    const int middle = (lane.top + lane.bottom) / 2;
+    int crossings = 0;
+    int lowest = h;
+    int highest = 0;
+    int last = middle;
+    // Right of the labels.
+    const int from = 60;
+    const int columns = std::min(view.width(), 4000) - from;
+    for (int x = from; x < from + columns; ++x) {
+      std::vector<int> rows;
+      for (int y = lane.top; y < lane.bottom; ++y)
+        if (view.pixelColor(x, y) == lane.colour) rows.push_back(y);
+      if (rows.empty()) continue;
+      const int row = rows[rows.size() / 2];
+      lowest = std::min(lowest, rows.front());
+      highest = std::max(highest, rows.back());
+      if ((last < middle) != (row < middle)) ++crossings;
+      last = row;
+    }
+    frequency = crossings / 2.0 / (double(columns) / kRate);
+    span = highest - lowest;
+  };
+  double upperFrequency = 0, lowerFrequency = 0;
+  int upperSpan = 0, lowerSpan = 0;
+  measure({kBlue, 2, h / 2}, upperFrequency, upperSpan);
+  measure({kRed, h / 2, h}, lowerFrequency, lowerSpan);
+  EXPECT_NEAR(upperFrequency, 440, 25) << "links";
+  EXPECT_NEAR(lowerFrequency, 660, 35) << "rechts";
+  EXPECT_GT(upperSpan, h / 2 * 8 / 10) << "the full-scale channel fills the upper lane";
+  EXPECT_LT(lowerSpan, h / 2 * 2 / 10) << "the quiet one stays small in the lower lane";
 }
 
 TEST_F(ViewTest, HeldButtonDrawsAnInvertedLineThatFollowsTheMouse) {
@@ -402,10 +524,15 @@ TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {
   EXPECT_TRUE(w.Timer1->isActive());
   EXPECT_TRUE(sink.Boxes().empty());
 
-  // Files of more than two channels are not split.
+  // Files of more than two channels split as stereo files do, all channels kept.
   ClickItem("quad.wav");
+  ASSERT_EQ(sink.Boxes().size(), 1u) << "the question of a multichannel file, answered No";
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
-  EXPECT_FALSE(NativeExists(Native("quad_1.wav")));
+  const std::string first = ReadNative(Native("quad_1.wav"));
+  EXPECT_EQ(DataChunkOf(first).size(), 8 * 5u);
+  EXPECT_EQ(DataChunkOf(ReadNative(Native("quad_2.wav"))).size(), 8 * (frames - 5u));
+  EXPECT_EQ(first.substr(first.find("fmt ") + 10, 2), U16(4)) << "four channels in the first part";
+  EXPECT_EQ(sink.Boxes().size(), 1u) << "nothing more to say";
 }
 
 // A split in the window tells what the parts did not take over from the source.

@@ -82,17 +82,18 @@ TEST_F(OverviewTest, TheWholeFileIsDrawnABandPerChannel) {
   const QColor red(255, 0, 0);
   const QColor blue(0, 0, 255);
   const int w = strip.width();
-  // The loud first half of the first channel fills most of its band, the lower one; its
-  // silent second half is a dot on the zero line; the quiet second channel stays thin.
+  // The loud first half of the first channel fills most of its band, the upper one, in
+  // blue as its lane in the page view; its silent second half is a dot on the zero line;
+  // the quiet second channel stays thin, in red.
   for (int x : {2, w / 4, w / 2 - 3}) {
-    EXPECT_GT(RowsOf(strip, x, red), strip.height() / 2 * 8 / 10) << x;
-    EXPECT_LE(RowsOf(strip, x, blue), 2) << x;
+    EXPECT_GT(RowsOf(strip, x, blue), strip.height() / 2 * 8 / 10) << x;
+    EXPECT_LE(RowsOf(strip, x, red), 2) << x;
   }
-  for (int x : {w / 2 + 3, w * 3 / 4, w - 2}) EXPECT_LE(RowsOf(strip, x, red), 1) << x;
-  int lowestRed = 0;
+  for (int x : {w / 2 + 3, w * 3 / 4, w - 2}) EXPECT_LE(RowsOf(strip, x, blue), 1) << x;
+  int lowestBlue = 0;
   for (int y = 0; y < strip.height(); ++y)
-    if (strip.pixelColor(w / 4, y) == red) lowestRed = y;
-  EXPECT_GT(lowestRed, strip.height() * 3 / 4) << "the first channel belongs in the lower band";
+    if (strip.pixelColor(w / 4, y) == blue) lowestBlue = y;
+  EXPECT_LT(lowestBlue, strip.height() / 2 + 1) << "the first channel belongs in the upper band";
   // One pair per pixel column and channel, whatever the file's length.
   ASSERT_TRUE(Strip().CurrentEnvelope());
   EXPECT_EQ(Strip().CurrentEnvelope()->Columns(), Strip().width());

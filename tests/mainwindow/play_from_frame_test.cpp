@@ -74,8 +74,8 @@ TEST_F(PlayFromFrameTest, ShiftClickPlaysFromTheFrameUnderTheMouse) {
       {"mono.wav", 1, 40, true, true},
       // Right of the file's last frame there is nothing to play.
       {"mono.wav", -1, -1, false, false},
-      // Files of more than two channels are not played by a click either.
-      {"quad.wav", 0, 5, false, false},
+      // Files of more than two channels play from the frame as well.
+      {"quad.wav", 1, 250, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.pagesForward) + " x " +

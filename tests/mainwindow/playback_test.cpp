@@ -93,7 +93,7 @@ TEST_F(PlaybackTest, AFileThatCannotPlayShowsTheFailureInPanelFive) {
   EXPECT_EQ(PanelTexts()[5], "...");
 }
 
-TEST_F(PlaybackTest, AFourChannelFilePlaysNothingAndAsksOnce) {
+TEST_F(PlaybackTest, AFourChannelFilePlaysOnEveryClickAndAsksOnce) {
   Put("four.wav", Wave(4, 500));
   Put("two.wav", Wave(2, 500));
   Open();
@@ -101,13 +101,13 @@ TEST_F(PlaybackTest, AFourChannelFilePlaysNothingAndAsksOnce) {
                                "\rMöchten Sie diese Datei in einzelne Spuren zerlegen?";
   ClickItem("four.wav");
   ClickItem("four.wav");
-  EXPECT_TRUE(CallsOf(Kind::PlayFile).empty());
+  EXPECT_EQ(CallsOf(Kind::PlayFile),
+            (std::vector<std::string>{Path("four.wav"), Path("four.wav")}));
   EXPECT_EQ(sink.Texts(), std::vector<std::string>{question});
-  EXPECT_EQ(PanelTexts()[5], "...") << "panel 5 unchanged";
+  EXPECT_EQ(PanelTexts()[5], "...");
   ClickItem("two.wav");
   ClickItem("four.wav");
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
-  EXPECT_EQ(CallsOf(Kind::PlayFile), std::vector<std::string>{Path("two.wav")});
 }
 
 TEST_F(PlaybackTest, SpacePlaysTheSelectedFileWithoutAsking) {

@@ -42,9 +42,8 @@ TestPage::TestPage(std::uint16_t bits, std::uint16_t channels, std::vector<unsig
   wave.DataBlockSize = dataBlockSize;
 }
 
-mainwindow::WaveformViewState FileShown(bool isStereo, std::uint32_t scrollPos,
-                                        bool squareRootView) {
-  return {false, false, isStereo, scrollPos, squareRootView};
+mainwindow::WaveformViewState FileShown(std::uint32_t scrollPos, bool squareRootView) {
+  return {false, false, scrollPos, squareRootView};
 }
 
 QImage Render(const RWave& wave, QSize size, const mainwindow::WaveformViewState& state,

@@ -27,8 +27,7 @@ struct TestPage {
   RWave wave;
 };
 
-mainwindow::WaveformViewState FileShown(bool isStereo, std::uint32_t scrollPos = 0,
-                                        bool squareRootView = false);
+mainwindow::WaveformViewState FileShown(std::uint32_t scrollPos = 0, bool squareRootView = false);
 
 // Renders into an image first filled with a colour the view never uses.
 QImage Render(const RWave& wave, QSize size, const mainwindow::WaveformViewState& state,

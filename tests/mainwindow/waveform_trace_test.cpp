@@ -44,7 +44,7 @@ TEST(WaveformTrace, DrawnLengthIsOnePageOfFramesWithinBufferAndData) {
       {4, 4096, 100000, 1024, 0, 4096},
       {2, 4096, 1500, 500, 1, 500},               // last page: the rest of the data
       {4, 4096, 8000, 1500, 1, 3904},             // pages follow each other without a gap
-      {8, 4096, 100000, 1000, 0, 2000},           // 4 channels: a column per sample
+      {8, 4096, 100000, 400, 0, 3200},            // 4 channels: a frame per column too
       {2, 4096, 1000, 500, 3, -2000},             // past the end: nothing
       {2, 4096, 0xFFFFFFFF, 500, 4000000, 1000},  // 64-bit page start
       {0, 4096, 100000, 500, 0, 0},               // no frame size
@@ -77,9 +77,9 @@ TEST(WaveformTrace, PagesHoldTheFramesThatViewAndBufferShow) {
       {2, 4, 4096, 1500, 1024},  // wider than the buffer's frames
       {1, 2, 4096, 3000, 2048},  //
       {2, 6, 4096, 1500, 682},   // 24-bit stereo: whole frames only
-      {4, 8, 4096, 1000, 250},   // a column per sample
+      {4, 8, 4096, 400, 400},    // every channel count: a frame per column
       {4, 8, 4096, 8000, 512},   //
-      {256, 512, 4096, 100, 1},  // fewer columns than samples: still one frame a page
+      {256, 512, 4096, 100, 8},  //
       {1, 2, 0, 500, 1},         // no buffer
       {2, 0, 4096, 500, 0},      // no frame size
       {2, 4, 4096, 0, 0},        // no width
@@ -92,6 +92,29 @@ TEST(WaveformTrace, PagesHoldTheFramesThatViewAndBufferShow) {
     EXPECT_EQ(mainwindow::PageFrames(wave, c.width), c.frames)
         << c.channels << " channels, width " << c.width;
   }
+}
+
+// The page a view asks the record's buffer for: a frame for each column, whatever the
+// frame's size, up to a bound that keeps a wide view of a wide frame in memory.
+TEST(WaveformTrace, APageOfTheBufferFillsTheView) {
+  struct Case {
+    std::uint16_t blockAlign;
+    int width;
+    std::uint32_t bytes;
+  };
+  const Case cases[] = {
+      {6, 1500, 9000},  // 24-bit stereo
+      {4, 1500, 6000},
+      {2, 300, 600},
+      {2040, 7680, 15667200},  // 255 channels of doubles on a wide screen
+      {65535, 4000, mainwindow::kMostPageBytes},
+      {0, 500, 0},
+      {4, 0, 0},
+      {4, -3, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mainwindow::PageBytesFor(c.blockAlign, c.width), c.bytes)
+        << "align " << c.blockAlign << " width " << c.width;
 }
 
 TEST(WaveformTrace, ScrollMaxCountsWholePagesAndNeverDividesByZero) {
@@ -171,17 +194,15 @@ TEST(WaveformTrace, TracesStopAtTheLastWholeSample) {
   struct Case {
     std::uint16_t bits;
     std::uint16_t channels;
-    bool stereo;
     std::int64_t length;
-    std::size_t firstPass;
-    std::size_t laterPasses;
+    std::vector<std::size_t> points;  // of each channel's pass
   };
   const Case cases[] = {
-      {24, 2, true, 4096, 683, 682},  // 4096 is no multiple of 6
-      {24, 1, false, 4096, 1365, 0},   {16, 2, true, 4094, 1024, 1023},
-      {16, 2, true, 4095, 1024, 1023}, {8, 2, true, 5, 3, 2},
-      {16, 3, false, 11, 5, 4},  // more channels walk every sample from two offsets
-      {16, 1, false, 1, 0, 0},
+      {24, 2, 4096, {683, 682}},  // 4096 is no multiple of 6
+      {24, 1, 4096, {1365}},     {16, 2, 4094, {1024, 1023}}, {16, 2, 4095, {1024, 1023}},
+      {8, 2, 5, {3, 2}},         {16, 3, 11, {2, 2, 1}},  // a pass per channel, each a point per
+                                                          // frame
+      {16, 1, 1, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
@@ -191,12 +212,10 @@ TEST(WaveformTrace, TracesStopAtTheLastWholeSample) {
     SetFormat(wave, c.bits, c.channels, static_cast<std::uint16_t>(c.channels * c.bits / 8));
     wave.DataBuffer = buffer.data();
     wave.DataBufferSize = static_cast<std::uint32_t>(c.length);
-    const auto passes = ComputeTraces(wave, c.length + 100, c.stereo, false);
-    ASSERT_EQ(passes.size(), c.channels >= 2 ? 2u : 1u);
-    EXPECT_EQ(passes[0].points.size(), c.firstPass);
-    if (passes.size() > 1) {
-      EXPECT_EQ(passes[1].points.size(), c.laterPasses);
-    }
+    const auto passes = ComputeTraces(wave, c.length + 100, false);
+    ASSERT_EQ(passes.size(), c.points.size());
+    for (std::size_t ch = 0; ch < passes.size(); ++ch)
+      EXPECT_EQ(passes[ch].points.size(), c.points[ch]) << "channel " << ch;
     for (const auto& pass : passes) {
       for (std::size_t i = 0; i < pass.points.size(); ++i) {
         ASSERT_EQ(pass.points[i].x, static_cast<int>(i));

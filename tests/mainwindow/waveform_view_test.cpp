@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,43 @@ std::vector<unsigned char> Bytes8(const std::vector<int>& samples) {
   return {samples.begin(), samples.end()};
 }
 
+std::vector<int> Quad(const std::vector<int>& first, int second, int third, int fourth) {
+  std::vector<int> samples;
+  for (int v : first) samples.insert(samples.end(), {v, second, third, fourth});
+  return samples;
+}
+
+std::vector<unsigned char> Bytes32(const std::vector<int>& samples) {
+  std::vector<unsigned char> bytes;
+  for (int s : samples)
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<unsigned char>(unsigned(s) >> (8 * b)));
+  return bytes;
+}
+
+template <typename T>
+void AppendLittleEndian(std::vector<unsigned char>& bytes, T value) {
+  unsigned char raw[sizeof value];
+  std::memcpy(raw, &value, sizeof value);
+  bytes.insert(bytes.end(), raw, raw + sizeof value);
+}
+
+// A square wave of 40 frames a period.
+std::vector<unsigned char> BytesFloat32(int frames, float high, float low) {
+  std::vector<unsigned char> bytes;
+  for (int i = 0; i < frames; ++i) AppendLittleEndian(bytes, i % 40 < 20 ? high : low);
+  return bytes;
+}
+
+// The square wave in the first channel, a constant in the second.
+std::vector<unsigned char> BytesFloat64Stereo(int frames, double amplitude, double second) {
+  std::vector<unsigned char> bytes;
+  for (int i = 0; i < frames; ++i) {
+    AppendLittleEndian(bytes, i % 40 < 20 ? amplitude : -amplitude);
+    AppendLittleEndian(bytes, second);
+  }
+  return bytes;
+}
+
 struct TracePixel {
   int x;
   QColor colour;
@@ -53,6 +92,7 @@ struct TraceCase {
   int height;
   std::vector<TracePixel> traces;
   std::vector<std::pair<int, QColor>> zeroLines;
+  std::uint16_t tag = 1;
 };
 
 std::vector<TraceCase> TraceCases() {
@@ -76,7 +116,7 @@ std::vector<TraceCase> TraceCases() {
        8448,
        {{10, kRed, 4095}, {30, kRed, -4096}, {370, kRed, 4095}},
        {{0, kBlack}}},
-      {"Stereo16FirstChannelLowRedSecondHighBlue",
+      {"Stereo16FirstChannelHighBlueSecondLowRed",
        16,
        2,
        Bytes16(Interleave(square16, std::vector<int>(400, 16000))),
@@ -84,7 +124,7 @@ std::vector<TraceCase> TraceCases() {
        false,
        8448,
        16896,
-       {{10, kRed, 4095 - 4224}, {30, kRed, -4096 - 4224}, {10, kBlue, 2000 + 4224}},
+       {{10, kBlue, 4095 + 4224}, {30, kBlue, -4096 + 4224}, {10, kRed, 2000 - 4224}},
        {{4224, kBlack}, {-4224, kBlack}, {0, kGrey}}},
       {"Mono8SquareWave",
        8,
@@ -96,7 +136,7 @@ std::vector<TraceCase> TraceCases() {
        264,
        {{10, kBlue, 259}, {30, kBlue, 4}},
        {{132, kBlack}}},
-      {"Stereo8FirstChannelLowBlueSecondHighRed",
+      {"Stereo8FirstChannelHighBlueSecondLowRed",
        8,
        2,
        Bytes8(Interleave(square8, std::vector<int>(400, 200))),
@@ -104,7 +144,7 @@ std::vector<TraceCase> TraceCases() {
        false,
        264,
        528,
-       {{10, kBlue, 255 - 260}, {30, kBlue, 0 - 260}, {10, kRed, 204}},
+       {{10, kBlue, 255 + 4}, {30, kBlue, 0 + 4}, {10, kRed, 200 - 260}},
        {{132, kBlack}, {-132, kBlack}, {0, kGrey}}},
       {"Mono24UpperTwoBytesOnly",
        24,
@@ -134,8 +174,86 @@ std::vector<TraceCase> TraceCases() {
        false,
        8448,
        16896,
-       {{10, kRed, 2048 - 4224}, {30, kRed, -2048 - 4224}, {10, kBlue, 1024 + 4224}},
+       {{10, kBlue, 2048 + 4224}, {30, kBlue, -2048 + 4224}, {10, kRed, 1024 - 4224}},
        {{4224, kBlack}, {-4224, kBlack}}},
+      // One lane per channel, the first at the top, blue and red in turn.
+      {"FourChannelsOneLaneEach",
+       16,
+       4,
+       Bytes16(Quad(square16, 8000, -8000, 24000)),
+       {400, 800},
+       false,
+       16896,
+       33792,
+       {{10, kBlue, 4095 + 12672},
+        {30, kBlue, -4096 + 12672},
+        {10, kRed, 1000 + 4224},
+        {10, kBlue, -1000 - 4224},
+        {10, kRed, 3000 - 12672}},
+       {{12672, kBlack},
+        {4224, kBlack},
+        {-4224, kBlack},
+        {-12672, kBlack},
+        {8448, kGrey},
+        {0, kGrey},
+        {-8448, kGrey}}},
+      // Every coding that plays is drawn, on the 16-bit scale.
+      {"Int32UpperSixteenBits",
+       32,
+       1,
+       Bytes32(Square(400, 40, 0x40000000, -0x40000000)),
+       {400, 300},
+       false,
+       4224,
+       8448,
+       {{10, kRed, 2048}, {30, kRed, -2048}},
+       {{0, kBlack}}},
+      {"Float32",
+       32,
+       1,
+       BytesFloat32(400, 0.5f, -0.5f),
+       {400, 300},
+       false,
+       4224,
+       8448,
+       {{10, kRed, 2048}, {30, kRed, -2048}},
+       {{0, kBlack}},
+       3},
+      {"Float64StereoClipped",
+       64,
+       2,
+       BytesFloat64Stereo(400, 0.25, 7.0),
+       {400, 400},
+       false,
+       8448,
+       16896,
+       {{10, kBlue, 1024 + 4224}, {30, kBlue, -1024 + 4224}, {10, kRed, 4095 - 4224}},
+       {{4224, kBlack}, {-4224, kBlack}},
+       3},
+      // G.711: 0x80 and 0x00 are the loudest u-law codes (+-32124), 0xAA and 0x2A the
+      // loudest A-law codes (+-32256).
+      {"MuLaw",
+       8,
+       1,
+       Bytes8(Square(400, 40, 0x80, 0x00)),
+       {400, 264},
+       false,
+       264,
+       264,
+       {{10, kBlue, 125 + 128 + 4}, {30, kBlue, -126 + 128 + 4}},
+       {{132, kBlack}},
+       7},
+      {"ALaw",
+       8,
+       1,
+       Bytes8(Square(400, 40, 0xAA, 0x2A)),
+       {400, 264},
+       false,
+       264,
+       264,
+       {{10, kBlue, 126 + 128 + 4}, {30, kBlue, -126 + 128 + 4}},
+       {{132, kBlack}},
+       6},
       {"SquareRootScaleLiftsQuietSamples",
        16,
        1,
@@ -169,9 +287,9 @@ TEST_P(WaveformTraceTest, TracesAndZeroLinesStandWhereTheBandsPutThem) {
   const TraceCase& c = GetParam();
   const std::uint32_t frames = 400;
   TestPage page(c.bits, c.channels, c.bytes, frames * c.channels * ((c.bits + 7) / 8));
-  const bool stereo = c.channels == 2;
+  page.wave.Hdr.wFormatTag = c.tag;
   WaveformPaintResult result{};
-  const QImage image = Render(page.wave, c.size, FileShown(stereo, 0, c.squareRoot), &result);
+  const QImage image = Render(page.wave, c.size, FileShown(0, c.squareRoot), &result);
 
   EXPECT_EQ(result.background, kWhite);
   EXPECT_FALSE(result.noFileMessageShown);
@@ -181,8 +299,14 @@ TEST_P(WaveformTraceTest, TracesAndZeroLinesStandWhereTheBandsPutThem) {
     const double row = RowOf(c.top, c.height, c.size.height(), p.y);
     EXPECT_TRUE(HasColourNear(image, p.x, row, p.colour))
         << "column " << p.x << ", logical y " << p.y << ", row " << row;
-    // A flat stretch of the trace is one pixel high: nothing of its colour elsewhere.
-    for (int r : RowsOf(image, p.x, p.colour)) EXPECT_NEAR(r, row, 1.5) << "column " << p.x;
+    // A flat stretch of the trace is one pixel high: nothing of its colour elsewhere in
+    // its lane.
+    const double laneRows = double(c.size.height()) / c.channels;
+    for (int r : RowsOf(image, p.x, p.colour)) {
+      if (std::floor(r / laneRows) == std::floor(row / laneRows)) {
+        EXPECT_NEAR(r, row, 1.5) << "column " << p.x;
+      }
+    }
   }
   for (const auto& [y, colour] : c.zeroLines) {
     const int row = static_cast<int>(std::lround(RowOf(c.top, c.height, c.size.height(), y)));
@@ -200,8 +324,8 @@ TEST(WaveformView, SquareRootScaleLeavesEightBitPicturesAlone) {
   std::vector<int> ramp;
   for (int i = 0; i < 400; ++i) ramp.push_back(i % 256);
   TestPage page(8, 1, Bytes8(ramp), 400);
-  EXPECT_EQ(Render(page.wave, {400, 264}, FileShown(false, 0, true)),
-            Render(page.wave, {400, 264}, FileShown(false, 0, false)));
+  EXPECT_EQ(Render(page.wave, {400, 264}, FileShown(0, true)),
+            Render(page.wave, {400, 264}, FileShown(0, false)));
 }
 
 TEST(WaveformView, NoFileShowsGreyViewWithBordersAndMiddleLine) {
@@ -214,7 +338,7 @@ TEST(WaveformView, NoFileShowsGreyViewWithBordersAndMiddleLine) {
     SCOPED_TRACE(std::to_string(c.listEmpty) + std::to_string(c.noCurrentFile));
     WaveformPaintResult result{};
     const QImage image =
-        Render(page.wave, {400, 300}, {c.listEmpty, c.noCurrentFile, false, 0, false}, &result);
+        Render(page.wave, {400, 300}, {c.listEmpty, c.noCurrentFile, 0, false}, &result);
     EXPECT_EQ(result.background, kLightGrey);
     EXPECT_EQ(result.noFileMessageShown, c.noCurrentFile);
     EXPECT_EQ(image.pixelColor(300, 0), kGrey);
@@ -237,7 +361,7 @@ TEST(WaveformView, StereoLabelsStandInsideTheViewAtEveryDepth) {
     const std::size_t frameBytes = 2u * ((bits + 7) / 8);
     TestPage page(bits, 2, std::vector<unsigned char>(400 * frameBytes, bits == 8 ? 128 : 0),
                   static_cast<std::uint32_t>(400 * frameBytes));
-    const QImage image = Render(page.wave, {400, 400}, FileShown(true));
+    const QImage image = Render(page.wave, {400, 400}, FileShown());
     EXPECT_GT(CountTextPixels(image, QRect(0, 2, 60, 20), kBlue), 10) << "\"links\" near the top";
     EXPECT_GT(CountTextPixels(image, QRect(0, 378, 60, 22), kRed), 10)
         << "\"rechts\" near the bottom";
@@ -267,30 +391,31 @@ TEST_P(WaveformMessageTest, MessageInItsColourReplacesTheTrace) {
   TestPage page(c.bits, c.channels, std::vector<unsigned char>(bytes, 0x40), bytes);
   c.spoil(page.wave);
   const QSize size(400, 400);
-  const QImage image = Render(page.wave, size, FileShown(c.channels == 2));
+  const QImage image = Render(page.wave, size, FileShown());
 
   const int row = static_cast<int>(RowOf(c.top, c.height, size.height(), c.anchorY));
   EXPECT_GT(CountTextPixels(image, QRect(10, row, 250, 16), c.colour), 30)
       << "message at logical y " << c.anchorY << ", row " << row;
   const QColor other = c.colour == kRed ? kBlue : kRed;
   EXPECT_EQ(CountInRect(image, QRect(0, 0, 400, 400), other), 0) << "no trace";
+  // The zero line of the first lane.
   const int zeroRow =
-      static_cast<int>(RowOf(c.top, c.height, size.height(), c.bits == 8 ? 132 : 0));
+      static_cast<int>(RowOf(c.top, c.height, size.height(), c.top - (c.bits == 8 ? 132 : 4224)));
   EXPECT_GT(CountInRect(image, QRect(0, zeroRow - 1, 400, 3), kBlack), 300) << "zero line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Page, WaveformMessageTest,
-    ::testing::Values(MessageCase{"NotPcmInBlue", 16, 1, [](RWave& w) { w.IsPCM = false; }, kBlue,
-                                  4224, 8448, 3200},
+    ::testing::Values(MessageCase{"UnknownCodingInBlue", 16, 1,
+                                  [](RWave& w) { w.Hdr.wFormatTag = 2; }, kBlue, 4224, 8448, 3200},
                       MessageCase{"CorruptedInRed", 16, 1, [](RWave& w) { w.ReadAborted = true; },
                                   kRed, 4224, 8448, 3200},
                       MessageCase{"EmptyInBlue", 16, 1, [](RWave& w) { w.DataBlockSize = 0; },
                                   kBlue, 4224, 8448, 3200},
-                      MessageCase{"ThirtyTwoBitsInBlue", 32, 1, [](RWave&) {}, kBlue, 4224, 8448,
-                                  3200},
-                      MessageCase{"FourChannelsNotPcmOneEighthDown", 16, 4,
-                                  [](RWave& w) { w.IsPCM = false; }, kBlue, 16896, 33792, 12800},
+                      MessageCase{"FortyBitsInBlue", 40, 1, [](RWave&) {}, kBlue, 4224, 8448, 3200},
+                      MessageCase{"FourChannelsUnknownCodingOneEighthDown", 16, 4,
+                                  [](RWave& w) { w.Hdr.wFormatTag = 2; }, kBlue, 16896, 33792,
+                                  12800},
                       // 8-bit bands are 32 times lower: the message keeps its share of the height.
                       MessageCase{"EightBitCorruptedInsideTheView", 8, 1,
                                   [](RWave& w) { w.ReadAborted = true; }, kRed, 264, 264, 232}),
@@ -312,7 +437,7 @@ TEST(WaveformView, TraceEndsWithTheDataOnTheLastPage) {
     SCOPED_TRACE(c.name);
     // The buffer is full of a stale page: only the data's frames may be drawn.
     TestPage page(16, c.channels, {}, c.dataBlockSize, 0x30);
-    const QImage image = Render(page.wave, {c.width, 300}, FileShown(c.channels == 2, c.scrollPos));
+    const QImage image = Render(page.wave, {c.width, 300}, FileShown(c.scrollPos));
     if (c.lastColumn >= 0) {
       EXPECT_TRUE(ColumnHas(image, c.lastColumn - 1, kRed));
     }
@@ -323,7 +448,7 @@ TEST(WaveformView, TraceEndsWithTheDataOnTheLastPage) {
 
 TEST(WaveformView, WideStereoViewDrawsOnlyTheBuffersFrames) {
   TestPage page(16, 2, {}, 1000000, 0x30);
-  const QImage image = Render(page.wave, {1500, 300}, FileShown(true));
+  const QImage image = Render(page.wave, {1500, 300}, FileShown());
   for (int x : {0, 500, 1022}) {
     EXPECT_TRUE(ColumnHas(image, x, kRed)) << "column " << x;
     EXPECT_TRUE(ColumnHas(image, x, kBlue)) << "column " << x;
@@ -331,30 +456,13 @@ TEST(WaveformView, WideStereoViewDrawsOnlyTheBuffersFrames) {
   for (int x = 1025; x < 1500; ++x) ASSERT_FALSE(ColumnHas(image, x, kRed)) << "column " << x;
 }
 
-TEST(WaveformView, FourChannelsDrawOneColumnPerSample) {
-  // 50 frames of 4 samples: the first pass walks all 200 samples, the others start one
-  // sample later and coincide, in blue over the red.
-  std::vector<int> samples;
-  for (int i = 0; i < 200; ++i) samples.push_back(i % 2 == 0 ? -16000 : 16000);
-  TestPage page(16, 4, Bytes16(samples), 400);
-  const QSize size(300, 400);
-  const QImage image = Render(page.wave, size, FileShown(false));
-  EXPECT_TRUE(ColumnHas(image, 198, kBlue));
-  EXPECT_TRUE(HasColourNear(image, 199, RowOf(16896, 33792, 400, 2000), kRed));
-  for (int x = 201; x < 300; ++x) {
-    ASSERT_FALSE(ColumnHas(image, x, kRed) || ColumnHas(image, x, kBlue)) << "column " << x;
-    ASSERT_TRUE(HasColourNear(image, x, 200, kBlack)) << "zero line in the middle, column " << x;
-  }
-}
-
 TEST(WaveformView, MoreThan255ChannelsAreNamedInTheViewInsteadOfDrawn) {
   TestPage accepted(16, 255, {}, 100000, 0x10);
   EXPECT_GT(
-      CountInRect(Render(accepted.wave, {300, 300}, FileShown(false)), QRect(0, 2, 300, 298), kRed),
-      0);
+      CountInRect(Render(accepted.wave, {300, 300}, FileShown()), QRect(0, 2, 300, 298), kRed), 0);
   TestPage refused(16, 256, {}, 100000, 0x10);
   QImage image;
-  ASSERT_NO_THROW(image = Render(refused.wave, {300, 300}, FileShown(false)));
+  ASSERT_NO_THROW(image = Render(refused.wave, {300, 300}, FileShown()));
   EXPECT_EQ(CountInRect(image, QRect(0, 2, 300, 298), kRed), 0) << "no trace";
   // The message stands at logical (10, 3200 * 256), an eighth of the height down.
   EXPECT_GT(CountTextPixels(image, QRect(10, 30, 200, 20), kBlue), 20);
@@ -377,7 +485,7 @@ TEST(WaveformView, DegenerateRecordsPaintTheFrameAndNoTrace) {
     TestPage page(16, 2, {}, 4000, 0x10);
     c.spoil(page.wave);
     const bool drawsData = std::string(c.name) == "HugeDataOnALatePage";
-    const QImage image = Render(page.wave, {300, 300}, FileShown(true, drawsData ? 3000000 : 0));
+    const QImage image = Render(page.wave, {300, 300}, FileShown(drawsData ? 3000000 : 0));
     EXPECT_EQ(CountInRect(image, image.rect(), kUnpainted), 0) << "background everywhere";
     EXPECT_EQ(image.pixelColor(150, 1), kBlack);
     if (drawsData) {
@@ -389,7 +497,7 @@ TEST(WaveformView, DegenerateRecordsPaintTheFrameAndNoTrace) {
   TestPage page(16, 1, {}, 4000, 0x10);
   QImage tiny(1, 1, QImage::Format_RGB32);
   QPainter painter(&tiny);
-  EXPECT_NO_THROW(PaintWaveform(painter, {0, 0}, page.wave, FileShown(false)));
+  EXPECT_NO_THROW(PaintWaveform(painter, {0, 0}, page.wave, FileShown()));
 }
 
 }  // namespace

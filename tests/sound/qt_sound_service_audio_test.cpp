@@ -267,6 +267,58 @@ TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
   EXPECT_EQ(service.PlayFileFrom(drive.path("halves.wav"), 2 * kHalf).status, PlayStatus::Failed);
 }
 
+// A file of more than two channels reaches a stereo output with every channel the
+// server can place: the file's speakers come from its channel mask, or the WAVE order
+// without one. A quadraphonic file's back channels went to the centre and the LFE place,
+// and the LFE is left out of a stereo mix. Whether the LFE itself is mixed into a stereo
+// output is the server's setting (PulseAudio: remixing-consume-lfe, off by default).
+TEST_F(QtSoundServiceAudioTest, EveryChannelOfAMultichannelFileIsPlacedAndMixedDown) {
+  constexpr int kRate = 44100;
+  constexpr int kFrames = kRate * 4 / 10;
+  struct Case {
+    const char* name;
+    std::uint32_t mask;               // 0: a plain PCM format, no mask
+    std::vector<double> frequencies;  // a tone for each channel
+    std::vector<bool> heard;
+  };
+  const Case cases[] = {
+      {"quadraphonic", 0x33, {500, 700, 900, 1100}, {true, true, true, true}},
+      {"5.1 with side speakers",
+       0x60F,
+       {500, 700, 900, 300, 1100, 1300},
+       {true, true, true, false, true, true}},
+      {"six channels in the WAVE order",
+       0,
+       {500, 700, 900, 300, 1100, 1300},
+       {true, true, true, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto channels = static_cast<std::uint16_t>(c.frequencies.size());
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < kFrames; ++i)
+      for (const double frequency : c.frequencies)
+        samples.push_back(static_cast<std::int16_t>(
+            std::lround(6000 * std::sin(2 * std::numbers::pi * frequency * i / kRate))));
+    const std::string fmt =
+        c.mask == 0 ? testing_support::FmtContent(channels, kRate, 16)
+                    : testing_support::ExtensibleFmtContent(channels, kRate, 16, c.mask);
+    testing_support::WriteNative(
+        drive.nativePath("many.wav"),
+        testing_support::RiffImage({{"fmt ", fmt}, {"data", testing_support::Samples16(samples)}}));
+    const Played played = Play(drive.path("many.wav"));
+    ASSERT_TRUE(played.started);
+    ASSERT_FALSE(played.sound.empty()) << "nothing arrived";
+    for (std::size_t ch = 0; ch < c.frequencies.size(); ++ch) {
+      // Front speakers arrive at about 0.06 to 0.08, back and side ones at about 0.006 to
+      // 0.009 (PulseAudio 16); a channel left out arrives below 0.0005.
+      if (c.heard[ch]) {
+        EXPECT_GT(ToneAmplitude(played.sound, c.frequencies[ch]), 0.003) << "channel " << ch + 1;
+      }
+    }
+  }
+}
+
 TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
   const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 2000});
   const std::string other = File("other.wav", {ToneCoding::Int16, 3000, 0.5, 200});

@@ -41,6 +41,7 @@ struct CodingCase {
   std::string fmt;
   SampleCoding coding;
   std::uint32_t bytesPerSample;
+  std::uint32_t channelMask = 0;  // the speakers an extensible format names
 };
 
 TEST(WaveSource, ReadsEveryPlayableCoding) {
@@ -54,8 +55,9 @@ TEST(WaveSource, ReadsEveryPlayableCoding) {
       {"double", FmtContent(2, 22050, 64, 3), SampleCoding::Float64, 8},
       {"mu-law", FmtContent(2, 22050, 8, 7), SampleCoding::MuLaw, 1},
       {"A-law", FmtContent(2, 22050, 8, 6), SampleCoding::ALaw, 1},
-      {"extensible 24", ExtensibleFmtContent(2, 22050, 24, 3, 1), SampleCoding::Int24, 3},
-      {"extensible float", ExtensibleFmtContent(2, 22050, 32, 3, 3), SampleCoding::Float32, 4},
+      {"extensible 24", ExtensibleFmtContent(2, 22050, 24, 3, 1), SampleCoding::Int24, 3, 3},
+      {"extensible float, side speakers", ExtensibleFmtContent(2, 22050, 32, 0x600, 3),
+       SampleCoding::Float32, 4, 0x600},
   };
   for (const CodingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +71,7 @@ TEST(WaveSource, ReadsEveryPlayableCoding) {
     EXPECT_EQ(layout.sampleRate, 22050u);
     EXPECT_EQ(layout.bytesPerSample, c.bytesPerSample);
     EXPECT_EQ(layout.FrameCount(), 100u);
+    EXPECT_EQ(layout.channelMask, c.channelMask);
   }
 }
 

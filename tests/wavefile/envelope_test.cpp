@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "support/temp_drive.h"
@@ -15,6 +16,7 @@ namespace {
 
 using testing_support::U16;
 using testing_support::U32;
+using testing_support::U64;
 
 // A 16-bit scale value in the bytes of a sample of `bits` (exact for 8 bits when the value
 // is a multiple of 256; 24-bit samples get a low byte of noise that the envelope ignores).
@@ -185,18 +187,81 @@ TEST_F(EnvelopeTest, CodingsTheViewDoesNotDrawAreRefused) {
   EnvelopeSource source = Write("any.wav", {100, 1, 16, Peaks});
   const struct {
     const char* name;
-    std::uint16_t bits, blockAlign;
-    bool pcm;
-  } cases[] = {{"32-bit", 32, 4, true}, {"not PCM", 16, 2, false}, {"odd frame size", 16, 3, true}};
+    std::uint16_t tag, bits, blockAlign;
+    bool readWhole;
+  } cases[] = {{"ADPCM", 2, 4, 1, true},
+               {"40-bit", 1, 40, 5, true},
+               {"odd frame size", 1, 16, 3, true},
+               {"read with an error", 1, 16, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EnvelopeSource other = source;
+    other.formatTag = c.tag;
     other.bitsPerSample = c.bits;
     other.blockAlign = c.blockAlign;
-    other.isPcm = c.pcm;
+    other.readWhole = c.readWhole;
     EXPECT_FALSE(EnvelopeCodingSupported(other));
     Envelope envelope(10, 1);
     EXPECT_EQ(ComputeEnvelope(other, envelope, goOn), -1);
+  }
+}
+
+// 32 bits, floats and G.711 go through the engine's decoding: the same 16-bit scale.
+TEST_F(EnvelopeTest, EveryCodingThatPlaysHasItsEnvelope) {
+  const auto f32 = [](float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return U32(bits);
+  };
+  const auto f64 = [](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return U64(bits);
+  };
+  struct Case {
+    const char* name;
+    std::uint16_t tag, bits;
+    // The sample of channel 0 (loud) and channel 1 (quiet) at an even and an odd frame.
+    std::function<std::string(bool odd, int channel)> sample;
+    int loud, quiet;  // the envelope's extremes on the 16-bit scale
+  };
+  const Case cases[] = {
+      {"32-bit", 1, 32,
+       [](bool odd, int ch) {
+         return U32(ch == 0 ? (odd ? 0xC0000000u : 0x40000000u) : 0x01000000u);
+       },
+       16384, 256},
+      {"float", 3, 32,
+       [&](bool odd, int ch) { return f32(ch == 0 ? (odd ? -0.5f : 0.5f) : 0.0078125f); }, 16384,
+       256},
+      {"double", 3, 64,
+       [&](bool odd, int ch) { return f64(ch == 0 ? (odd ? -0.5 : 0.5) : 0.0078125); }, 16384, 256},
+      {"mu-law", 7, 8,
+       [](bool odd, int ch) { return std::string(1, ch == 0 ? (odd ? '\x00' : '\x80') : '\xFE'); },
+       32124, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    constexpr int kFrames = 3000;
+    std::string data;
+    for (int f = 0; f < kFrames; ++f) data += c.sample(f % 2 == 1, 0) + c.sample(f % 2 == 1, 1);
+    testing_support::WriteNative(drive.nativePath("coded.wav"), std::string(12, 'h') + data);
+    EnvelopeSource source;
+    source.programPath = drive.path("coded.wav");
+    source.dataOffset = 12;
+    source.dataBytes = data.size();
+    source.channels = 2;
+    source.formatTag = c.tag;
+    source.bitsPerSample = c.bits;
+    source.blockAlign = static_cast<std::uint16_t>(data.size() / kFrames);
+    Envelope envelope(30, 2);
+    ASSERT_EQ(ComputeEnvelope(source, envelope, goOn), 0);
+    ASSERT_EQ(envelope.Filled(), 30);
+    for (int column : {0, 17, 29}) {
+      EXPECT_EQ(envelope.At(column, 0).max, c.loud) << column;
+      EXPECT_EQ(envelope.At(column, 0).min, -c.loud) << column;
+      EXPECT_EQ(envelope.At(column, 1).max, c.quiet) << column;
+    }
   }
 }
 

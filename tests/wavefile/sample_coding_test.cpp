@@ -18,13 +18,14 @@ using wavefile::SampleKind;
 namespace {
 
 // The format of a "fmt " content, as the reader takes it apart.
-std::optional<SampleCoding> CodingOf(const std::string& fmt) {
+std::optional<SampleCoding> CodingOf(const std::string& fmt, bool audible = false) {
   unsigned char head[kWaveFormatExBytes] = {};
   std::memcpy(head, fmt.data(), std::min(fmt.size(), sizeof head));
   const WAVEFORMATEX hdr = DecodeWaveFormat(head);
   std::vector<unsigned char> extension;
   if (fmt.size() > kWaveFormatExBytes) extension.assign(fmt.begin() + 18, fmt.end());
-  return wavefile::SampleCodingOf(hdr, extension);
+  return audible ? wavefile::AudibleCodingOf(hdr, extension)
+                 : wavefile::SampleCodingOf(hdr, extension);
 }
 
 TEST(SampleCoding, FormatsThatAreNumbers) {
@@ -75,6 +76,93 @@ TEST(SampleCoding, FormatsThatAreNumbers) {
     EXPECT_EQ(coding->bytes, c.coding->bytes);
     EXPECT_EQ(coding->validBits, c.coding->validBits);
     EXPECT_EQ(coding->extensible, c.coding->extensible);
+  }
+}
+
+// What can be heard is also what the waveform draws: the numbers above and G.711.
+TEST(SampleCoding, AudibleCodingsAddG711) {
+  using K = SampleKind;
+  for (const std::string& fmt : {FmtContent(1, 8000, 16), FmtContent(1, 8000, 64, 3),
+                                 ExtensibleFmtContent(1, 8000, 24, 4, 1, 20)}) {
+    const auto plain = CodingOf(fmt);
+    const auto audible = CodingOf(fmt, true);
+    ASSERT_TRUE(plain && audible);
+    EXPECT_EQ(audible->kind, plain->kind);
+    EXPECT_EQ(audible->validBits, plain->validBits);
+  }
+  struct Case {
+    const char* what;
+    std::string fmt;
+    std::optional<SampleKind> kind;
+  };
+  const Case cases[] = {
+      {"A-law", FmtContent(1, 8000, 8, 6), K::ALaw},
+      {"mu-law", FmtContent(2, 8000, 8, 7), K::MuLaw},
+      {"extensible mu-law", ExtensibleFmtContent(1, 8000, 8, 4, 7), K::MuLaw},
+      {"16-bit mu-law", FmtContent(1, 8000, 16, 7), std::nullopt},
+      {"ADPCM", FmtContent(1, 8000, 4, 2), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto coding = CodingOf(c.fmt, true);
+    ASSERT_EQ(coding.has_value(), c.kind.has_value());
+    if (coding) {
+      EXPECT_EQ(coding->kind, *c.kind);
+      EXPECT_EQ(coding->bytes, 1);
+    }
+  }
+}
+
+// Every coding on the 16-bit scale the page view draws, read a frame apart.
+TEST(SampleCoding, SamplesOnTheSixteenBitScale) {
+  using K = SampleKind;
+  using namespace std::string_literals;
+  const auto f32 = [](float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return U32(bits);
+  };
+  const auto f64 = [](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return U64(bits);
+  };
+  struct Case {
+    const char* what;
+    SampleCoding coding;
+    std::string samples;  // one sample each
+    std::vector<std::int16_t> values;
+  };
+  const Case cases[] = {
+      {"8-bit", {K::UnsignedInt, 1, 8, false}, "\x00\x80\xFF"s, {-32768, 0, 32512}},
+      {"16-bit",
+       {K::SignedInt, 2, 16, false},
+       U16(0x8000) + U16(5) + U16(0x7FFF),
+       {-32768, 5, 32767}},
+      {"24-bit: the upper two bytes",
+       {K::SignedInt, 3, 24, false},
+       "\xFF\x34\x12\x00\x00\x80"s,
+       {0x1234, -32768}},
+      {"32-bit", {K::SignedInt, 4, 32, false}, U32(0x7FFFFFFF) + U32(0xFFFF0000u), {32767, -1}},
+      {"float, clipped, NaN silent",
+       {K::Float, 4, 32, false},
+       f32(0.5f) + f32(-1.0f) + f32(3.0f) + f32(std::nanf("")),
+       {16384, -32768, 32767, 0}},
+      {"double", {K::Float, 8, 64, false}, f64(-0.25) + f64(-7.0), {-8192, -32768}},
+      {"mu-law", {K::MuLaw, 1, 8, false}, "\x80\x00\xFF\x7F"s, {32124, -32124, 0, 0}},
+      {"A-law", {K::ALaw, 1, 8, false}, "\xAA\x2A\xD5\x55", {32256, -32256, 8, -8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each sample in the first channel of a stereo frame, whose second holds noise.
+    std::string frames;
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      frames += c.samples.substr(i * c.coding.bytes, c.coding.bytes) +
+                std::string(c.coding.bytes, '\x5A');
+    std::vector<std::int16_t> out(c.values.size());
+    wavefile::Samples16(c.coding, reinterpret_cast<const unsigned char*>(frames.data()), out.size(),
+                        2u * c.coding.bytes, out.data());
+    EXPECT_EQ(out, c.values);
   }
 }
 
