@@ -1,6 +1,8 @@
 // Ctrl+C or SIGTERM in the middle of a strip over large files: the file in hand is finished
-// or put back by the edit cycle, no other file is begun, nothing is left half-written.
+// or put back by the edit cycle, no other file is begun, nothing is left half-written; the
+// program then ends by the signal, which a shell shows as 130 or 143.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -49,7 +51,7 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
       signalled = kill(pid, signal) == 0;
     });
     ASSERT_TRUE(signalled);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.signal, signal) << result.status;
     EXPECT_TRUE(result.OutLines().back().starts_with("Abgebrochen: ")) << result.out;
     EXPECT_TRUE(Contains(result.err, "sonivue-batch: unterbrochen")) << result.err;
 
@@ -87,6 +89,36 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(present, expected);
   }
+}
+
+TEST(BatchInterruptTest, AReportReadsNoNewFileAfterCtrlCAndEndsWithWholeLines) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d.wav", i);
+    paths.push_back(folder.Put(name, DistinctFile(1, 4)));
+  }
+  bool signalled = false;
+  // The first lines stand in the pipe once the first files are read; nothing reads them, so
+  // the report waits in the middle of writing when Ctrl+C comes.
+  const BatchResult result = RunBatchHeld({"report", folder.path()}, [&](pid_t pid, int out) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int waiting = 0; ioctl(out, FIONREAD, &waiting) == 0 && waiting == 0 &&
+                          std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    signalled = kill(pid, SIGINT) == 0;
+  });
+  ASSERT_TRUE(signalled);
+  EXPECT_EQ(result.signal, SIGINT) << result.status;
+  EXPECT_TRUE(Contains(result.err, "sonivue-batch: unterbrochen")) << result.err;
+  // Whole lines of the first files, in their order, and not all of them.
+  std::vector<std::string> reported;
+  for (const auto& file : result.JsonLines()) reported.push_back(file["path"]);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_LT(reported.size(), paths.size());
+  EXPECT_TRUE(std::equal(reported.begin(), reported.end(), paths.begin()));
+  EXPECT_TRUE(result.out.ends_with("\n"));
 }
 
 }  // namespace

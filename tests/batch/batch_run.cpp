@@ -51,8 +51,10 @@ std::vector<nlohmann::ordered_json> BatchResult::JsonLines() const {
   return objects;
 }
 
-BatchResult RunBatch(const std::vector<std::string>& arguments,
-                     const std::function<void(pid_t)>& whileRunning) {
+namespace {
+
+BatchResult Run(const std::vector<std::string>& arguments, bool hold,
+                const std::function<void(pid_t, int)>& whileRunning) {
   BatchResult result;
   int outPipe[2];
   int errPipe[2];
@@ -84,6 +86,7 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
   // Read both pipes on a thread of their own, so that a full pipe never stops the program
   // while the test waits for something on disk.
   std::string* targets[2] = {&result.out, &result.err};
+  if (hold && whileRunning) whileRunning(pid, outPipe[0]);
   std::thread reader([&] {
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
@@ -103,12 +106,27 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
       }
     }
   });
-  if (whileRunning) whileRunning(pid);
+  if (!hold && whileRunning) whileRunning(pid, outPipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   reader.join();
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+}  // namespace
+
+BatchResult RunBatch(const std::vector<std::string>& arguments,
+                     const std::function<void(pid_t)>& whileRunning) {
+  return Run(arguments, false, [&](pid_t pid, int) {
+    if (whileRunning) whileRunning(pid);
+  });
+}
+
+BatchResult RunBatchHeld(const std::vector<std::string>& arguments,
+                         const std::function<void(pid_t, int)>& whileHeld) {
+  return Run(arguments, true, whileHeld);
 }
 
 TempFolder::TempFolder() {
