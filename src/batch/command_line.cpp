@@ -176,22 +176,23 @@ std::string UsageText() {
          "  sonivue-batch strip [-r] [--jobs N] [--replace] PFAD...\n"
          "  sonivue-batch split --at FRAME|ZEIT [-r] [--jobs N] [--replace] PFAD...\n"
          "  sonivue-batch extract [-r] [--jobs N] [--replace] PFAD...\n"
+         "  sonivue-batch --version\n"
          "\n"
-         "  report   eine JSON-Zeile je Datei (mit --csv eine CSV-Zeile je Datei;\n"
-         "           --csv-de: mit \";\" und Dezimalkomma, für eine deutsche Tabellenkalkulation)\n"
+         "  report   eine JSON-Zeile je Datei\n"
          "  strip    schneidet die Stille am Anfang und am Ende ab (Sicherung: *_OLD.wav)\n"
          "  split    teilt jede Datei an der Stelle in *_1.wav und *_2.wav\n"
          "  extract  schreibt jeden Kanal einer Mehrkanal-Datei in eine Mono-Datei\n"
          "\n"
          "  -r         Ordner mit allen Unterordnern\n"
+         "  --csv      eine CSV-Zeile je Datei statt JSON\n"
+         "  --csv-de   CSV für eine deutsche Tabellenkalkulation (\";\", Dezimalkomma, BOM)\n"
          "  --jobs N   N Dateien zugleich (sonst so viele wie Prozessorkerne)\n"
          "  --replace  vorhandene Ausgabedateien ersetzen (sie gehen in den Papierkorb)\n"
          "  --at       Frame (48000) oder Zeit (1.5s, 01:30, 00:01:30.5)\n"
-         "  --version  die Version des Programms\n"
-         "  Werte auch als --jobs=4 und --at=1.5s.\n"
+         "  Ein Wert kann auch mit \"=\" folgen: --jobs=4, --at=1.5s.\n"
          "\n"
-         "Rückgabewert: 0 alle Dateien bearbeitet, 1 mindestens eine nicht, 2 falscher Aufruf;\n"
-         "nach Strg+C 130, nach SIGTERM 143.\n";
+         "Rückgabewert: 0 alle Dateien bearbeitet, 1 mindestens eine nicht, 2 falscher Aufruf,\n"
+         "130 nach Strg+C, 143 nach SIGTERM.\n";
 }
 
 std::string VersionText() {
