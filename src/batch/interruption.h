@@ -4,7 +4,8 @@
 
 namespace batch {
 
-// Catches SIGINT and SIGTERM for the rest of the run.
+// Catches SIGINT and SIGTERM for the rest of the run, unless the signal was ignored when the
+// program started.
 void CatchInterruptions();
 bool Interrupted();
 // The signal that interrupted the run, 0 when none did.

@@ -91,34 +91,70 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
   }
 }
 
-TEST(BatchInterruptTest, AReportReadsNoNewFileAfterCtrlCAndEndsWithWholeLines) {
-  TempFolder folder;
+// More files than a report reads before it writes its first lines.
+std::vector<std::string> ManySmallFiles(const TempFolder& folder) {
   std::vector<std::string> paths;
   for (int i = 0; i < 1100; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "f%04d.wav", i);
     paths.push_back(folder.Put(name, DistinctFile(1, 4)));
   }
+  return paths;
+}
+
+// Sends SIGINT once the report's first lines stand in the pipe: nothing reads them, so the
+// report waits in the middle of writing when the signal comes.
+bool SignalOnceWriting(pid_t pid, int out) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int waiting = 0; ioctl(out, FIONREAD, &waiting) == 0 && waiting == 0 &&
+                        std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return kill(pid, SIGINT) == 0;
+}
+
+std::vector<std::string> ReportedPaths(const BatchResult& result) {
+  std::vector<std::string> reported;
+  for (const auto& file : result.JsonLines()) reported.push_back(file["path"]);
+  return reported;
+}
+
+TEST(BatchInterruptTest, AReportReadsNoNewFileAfterCtrlCAndEndsWithWholeLines) {
+  TempFolder folder;
+  const std::vector<std::string> paths = ManySmallFiles(folder);
   bool signalled = false;
-  // The first lines stand in the pipe once the first files are read; nothing reads them, so
-  // the report waits in the middle of writing when Ctrl+C comes.
   const BatchResult result = RunBatchHeld({"report", folder.path()}, [&](pid_t pid, int out) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int waiting = 0; ioctl(out, FIONREAD, &waiting) == 0 && waiting == 0 &&
-                          std::chrono::steady_clock::now() < deadline;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    signalled = kill(pid, SIGINT) == 0;
+    signalled = SignalOnceWriting(pid, out);
   });
   ASSERT_TRUE(signalled);
   EXPECT_EQ(result.signal, SIGINT) << result.status;
   EXPECT_TRUE(Contains(result.err, "sonivue-batch: unterbrochen")) << result.err;
   // Whole lines of the first files, in their order, and not all of them.
-  std::vector<std::string> reported;
-  for (const auto& file : result.JsonLines()) reported.push_back(file["path"]);
+  const std::vector<std::string> reported = ReportedPaths(result);
   ASSERT_FALSE(reported.empty());
   EXPECT_LT(reported.size(), paths.size());
   EXPECT_TRUE(std::equal(reported.begin(), reported.end(), paths.begin()));
   EXPECT_TRUE(result.out.ends_with("\n"));
+}
+
+// A script's background job, or nohup, starts the program with the signal ignored: Ctrl+C
+// at the terminal is not meant for it.
+TEST(BatchInterruptTest, ASignalIgnoredByWhoStartedTheRunStaysIgnored) {
+  TempFolder folder;
+  const std::vector<std::string> paths = ManySmallFiles(folder);
+  bool signalled = false;
+  // The program inherits the ignored signal; the test takes its own handling back at once.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &before);
+  const BatchResult result = RunBatchHeld({"report", folder.path()}, [&](pid_t pid, int out) {
+    sigaction(SIGINT, &before, nullptr);
+    signalled = SignalOnceWriting(pid, out);
+  });
+  ASSERT_TRUE(signalled);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReportedPaths(result), paths);
 }
 
 }  // namespace
