@@ -126,8 +126,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return arguments[++i];
     };
     const bool takesValue = argument == "--jobs" || argument == "--at";
-    if (attached && !takesValue) {
+    const bool flag = argument == "--recursive" || argument == "--csv" || argument == "--csv-de" ||
+                      argument == "--replace" || argument == "--help" || argument == "--version";
+    if (attached && flag) {
       return Failure("Die Option \"" + argument + "\" nimmt keinen Wert.");
+    } else if (attached && !takesValue) {
+      return Failure("Die Option \"" + arguments[i] + "\" gibt es für \"" + arguments[0] +
+                     "\" nicht.");
     } else if (argument == "--") {
       onlyPaths = true;
     } else if (argument == "-h" || argument == "--help") {

@@ -92,6 +92,7 @@ TEST(CommandLineTest, OptionsBelongToTheirCommands) {
        "--at braucht ein Frame (48000) oder eine Zeit (1.5s, 01:30 oder 00:01:30.5)."},
       {{"report", "--jobs=2", "a"}, "Die Option \"--jobs\" gibt es für \"report\" nicht."},
       {{"report", "--csv=yes", "a"}, "Die Option \"--csv\" nimmt keinen Wert."},
+      {{"strip", "--jbos=2", "a"}, "Die Option \"--jbos=2\" gibt es für \"strip\" nicht."},
       {{"strip", "--csv-de", "a"}, "Die Option \"--csv-de\" gibt es für \"strip\" nicht."},
       {{"split", "a"}, "split braucht --at mit einem Frame oder einer Zeit."},
       {{"strip", "-r"}, "Es fehlen Dateien oder Ordner."},
