@@ -43,25 +43,26 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
     for (const std::string& name : names) folder.Put(name + ".wav", original);
 
     bool signalled = false;
-    const BatchResult result = RunBatch({"strip", "--jobs", "1", folder.path()}, [&](pid_t pid) {
-      // The edit of the first file has begun once its backup is there.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!NativeExists(folder / "a_OLD.wav") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      signalled = kill(pid, signal) == 0;
-    });
+    // The program cannot write its line for the first file until the signal has come, so
+    // it cannot begin another one before, however fast this machine is.
+    const BatchResult result =
+        RunBatchBlocked({"strip", "--jobs", "1", folder.path()}, [&](pid_t pid) {
+          // The edit of the first file has begun once its backup is there.
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          while (!NativeExists(folder / "a_OLD.wav") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          signalled = kill(pid, signal) == 0;
+        });
     ASSERT_TRUE(signalled);
     EXPECT_EQ(result.signal, signal) << result.status;
     EXPECT_TRUE(result.OutLines().back().starts_with("Abgebrochen: ")) << result.out;
     EXPECT_TRUE(Contains(result.err, "sonivue-batch: unterbrochen")) << result.err;
 
-    std::size_t untouched = 0;
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
       const std::string image = ReadNative(folder / (name + ".wav"));
       if (!NativeExists(folder / (name + "_OLD.wav"))) {
         EXPECT_TRUE(SameBytes(image, original));
-        ++untouched;
         continue;
       }
       // Finished: a whole file whose lengths match, holding a piece of the original that
@@ -78,9 +79,11 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
     EXPECT_TRUE(Contains(result.out, "fertig: " + folder / "a.wav") ||
                 Contains(result.out, "zurückgesetzt: " + folder / "a.wav"))
         << result.out;
-    // The signal came while the first file was in hand: the last one was never begun.
-    EXPECT_GE(untouched, 1u);
-    EXPECT_EQ(ReadNative(folder / "c.wav"), original);
+    // The signal came while the first file was in hand: the others were never begun.
+    for (const std::string name : {"b", "c"}) {
+      EXPECT_FALSE(NativeExists(folder / (name + "_OLD.wav"))) << name;
+      EXPECT_EQ(ReadNative(folder / (name + ".wav")), original) << name;
+    }
     std::vector<std::string> expected = {"a.wav", "b.wav", "c.wav"};
     for (const std::string& name : names)
       if (NativeExists(folder / (name + "_OLD.wav"))) expected.push_back(name + "_OLD.wav");

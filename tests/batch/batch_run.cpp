@@ -53,7 +53,20 @@ std::vector<nlohmann::ordered_json> BatchResult::JsonLines() const {
 
 namespace {
 
-BatchResult Run(const std::vector<std::string>& arguments, bool hold,
+// Fills the pipe to its last byte; how many bytes that took.
+std::size_t Fill(int writeEnd) {
+  std::size_t filled = 0;
+  fcntl(writeEnd, F_SETFL, fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
+  const std::string block(4096, '.');
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    for (ssize_t n; (n = write(writeEnd, block.data(), size)) > 0;)
+      filled += static_cast<std::size_t>(n);
+  }
+  fcntl(writeEnd, F_SETFL, fcntl(writeEnd, F_GETFL) & ~O_NONBLOCK);
+  return filled;
+}
+
+BatchResult Run(const std::vector<std::string>& arguments, bool hold, bool full,
                 const std::function<void(pid_t, int)>& whileRunning) {
   BatchResult result;
   int outPipe[2];
@@ -62,6 +75,7 @@ BatchResult Run(const std::vector<std::string>& arguments, bool hold,
     ADD_FAILURE() << "pipe";
     return result;
   }
+  const std::size_t filler = full ? Fill(outPipe[1]) : 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
@@ -112,6 +126,7 @@ BatchResult Run(const std::vector<std::string>& arguments, bool hold,
   reader.join();
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out.erase(0, filler);
   return result;
 }
 
@@ -119,14 +134,19 @@ BatchResult Run(const std::vector<std::string>& arguments, bool hold,
 
 BatchResult RunBatch(const std::vector<std::string>& arguments,
                      const std::function<void(pid_t)>& whileRunning) {
-  return Run(arguments, false, [&](pid_t pid, int) {
+  return Run(arguments, false, false, [&](pid_t pid, int) {
     if (whileRunning) whileRunning(pid);
   });
 }
 
 BatchResult RunBatchHeld(const std::vector<std::string>& arguments,
                          const std::function<void(pid_t, int)>& whileHeld) {
-  return Run(arguments, true, whileHeld);
+  return Run(arguments, true, false, whileHeld);
+}
+
+BatchResult RunBatchBlocked(const std::vector<std::string>& arguments,
+                            const std::function<void(pid_t)>& whileBlocked) {
+  return Run(arguments, true, true, [&](pid_t pid, int) { whileBlocked(pid); });
 }
 
 TempFolder::TempFolder() {

@@ -35,6 +35,11 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
 BatchResult RunBatchHeld(const std::vector<std::string>& arguments,
                          const std::function<void(pid_t, int)>& whileHeld);
 
+// As RunBatch, but the pipe of standard output is full from the start, so that the program
+// waits at its first line until `whileBlocked` returns. What the program wrote is in `out`.
+BatchResult RunBatchBlocked(const std::vector<std::string>& arguments,
+                            const std::function<void(pid_t)>& whileBlocked);
+
 // A fresh temporary folder, removed with everything in it at the end.
 class TempFolder {
  public:
