@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace batch {
 
@@ -96,20 +97,42 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     parsed.help = true;
     return parsed;
   }
+  if (arguments[0] == "--version") {
+    ParsedCommandLine parsed;
+    parsed.version = true;
+    return parsed;
+  }
   const std::optional<Command> command = CommandNamed(arguments[0]);
   if (!command) return Failure("Unbekannter Befehl \"" + arguments[0] + "\".");
   Options options;
   options.command = *command;
   bool onlyPaths = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](const std::string& name) -> std::optional<std::string> {
+    if (onlyPaths || arguments[i].empty() || arguments[i][0] != '-' || arguments[i] == "-") {
+      options.paths.push_back(arguments[i]);
+      continue;
+    }
+    // "--jobs=4" is "--jobs 4"; an option without a value refuses one given so.
+    std::string argument = arguments[i];
+    std::optional<std::string> attached;
+    if (const std::size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
+      attached = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (attached) return std::exchange(attached, std::nullopt);
       if (i + 1 >= arguments.size()) return std::nullopt;
-      (void)name;
       return arguments[++i];
     };
-    if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
-      options.paths.push_back(argument);
+    const bool takesValue = argument == "--jobs" || argument == "--at";
+    const bool flag = argument == "--recursive" || argument == "--csv" || argument == "--csv-de" ||
+                      argument == "--replace" || argument == "--help" || argument == "--version";
+    if (attached && flag) {
+      return Failure("Die Option \"" + argument + "\" nimmt keinen Wert.");
+    } else if (attached && !takesValue) {
+      return Failure("Die Option \"" + arguments[i] + "\" gibt es für \"" + arguments[0] +
+                     "\" nicht.");
     } else if (argument == "--") {
       onlyPaths = true;
     } else if (argument == "-h" || argument == "--help") {
@@ -118,18 +141,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return parsed;
     } else if (argument == "-r" || argument == "--recursive") {
       options.recursive = true;
+    } else if (argument == "--version") {
+      ParsedCommandLine parsed;
+      parsed.version = true;
+      return parsed;
     } else if (argument == "--csv" && options.command == Command::Report) {
-      options.csv = true;
+      options.report = ReportFormat::Csv;
+    } else if (argument == "--csv-de" && options.command == Command::Report) {
+      options.report = ReportFormat::GermanCsv;
     } else if (argument == "--replace" && options.command != Command::Report) {
       options.replace = true;
     } else if (argument == "--jobs" && options.command != Command::Report) {
-      const std::optional<std::string> text = value(argument);
+      const std::optional<std::string> text = value();
       const std::optional<std::uint64_t> jobs = text ? WholeNumber(*text) : std::nullopt;
       if (!jobs || *jobs == 0 || *jobs > 1024)
         return Failure("--jobs braucht eine Zahl von 1 bis 1024.");
       options.jobs = static_cast<unsigned>(*jobs);
     } else if (argument == "--at" && options.command == Command::Split) {
-      const std::optional<std::string> text = value(argument);
+      const std::optional<std::string> text = value();
       options.at = text ? ParseSplitPosition(*text) : std::nullopt;
       if (!options.at)
         return Failure(
@@ -148,22 +177,31 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Aufruf:\n"
-         "  sonivue-batch report [-r] [--csv] PFAD...\n"
+         "  sonivue-batch report [-r] [--csv|--csv-de] PFAD...\n"
          "  sonivue-batch strip [-r] [--jobs N] [--replace] PFAD...\n"
          "  sonivue-batch split --at FRAME|ZEIT [-r] [--jobs N] [--replace] PFAD...\n"
          "  sonivue-batch extract [-r] [--jobs N] [--replace] PFAD...\n"
+         "  sonivue-batch --version\n"
          "\n"
-         "  report   eine JSON-Zeile je Datei (mit --csv eine CSV-Zeile je Datei)\n"
+         "  report   eine JSON-Zeile je Datei\n"
          "  strip    schneidet die Stille am Anfang und am Ende ab (Sicherung: *_OLD.wav)\n"
          "  split    teilt jede Datei an der Stelle in *_1.wav und *_2.wav\n"
          "  extract  schreibt jeden Kanal einer Mehrkanal-Datei in eine Mono-Datei\n"
          "\n"
          "  -r         Ordner mit allen Unterordnern\n"
+         "  --csv      eine CSV-Zeile je Datei statt JSON\n"
+         "  --csv-de   CSV für eine deutsche Tabellenkalkulation (\";\", Dezimalkomma, BOM)\n"
          "  --jobs N   N Dateien zugleich (sonst so viele wie Prozessorkerne)\n"
          "  --replace  vorhandene Ausgabedateien ersetzen (sie gehen in den Papierkorb)\n"
          "  --at       Frame (48000) oder Zeit (1.5s, 01:30, 00:01:30.5)\n"
+         "  Ein Wert kann auch mit \"=\" folgen: --jobs=4, --at=1.5s.\n"
          "\n"
-         "Rückgabewert: 0 alle Dateien bearbeitet, 1 mindestens eine nicht, 2 falscher Aufruf.\n";
+         "Rückgabewert: 0 alle Dateien bearbeitet, 1 mindestens eine nicht, 2 falscher Aufruf,\n"
+         "130 nach Strg+C, 143 nach SIGTERM.\n";
+}
+
+std::string VersionText() {
+  return "sonivue-batch " SONIVUE_VERSION "\n";
 }
 
 }  // namespace batch

@@ -20,10 +20,14 @@ struct TimePosition {
 };
 using SplitPosition = std::variant<FramePosition, TimePosition>;
 
+// What the report writes: JSON Lines; CSV (--csv); CSV for a spreadsheet set to German
+// (--csv-de: ";" between fields, decimal commas, a UTF-8 byte order mark).
+enum class ReportFormat { JsonLines, Csv, GermanCsv };
+
 struct Options {
   Command command = Command::Report;
   bool recursive = false;
-  bool csv = false;
+  ReportFormat report = ReportFormat::JsonLines;
   bool replace = false;
   unsigned jobs = 0;  // 0: one per core
   std::optional<SplitPosition> at;
@@ -35,6 +39,7 @@ struct ParsedCommandLine {
   std::optional<Options> options;
   std::string error;
   bool help = false;
+  bool version = false;
 };
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
@@ -45,5 +50,7 @@ std::optional<SplitPosition> ParseSplitPosition(const std::string& text);
 std::optional<std::uint64_t> FrameAt(const SplitPosition& position, std::uint32_t rate);
 
 std::string UsageText();
+// "sonivue-batch 1.2.7", the version the program is built as.
+std::string VersionText();
 
 }  // namespace batch

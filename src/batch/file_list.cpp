@@ -8,6 +8,8 @@
 #include <set>
 #include <system_error>
 
+#include "batch/printed_name.h"
+
 namespace batch {
 
 namespace fs = std::filesystem;
@@ -43,8 +45,8 @@ void CollectFolder(const fs::path& folder, bool recursive, FileList& list) {
     }
   }
   if (ec) {
-    list.problems.push_back(folder.string() + ": Der Ordner kann nicht gelesen werden (" +
-                            ec.message() + ").");
+    list.problems.push_back(PrintedName(folder.string()) +
+                            ": Der Ordner kann nicht gelesen werden (" + ec.message() + ").");
     return;
   }
   std::sort(files.begin(), files.end());
@@ -82,7 +84,8 @@ FileList CollectFiles(const std::vector<std::string>& paths, bool recursive) {
     } else if (fs::exists(status)) {
       list.files.push_back(path);  // the engine says what it makes of a file of another kind
     } else {
-      list.problems.push_back(path + ": Diese Datei oder diesen Ordner gibt es nicht.");
+      list.problems.push_back(PrintedName(path) +
+                              ": Diese Datei oder diesen Ordner gibt es nicht.");
     }
   }
   // Named twice (a file and its folder, say): worked on once, where it came first.

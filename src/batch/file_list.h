@@ -8,7 +8,8 @@ namespace batch {
 
 struct FileList {
   std::vector<std::string> files;  // native paths, in the order they are worked on
-  // Named paths that are neither a file nor a folder: one German line each.
+  // Named paths that are neither a file nor a folder: one German line each, the path
+  // printed with escapes (PrintedName).
   std::vector<std::string> problems;
 };
 

@@ -4,8 +4,16 @@
 
 namespace batch {
 
-// Catches SIGINT and SIGTERM for the rest of the run.
+// Catches SIGINT and SIGTERM for the rest of the run, unless the signal was ignored when the
+// program started.
 void CatchInterruptions();
 bool Interrupted();
+// The signal that interrupted the run, 0 when none did.
+int InterruptingSignal();
+
+// Ends the program by the signal that interrupted it, once its work is put in order: the
+// shell then sees 130 after Ctrl+C and 143 after SIGTERM, and a script's loop over files
+// stops as it would for a program that did not catch the signal.
+[[noreturn]] void EndBySignal(int signal);
 
 }  // namespace batch

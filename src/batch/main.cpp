@@ -41,6 +41,10 @@ int main(int argc, char* argv[]) {
     std::fputs(batch::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.version) {
+    std::fputs(batch::VersionText().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.options) {
     std::fprintf(stderr, "sonivue-batch: %s\n\n%s", parsed.error.c_str(),
                  batch::UsageText().c_str());
@@ -56,7 +60,8 @@ int main(int argc, char* argv[]) {
 
   if (options.command == batch::Command::Report) {
     batch::BatchSink sink(false, nullptr);
-    clean = batch::RunReport(list.files, options.csv, stdout, stderr) && clean;
+    clean = batch::RunReport(list.files, options.report, stdout, stderr) && clean;
+    if (const int signal = batch::InterruptingSignal()) batch::EndBySignal(signal);
     return clean ? 0 : 1;
   }
 
@@ -70,6 +75,7 @@ int main(int argc, char* argv[]) {
     progress.Line("sonivue-batch", message);
   });
   const batch::RunCounts counts = batch::RunEdits(options, list.files, progress);
+  if (const int signal = batch::InterruptingSignal()) batch::EndBySignal(signal);
   clean = clean && counts.failed == 0 && counts.rolledBack == 0 && counts.notStarted == 0;
   return clean ? 0 : 1;
 }

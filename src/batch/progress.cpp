@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "batch/printed_name.h"
+
 namespace batch {
 
 namespace {
@@ -23,6 +25,12 @@ const char* OutcomeWord(Outcome outcome) {
       return "nicht begonnen";
   }
   return "";
+}
+
+// "path: Kind: text", with the path and the text escaped so that the line stays one line.
+void PrintMessage(std::FILE* err, const std::string& path, const FileMessage& message) {
+  std::fprintf(err, "%s: %s: %s\n", PrintedName(path).c_str(), message.kind.c_str(),
+               PrintedText(message.text).c_str());
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ void Progress::DrawBar() {
 void Progress::Line(const std::string& path, const FileMessage& message) {
   std::lock_guard lock(mutex_);
   ClearBar();
-  std::fprintf(err_, "%s: %s: %s\n", path.c_str(), message.kind.c_str(), message.text.c_str());
+  PrintMessage(err_, path, message);
   std::fflush(err_);
   if (bar_) DrawBar();
 }
@@ -102,8 +110,7 @@ void Progress::FileDone(unsigned worker, const std::string& path, std::uint64_t 
   std::lock_guard lock(mutex_);
   if (worker < bytesInHand_.size()) bytesInHand_[worker] = 0;
   ClearBar();
-  for (const FileMessage& message : messages)
-    std::fprintf(err_, "%s: %s: %s\n", path.c_str(), message.kind.c_str(), message.text.c_str());
+  for (const FileMessage& message : messages) PrintMessage(err_, path, message);
   std::fflush(err_);
   bytesDone_ += bytes;
   switch (outcome) {
@@ -127,7 +134,8 @@ void Progress::FileDone(unsigned worker, const std::string& path, std::uint64_t 
     DrawBar();
   } else if (outcome != Outcome::NotStarted) {
     const std::size_t finished = Finished();
-    std::fprintf(out_, "%zu/%zu %s: %s\n", finished, files_, OutcomeWord(outcome), path.c_str());
+    std::fprintf(out_, "%zu/%zu %s: %s\n", finished, files_, OutcomeWord(outcome),
+                 PrintedName(path).c_str());
     std::fflush(out_);
   }
 }

@@ -77,15 +77,16 @@ PlayResult InMemorySoundService::Start(CallKind kind, const std::string& program
       source.reset();
     if (!source) result.status = PlayStatus::Failed;
   }
+  const auto length = source ? source->Layout().Duration() : std::chrono::microseconds(0);
   if (source) {
-    playingUntil_ = Now() + source->Layout().Duration();
+    playingUntil_ = Now() + length;
     playingPath_ = programPath;
   } else if (result.status == PlayStatus::Failed) {
     // A replacing play ends the old sound even when the new one cannot start.
     playingUntil_ = {};
     playingPath_.clear();
   }
-  calls_.push_back({kind, programPath, result.status, frame});
+  calls_.push_back({kind, programPath, result.status, frame, length});
   return result;
 }
 
@@ -125,7 +126,7 @@ PlayResult InMemorySoundService::PlayImageAndWait(const std::vector<std::uint8_t
 PlayResult InMemorySoundService::Wait(CallKind kind, const std::string& path, PlayResult result,
                                       std::chrono::microseconds length,
                                       std::unique_lock<std::mutex>& lock) {
-  calls_.push_back({kind, path, result.status, 0});
+  calls_.push_back({kind, path, result.status, 0, result.started() ? length : length.zero()});
   playingUntil_ = {};
   playingPath_.clear();
   if (!result.started()) return result;

@@ -27,6 +27,8 @@ class InMemorySoundService final : public SoundService {
     std::string path;  // empty for StopAll and images
     PlayStatus status;
     std::uint64_t frame = 0;  // where PlayFileFrom began
+    // How long the sound it started lasts, as its header says; what a user would hear.
+    std::chrono::microseconds length{0};
   };
 
   int OutputDeviceCount() override;

@@ -2,6 +2,7 @@
 // disk and its exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -151,6 +152,61 @@ TEST_F(BatchTest, ReportWalksFoldersInFileOrderAndGivesCsvRows) {
   EXPECT_TRUE(rows[3].starts_with(folder / "sub/c.WAV,")) << rows[3];
 }
 
+// Texts from files that a spreadsheet would run as a formula, and the cell that shows each
+// as text; numbers of the report stay numbers in either style.
+TEST_F(BatchTest, CsvCellsThatLookLikeFormulasAreTextInBothStyles) {
+  struct Cell {
+    std::string description;
+    std::string plain;   // the cell with --csv
+    std::string german;  // with --csv-de
+  };
+  const std::vector<Cell> cells = {
+      {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\"", "\"'=cmd|' /C calc'!A0\""},
+      {"+49 30 1234", "\"'+49 30 1234\"", "\"'+49 30 1234\""},
+      {"-3 dB", "\"'-3 dB\"", "\"'-3 dB\""},
+      {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\"", "\"'@SUM(A1:A9)\""},
+      {"\t=1+1", "\"'\t=1+1\"", "\"'\t=1+1\""},
+      {"\r=1+1", "\"'\r=1+1\"", "\"'\r=1+1\""},
+      {"Take 1 = gut", "Take 1 = gut", "Take 1 = gut"},
+      {"Chor; live, 2", "\"Chor; live, 2\"", "\"Chor; live, 2\""},
+      {"Chor, live", "\"Chor, live\"", "Chor, live"},
+  };
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    paths.push_back(folder.Put("t" + std::to_string(i) + ".wav",
+                               RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                                          {"bext", BextWithTimeReference(cells[i].description, 7)},
+                                          {"data", Samples16(DistinctSamples(8))}})));
+  struct Style {
+    std::string option;
+    std::string bom;
+    std::string separator;
+    std::string duration;
+  };
+  for (const Style& style :
+       {Style{"--csv", "", ",", "0.000091"}, Style{"--csv-de", "\xEF\xBB\xBF", ";", "0,000091"}}) {
+    SCOPED_TRACE(style.option);
+    const BatchResult result = RunBatch({"report", style.option, folder.path()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string& sep = style.separator;
+    EXPECT_TRUE(
+        result.out.starts_with(style.bom + "path" + sep + "size" + sep + "format_tag" + sep))
+        << result.out;
+    EXPECT_TRUE(result.out.find("\xEF\xBB\xBF", style.bom.size()) == std::string::npos);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      SCOPED_TRACE(cells[i].description);
+      const std::string cell = style.option == "--csv" ? cells[i].plain : cells[i].german;
+      const std::string size = std::to_string(44 + 8 + 602 + 16);
+      const std::string row = "\r\n" + paths[i] + sep + size + sep + "1" + sep + "2" + sep +
+                              "44100" + sep + "16" + sep + "16" + sep + "4" + sep + "4" + sep +
+                              style.duration + sep + "fmt  bext data" + sep + cell + sep;
+      EXPECT_TRUE(Contains(result.out, row)) << result.out;
+      // The time reference, a number, is written as one.
+      EXPECT_TRUE(Contains(result.out.substr(result.out.find(row)), sep + "7" + sep));
+    }
+  }
+}
+
 TEST_F(BatchTest, ReportOfAFolderOfManyFilesKeepsFileOrderInBothStreams) {
   // More files than are read at one time, every hundredth one damaged.
   std::vector<std::string> paths;
@@ -272,11 +328,16 @@ TEST_F(BatchTest, StripCutsTheQuietEndsAndKeepsTheOriginalAsBackup) {
 
 TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
   const std::string original = DistinctFile(2, 1000, 1000);
-  for (const std::string at : {"250", "0.25s", "00:00.25", "00:00:00.25"}) {
-    SCOPED_TRACE(at);
+  const std::vector<std::vector<std::string>> positions = {
+      {"--at", "250"}, {"--at=0.25s"}, {"--at", "00:00.25"}, {"--at=00:00:00.25", "--jobs=2"}};
+  for (const std::vector<std::string>& at : positions) {
+    SCOPED_TRACE(::testing::PrintToString(at));
     TempFolder tree;
     const std::string path = tree.Put("take.wav", original);
-    const BatchResult result = RunBatch({"split", "--at", at, path});
+    std::vector<std::string> arguments = {"split"};
+    arguments.insert(arguments.end(), at.begin(), at.end());
+    arguments.push_back(path);
+    const BatchResult result = RunBatch(arguments);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(
         SameBytes(DataChunkOf(ReadNative(tree / "take_1.wav")), FramesOf(original, 2, 0, 250)));
@@ -393,6 +454,8 @@ TEST_F(BatchTest, BadUsageEndsWithStatusTwoAndTouchesNothing) {
       {"strip", "--jobs", "0", path},
       {"strip", "--jobs", path},
       {"strip", "--csv", path},
+      {"strip", "--replace=yes", path},
+      {"split", "--at=", path},
       {"report", "--replace", path},
       {"report"},
   };
@@ -405,6 +468,98 @@ TEST_F(BatchTest, BadUsageEndsWithStatusTwoAndTouchesNothing) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"take.wav"});
+}
+
+// A name may hold any byte but "/" and NUL; every line stays one line that begins with the
+// name, so that a name can never pose as a line of its own ("FEHLER: …").
+TEST_F(BatchTest, NamesWithControlCharactersArePrintedEscapedOnOneLine) {
+  struct Name {
+    std::string name;
+    std::string printed;
+  };
+  const std::vector<Name> names = {
+      {"a\nFEHLER: forged.wav", "a\\nFEHLER: forged.wav"},
+      {"b\\x.wav", "b\\\\x.wav"},
+      {"c\t\x1B[31m\r\x7F.wav", "c\\t\\x1B[31m\\r\\x7F.wav"},
+  };
+  for (const Name& name : names) folder.Put(name.name, DamagedFile());
+
+  const BatchResult strip = RunBatch({"strip", "--jobs=1", folder.path()});
+  EXPECT_EQ(strip.status, 1);
+  std::vector<std::string> expectedOut;
+  std::vector<std::string> errStarts;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    expectedOut.push_back(std::to_string(i + 1) + "/3 FEHLER: " + folder / names[i].printed);
+    errStarts.push_back(folder / names[i].printed + ": Fehler: ");
+  }
+  std::vector<std::string> out = strip.OutLines();
+  ASSERT_EQ(out.size(), 4u) << strip.out;
+  out.pop_back();  // the summary
+  EXPECT_EQ(out, expectedOut);
+  const std::vector<std::string> err = strip.ErrLines();
+  ASSERT_EQ(err.size(), names.size()) << strip.err;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_TRUE(err[i].starts_with(errStarts[i])) << err[i];
+
+  // The report's warnings, and a path that is not there, the same way.
+  const BatchResult report = RunBatch({"report", folder.path(), folder / "gone\n.wav"});
+  EXPECT_EQ(report.status, 1);
+  const std::vector<std::string> lines = report.ErrLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], folder / "gone\\n.wav: Diese Datei oder diesen Ordner gibt es nicht.");
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(line == lines[0] || std::any_of(names.begin(), names.end(), [&](const Name& n) {
+                  return line.starts_with(folder / n.printed + ": Warnung: ");
+                }));
+  }
+  // JSON keeps the name itself.
+  std::vector<std::string> reported;
+  for (const Json& file : report.JsonLines()) reported.push_back(file["path"]);
+  EXPECT_EQ(reported, (std::vector<std::string>{folder / names[0].name, folder / names[1].name,
+                                                folder / names[2].name}));
+}
+
+// A name that is not UTF-8 (Latin-1 from an old recorder): JSON and CSV are UTF-8 text, so
+// "path" reads with U+FFFD for the byte, and "path_base64" gives the name's bytes.
+TEST_F(BatchTest, ANameThatIsNotUtf8CanBeOpenedAgainFromTheReport) {
+  const std::string latin1 = folder.Put(
+      "Gr\xF6\xDF"
+      "e.wav",
+      DistinctFile(1, 10));
+  const std::string utf8 = folder.Put(
+      "b-Gr\xC3\xB6\xC3\x9F"
+      "e2.wav",
+      DistinctFile(1, 10));
+
+  const BatchResult json = RunBatch({"report", folder.path()});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const std::vector<Json> files = json.JsonLines();
+  ASSERT_EQ(files.size(), 2u) << json.out;
+  EXPECT_EQ(files[0]["path"], folder /
+                                  "Gr\xEF\xBF\xBD\xEF\xBF\xBD"
+                                  "e.wav");
+  const std::string base64 = files[0]["path_base64"];
+  EXPECT_EQ(RunCommand("printf %s " + base64 + " | base64 -d"), latin1);
+  EXPECT_EQ(files[1]["path"], utf8);
+  EXPECT_FALSE(files[1].contains("path_base64"));
+  EXPECT_EQ(files[0].begin().key(), "path");
+  EXPECT_EQ(std::next(files[0].begin()).key(), "path_base64");
+
+  const BatchResult csv = RunBatch({"report", "--csv", folder.path()});
+  const std::vector<std::string> rows = csv.OutLines();
+  ASSERT_EQ(rows.size(), 3u) << csv.out;
+  EXPECT_TRUE(rows[0].ends_with(",warnings,path_base64\r")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with(files[0]["path"].get<std::string>() + ",")) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with("," + base64 + "\r")) << rows[1];
+  EXPECT_TRUE(rows[2].ends_with(",\r")) << rows[2];
+}
+
+TEST_F(BatchTest, VersionNamesTheProgramAndItsVersion) {
+  const BatchResult result = RunBatch({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "sonivue-batch " SONIVUE_VERSION "\n");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(BatchTest, APathThatIsNotThereFailsTheRunButNotTheOtherFiles) {

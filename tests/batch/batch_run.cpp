@@ -51,8 +51,23 @@ std::vector<nlohmann::ordered_json> BatchResult::JsonLines() const {
   return objects;
 }
 
-BatchResult RunBatch(const std::vector<std::string>& arguments,
-                     const std::function<void(pid_t)>& whileRunning) {
+namespace {
+
+// Fills the pipe to its last byte; how many bytes that took.
+std::size_t Fill(int writeEnd) {
+  std::size_t filled = 0;
+  fcntl(writeEnd, F_SETFL, fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
+  const std::string block(4096, '.');
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    for (ssize_t n; (n = write(writeEnd, block.data(), size)) > 0;)
+      filled += static_cast<std::size_t>(n);
+  }
+  fcntl(writeEnd, F_SETFL, fcntl(writeEnd, F_GETFL) & ~O_NONBLOCK);
+  return filled;
+}
+
+BatchResult Run(const std::vector<std::string>& arguments, bool hold, bool full,
+                const std::function<void(pid_t, int)>& whileRunning) {
   BatchResult result;
   int outPipe[2];
   int errPipe[2];
@@ -60,6 +75,7 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
     ADD_FAILURE() << "pipe";
     return result;
   }
+  const std::size_t filler = full ? Fill(outPipe[1]) : 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
@@ -84,6 +100,7 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
   // Read both pipes on a thread of their own, so that a full pipe never stops the program
   // while the test waits for something on disk.
   std::string* targets[2] = {&result.out, &result.err};
+  if (hold && whileRunning) whileRunning(pid, outPipe[0]);
   std::thread reader([&] {
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
@@ -103,12 +120,33 @@ BatchResult RunBatch(const std::vector<std::string>& arguments,
       }
     }
   });
-  if (whileRunning) whileRunning(pid);
+  if (!hold && whileRunning) whileRunning(pid, outPipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   reader.join();
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out.erase(0, filler);
   return result;
+}
+
+}  // namespace
+
+BatchResult RunBatch(const std::vector<std::string>& arguments,
+                     const std::function<void(pid_t)>& whileRunning) {
+  return Run(arguments, false, false, [&](pid_t pid, int) {
+    if (whileRunning) whileRunning(pid);
+  });
+}
+
+BatchResult RunBatchHeld(const std::vector<std::string>& arguments,
+                         const std::function<void(pid_t, int)>& whileHeld) {
+  return Run(arguments, true, false, whileHeld);
+}
+
+BatchResult RunBatchBlocked(const std::vector<std::string>& arguments,
+                            const std::function<void(pid_t)>& whileBlocked) {
+  return Run(arguments, true, true, [&](pid_t pid, int) { whileBlocked(pid); });
 }
 
 TempFolder::TempFolder() {

@@ -14,6 +14,7 @@ namespace testing_support {
 
 struct BatchResult {
   int status = -1;  // the exit status; -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended the program; 0 when it exited
   std::string out;
   std::string err;
 
@@ -27,6 +28,17 @@ struct BatchResult {
 // test's thread; the output is collected meanwhile.
 BatchResult RunBatch(const std::vector<std::string>& arguments,
                      const std::function<void(pid_t)>& whileRunning = nullptr);
+
+// As RunBatch, but nothing reads the program's output until `whileHeld` returns, so the
+// program waits once the pipe is full; `whileHeld` gets the pipe's reading end of standard
+// output to look at.
+BatchResult RunBatchHeld(const std::vector<std::string>& arguments,
+                         const std::function<void(pid_t, int)>& whileHeld);
+
+// As RunBatch, but the pipe of standard output is full from the start, so that the program
+// waits at its first line until `whileBlocked` returns. What the program wrote is in `out`.
+BatchResult RunBatchBlocked(const std::vector<std::string>& arguments,
+                            const std::function<void(pid_t)>& whileBlocked);
 
 // A fresh temporary folder, removed with everything in it at the end.
 class TempFolder {

@@ -56,13 +56,26 @@ TEST(CommandLineTest, OptionsBelongToTheirCommands) {
   EXPECT_EQ(FrameAt(*split.options->at, 1000), 2000u);
   EXPECT_EQ(split.options->paths, (std::vector<std::string>{"a", "-b"}));
 
+  // Every option with a value takes it after "=" as well; "--" ends the options, so the
+  // "=" of a path is the path's.
+  const ParsedCommandLine attached =
+      ParseCommandLine({"split", "--jobs=3", "--at=2s", "a", "--", "--at=5"});
+  ASSERT_TRUE(attached.options) << attached.error;
+  EXPECT_EQ(attached.options->jobs, 3u);
+  EXPECT_EQ(FrameAt(*attached.options->at, 1000), 2000u);
+  EXPECT_EQ(attached.options->paths, (std::vector<std::string>{"a", "--at=5"}));
+
   const ParsedCommandLine report = ParseCommandLine({"report", "--csv", "x"});
   ASSERT_TRUE(report.options);
-  EXPECT_TRUE(report.options->csv);
+  EXPECT_EQ(report.options->report, ReportFormat::Csv);
   EXPECT_EQ(report.options->jobs, 0u);
+  EXPECT_EQ(ParseCommandLine({"report", "x"}).options->report, ReportFormat::JsonLines);
+  EXPECT_EQ(ParseCommandLine({"report", "--csv-de", "x"}).options->report, ReportFormat::GermanCsv);
 
   EXPECT_TRUE(ParseCommandLine({"--help"}).help);
   EXPECT_TRUE(ParseCommandLine({"strip", "-h"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+  EXPECT_TRUE(ParseCommandLine({"report", "--version"}).version);
 
   struct Refused {
     std::vector<std::string> arguments;
@@ -74,6 +87,13 @@ TEST(CommandLineTest, OptionsBelongToTheirCommands) {
       {{"report", "--jobs", "2", "a"}, "Die Option \"--jobs\" gibt es für \"report\" nicht."},
       {{"extract", "--at", "2", "a"}, "Die Option \"--at\" gibt es für \"extract\" nicht."},
       {{"strip", "--jobs", "1025", "a"}, "--jobs braucht eine Zahl von 1 bis 1024."},
+      {{"strip", "--jobs=", "a"}, "--jobs braucht eine Zahl von 1 bis 1024."},
+      {{"split", "--at=1,5s", "a"},
+       "--at braucht ein Frame (48000) oder eine Zeit (1.5s, 01:30 oder 00:01:30.5)."},
+      {{"report", "--jobs=2", "a"}, "Die Option \"--jobs\" gibt es für \"report\" nicht."},
+      {{"report", "--csv=yes", "a"}, "Die Option \"--csv\" nimmt keinen Wert."},
+      {{"strip", "--jbos=2", "a"}, "Die Option \"--jbos=2\" gibt es für \"strip\" nicht."},
+      {{"strip", "--csv-de", "a"}, "Die Option \"--csv-de\" gibt es für \"strip\" nicht."},
       {{"split", "a"}, "split braucht --at mit einem Frame oder einer Zeit."},
       {{"strip", "-r"}, "Es fehlen Dateien oder Ordner."},
   };

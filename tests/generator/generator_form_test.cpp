@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "generator/generator_form.h"
 #include "platform/recording_sink.h"
@@ -183,11 +185,15 @@ TEST_F(GeneratorFormTest, PlayTestPlaysHalfASecondOfSineOrASecondOfPeaksAndWrite
   const qint64 peaksMs = timer.elapsed();
   EXPECT_EQ(ImagePlays(), 2u);
 
+  // Half a second of sine, a second of peaks, as the header of each sound says.
+  std::vector<std::chrono::microseconds> lengths;
+  for (const auto& call : sound.Calls())
+    if (call.kind == Kind::PlayImageAndWait) lengths.push_back(call.length);
+  EXPECT_EQ(lengths, (std::vector<std::chrono::microseconds>{std::chrono::milliseconds(500),
+                                                             std::chrono::seconds(1)}));
   // The button returns when the sound is over: the in-memory service waits its length.
   EXPECT_GE(sineMs, 500);
-  EXPECT_LT(sineMs, 900);
   EXPECT_GE(peaksMs, 1000);
-  EXPECT_LT(peaksMs, 1400);
   EXPECT_TRUE(DriveContent().empty());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(GeneratorForm2, form.get());

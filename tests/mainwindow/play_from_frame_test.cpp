@@ -130,11 +130,10 @@ TEST_F(PlayFromFrameTest, ThePlayLineFollowsTheSoundOnItsPageAndEndsWithIt) {
   // It moves on by itself.
   EXPECT_TRUE_WITHIN(2000, !LineColumns().empty() && LineColumns()[0] > line[0] + 20);
 
-  // On a page the sound has not reached, no line.
-  Window().ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  Window().ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  Window().ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  ASSERT_GT(3 * PageFrames(), 200 + clock.elapsed() + 200);
+  // On a page the sound has not reached, no line: the last page, which the sound reaches
+  // only after some 19 s, however slow this machine is.
+  Window().ScrollBar1->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_GT(std::int64_t(Window().scrollPos()) * PageFrames(), 200 + clock.elapsed() + 200);
   EXPECT_TRUE(LineColumns().empty());
   Window().ScrollBar1->triggerAction(QAbstractSlider::SliderToMinimum);
   EXPECT_EQ_WITHIN(1000, LineColumns().size(), std::size_t(1));

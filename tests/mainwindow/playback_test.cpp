@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "main_window_fixture.h"
 #include "support/temp_drive.h"
@@ -135,15 +136,21 @@ class PlayAllTest : public PlaybackTest {
     Put("3.wav", Wave(2, 150));
   }
 
-  // Clicks PlayAll and watches the window every 5 ms until the sequence returns.
+  // Runs `step` from the event loop once `name` sounds, while the sequence runs.
+  void WhenPlaying(const std::string& name, std::function<void()> step) {
+    whenPlaying[Path(name)] = std::move(step);
+  }
+
+  // Clicks PlayAll and watches the window every 5 ms until the sequence returns. The sound
+  // moves on 5 ms at each look, so that what the window shows is seen at the same moments
+  // of each sound on a slow machine as on a fast one.
   void RunPlayAll() {
+    sound.UseManualClock();
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watch, &QTimer::timeout, [this] { Watch(); });
     watch.start(5);
-    const auto start = std::chrono::steady_clock::now();
     QTest::mouseClick(Window().PlayAllButton, Qt::LeftButton);
-    took = std::chrono::steady_clock::now() - start;
     watch.stop();
   }
 
@@ -152,17 +159,24 @@ class PlayAllTest : public PlaybackTest {
     if (!playing.empty() && (moments.empty() || moments.back().playing != playing)) {
       moments.push_back(
           {playing, Selected(), Record().FileName, Window().PlayAllButton->isEnabled()});
+      // Counted from each start, also where the next file starts with no look in between.
+      turnsSinceStart = 0;
     }
     // The selection follows a new file within one polling turn.
     if (!moments.empty() && moments.back().playing == playing && ++turnsSinceStart == 12)
       selectedAfterStart.push_back(Selected());
-    if (moments.empty() || moments.back().playing != playing) turnsSinceStart = 0;
+    if (const auto hook = whenPlaying.find(playing); hook != whenPlaying.end()) {
+      const std::function<void()> step = std::move(hook->second);
+      whenPlaying.erase(hook);
+      step();
+    }
+    sound.AdvanceTime(5ms);
   }
 
   std::vector<Moment> moments;
   std::vector<QString> selectedAfterStart;
   int turnsSinceStart = 0;
-  std::chrono::steady_clock::duration took{};
+  std::map<std::string, std::function<void()>> whenPlaying;
 };
 
 TEST_F(PlayAllTest, PlaysEveryFileInOrderShowingEachAndEnablesTheButtonAtTheLast) {
@@ -193,13 +207,12 @@ TEST_F(PlayAllTest, PlaysEveryFileInOrderShowingEachAndEnablesTheButtonAtTheLast
   EXPECT_TRUE(Window().PlayAllButton->isEnabled());
   EXPECT_FALSE(Window().playAllRunning());
   EXPECT_EQ(Record().FileName, Path("3.wav"));
-  EXPECT_LT(took, 1000ms);
 }
 
 TEST_F(PlayAllTest, StopInTheMiddleEndsTheSequence) {
   PutThree();
   Open();
-  Later(220ms, [this] { QTest::mouseClick(Window().StopButton, Qt::LeftButton); });
+  WhenPlaying("2.wav", [this] { QTest::mouseClick(Window().StopButton, Qt::LeftButton); });
   RunPlayAll();
   EXPECT_EQ(sound.StartedPaths(), (std::vector<std::string>{Path("1.wav"), Path("2.wav")}));
   EXPECT_FALSE(sound.IsPlaying());
@@ -214,7 +227,7 @@ TEST_F(PlayAllTest, AClickDuringTheSequenceReadsTheFileButDoesNotPlayIt) {
   PutThree();
   Open();
   std::string readAfterClick;
-  Later(60ms, [&] {
+  WhenPlaying("1.wav", [&] {
     ClickItem("3.wav");
     readAfterClick = Record().FileName;
   });
@@ -231,7 +244,7 @@ TEST_F(PlayAllTest, ADescriptionSavedDuringTheSequenceGoesIntoTheFileShown) {
   Put("2.wav", BwfWave("zwei", 300));
   Open();
   QString shown;
-  Later(60ms, [&] {
+  WhenPlaying("1.wav", [&] {
     shown = Window().BEXTmemo->toPlainText();
     Window().BEXTmemo->setPlainText("neu");
     QTest::mouseClick(Window().BEXTbutton, Qt::LeftButton);
@@ -248,7 +261,7 @@ TEST_F(PlayAllTest, ADescriptionSavedDuringTheSequenceGoesIntoTheFileShown) {
 TEST_F(PlayAllTest, TheActionDuringTheSequenceStartsNoSecondOne) {
   PutThree();
   Open();
-  Later(60ms, [this] { Window().ActionPlayAll->trigger(); });
+  WhenPlaying("1.wav", [this] { Window().ActionPlayAll->trigger(); });
   RunPlayAll();
   EXPECT_EQ(sound.StartedPaths(),
             (std::vector<std::string>{Path("1.wav"), Path("2.wav"), Path("3.wav")}));
@@ -259,7 +272,7 @@ TEST_F(PlayAllTest, TheActionDuringTheSequenceStartsNoSecondOne) {
 TEST_F(PlayAllTest, ClosingTheWindowEndsTheSequence) {
   PutThree();
   Open();
-  Later(60ms, [this] { Window().close(); });
+  WhenPlaying("1.wav", [this] { Window().close(); });
   RunPlayAll();
   EXPECT_EQ(sound.StartedPaths(), std::vector<std::string>{Path("1.wav")});
   EXPECT_FALSE(Window().playAllRunning());
@@ -269,11 +282,15 @@ TEST_F(PlayAllTest, AFileThatCannotPlayIsSkipped) {
   PutThree(kJunk);
   Open();
   // Ends a sequence that would otherwise poll the unplayable file forever.
-  Later(1500ms, [this] { Window().ActionPlayStopExecute(); });
+  bool stoppedByTheTest = false;
+  Later(30s, [&] {
+    stoppedByTheTest = true;
+    Window().ActionPlayStopExecute();
+  });
   RunPlayAll();
   EXPECT_EQ(sound.StartedPaths(), (std::vector<std::string>{Path("1.wav"), Path("3.wav")}));
   EXPECT_TRUE(Window().PlayAllButton->isEnabled());
-  EXPECT_LT(took, 1000ms);
+  EXPECT_FALSE(stoppedByTheTest) << "the sequence kept polling the file that cannot play";
 }
 
 TEST_F(PlayAllTest, WithoutAnOutputDeviceNothingPlaysAndStopKeepsTheButtonOff) {

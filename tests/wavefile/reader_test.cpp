@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include "platform/io_status.h"
 #include "platform/recording_sink.h"
@@ -522,6 +522,18 @@ TEST_F(ReaderTest, Rf64AndStreamedFilesAreReadAsFarAsTheirLengthsAreTrue) {
   EXPECT_EQ(W.RiffId, wavefile::kIdRiff);
 }
 
+// The bytes this process has read so far, by every read call on any file.
+std::uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string key; io >> key;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (key == "rchar:") return value;
+  }
+  ADD_FAILURE() << "/proc/self/io gives no rchar";
+  return 0;
+}
+
 // Bytes at the end of a sparse file, as a recorder's last frames.
 void WriteAt(const std::string& native, std::uint64_t offset, const std::string& bytes) {
   const int fd = open(native.c_str(), O_WRONLY);
@@ -557,13 +569,10 @@ TEST_F(ReaderTest, SparseFilesPastFourGibibytesOpenQuicklyAndPageToTheirEnd) {
     ASSERT_EQ(truncate(native.c_str(), static_cast<off_t>(c.size)), 0);
     WriteAt(native, c.size - 8, "lastfram");
 
-    const auto started = std::chrono::steady_clock::now();
+    // What the reader reads, not how fast this machine reads it.
+    const std::uint64_t readBefore = BytesReadSoFar();
     ASSERT_EQ(ReadWaveFile(W), 0);
-    const auto took = std::chrono::steady_clock::now() - started;
-    std::printf("[ %s read in %lld µs ]\n", c.name,
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
-    EXPECT_LT(took, std::chrono::milliseconds(500)) << "headers and one page only";
+    EXPECT_LT(BytesReadSoFar() - readBefore, 1u << 20) << "headers and one page only";
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_EQ(W.FileSize, c.size);
     EXPECT_EQ(W.DataOffset, headBytes);
