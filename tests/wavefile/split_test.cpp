@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 
 #include "platform/io_status.h"
-#include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -179,17 +178,13 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
 }
 
-// The trash is a small volume: the first part's old file goes there, the second's does not
-// fit. Nothing is written, and the first is back in its place.
+// The first part's old file goes to the trash, the second's name is a folder, which cannot
+// go there. Nothing is written, and the first is back in its place.
 TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
-  const std::string volume = drive.nativePath("volume");
-  std::filesystem::create_directory(volume);
-  testing_support::SmallTmpfs trashVolume(256 * 1024, volume);
-  REQUIRE_TMPFS(trashVolume);
-  testing_support::ScopedEnv dataHomeEnv("XDG_DATA_HOME", volume.c_str());
   Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", Samples(2 * 10)}}));
   WriteNative(Native("Interview_1.wav"), "mine");
-  WriteNative(Native("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  ASSERT_EQ(mkdir(Native("Interview_2.wav").c_str(), 0755), 0);
+  WriteNative(Native("Interview_2.wav/notes.txt"), "also mine");
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);
 
@@ -199,9 +194,9 @@ TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
       "Die Datei  \"C:\\Interview_2.wav\"  kann nicht in den Papierkorb verschoben werden:\r"))
       << sink.Boxes()[1].text;
   EXPECT_EQ(Get("Interview_1.wav"), "mine");
-  EXPECT_EQ(Get("Interview_2.wav"), std::string(400 * 1024, 'm'));
-  EXPECT_TRUE(NamesIn(volume + "/Trash/files").empty());
-  EXPECT_TRUE(NamesIn(volume + "/Trash/info").empty());
+  EXPECT_EQ(Get("Interview_2.wav/notes.txt"), "also mine");
+  EXPECT_TRUE(NamesIn(dataHome.trash() + "/files").empty());
+  EXPECT_TRUE(NamesIn(dataHome.trash() + "/info").empty());
 }
 
 TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
