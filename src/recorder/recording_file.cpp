@@ -81,8 +81,8 @@ RecordedTimeDisplay RecordedTimeText(double seconds) {
 
 bool WFcreateFile(platform::BinFile& f) {
   f.Assign(RecState.FileName);
-  // Anything at the name takes it, a link that leads nowhere too; a take goes only over a
-  // file the user lets it replace, and never through a link.
+  // Anything at the name takes it, a link that leads nowhere too; a take replaces only what
+  // the user lets it replace, and never writes through a link.
   bool replace = RecState.OverwriteFile;
   if (!replace && platform::NameTaken(RecState.FileName)) {
     const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
@@ -90,10 +90,9 @@ bool WFcreateFile(platform::BinFile& f) {
     if (platform::Messages().AskYesNo(question, "")) return false;
     replace = true;
   }
-  if (replace)
-    f.Rewrite();
-  else
-    f.CreateNew();
+  // What the take replaces goes first, so that the take is a file of its own.
+  if (replace) platform::DeleteFile(RecState.FileName);
+  f.CreateNew();
   if (const int code = platform::IOResult()) {
     ShowIOError("function WFcreateFile", "Rewrite", code);
     return false;
