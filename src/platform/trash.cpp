@@ -272,9 +272,11 @@ std::optional<TrashPlace> VolumeTrash(const std::string& top, TrashResult& failu
 // The note's path: the whole path for the home trash, the path below the volume's top
 // folder for a volume's trash.
 std::string NotePath(const std::string& absolute, const std::string& top) {
-  if (top.empty()) return absolute;
-  if (top == "/") return absolute.substr(1);
-  return absolute.substr(top.size() + 1);
+  const std::string base = top == "/" ? "" : top;
+  if (top.empty() || absolute.size() <= base.size() + 1 ||
+      absolute.compare(0, base.size() + 1, base + "/") != 0)
+    return absolute;
+  return absolute.substr(base.size() + 1);
 }
 
 }  // namespace
