@@ -16,6 +16,7 @@
 
 #include "batch/batch_files.h"
 #include "batch/batch_run.h"
+#include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_fixture.h"
 
@@ -391,6 +392,25 @@ TEST_F(BatchTest, LinksAtTheOutputsNamesAreNeverWrittenThrough) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       std::filesystem::remove(entry.path());
   }
+}
+
+// A replaced file on another volume (here a RAM disk) goes to that volume's own trash,
+// never into the home trash of whoever runs the program.
+TEST_F(BatchTest, AReplacedFileOnAnotherVolumeStaysOnIt) {
+  const std::string stick = folder / "stick";
+  std::filesystem::create_directory(stick);
+  testing_support::SmallTmpfs volume(1024 * 1024, stick);
+  REQUIRE_TMPFS(volume);
+  const std::string path = stick + "/x.wav";
+  WriteNative(path, DistinctFile(2, 100));
+  WriteNative(stick + "/x_1.wav", "an earlier part");
+
+  const BatchResult result = RunBatch({"split", "--replace", "--at", "40", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string volumeTrash = stick + "/.Trash-" + std::to_string(geteuid());
+  EXPECT_EQ(ReadNative(volumeTrash + "/files/x_1.wav"), "an earlier part");
+  EXPECT_TRUE(Contains(ReadNative(volumeTrash + "/info/x_1.wav.trashinfo"), "\nPath=x_1.wav\n"));
+  EXPECT_FALSE(NativeExists(Trashed("x_1.wav")));
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {
