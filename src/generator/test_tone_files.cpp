@@ -44,7 +44,8 @@ std::optional<Image> BuildImage(const std::string& where, std::uint32_t units,
 }
 
 // A failed write leaves no truncated file behind; a file that could not even be opened
-// is not ours to delete.
+// is not ours to delete. An earlier tone of the name is written over; a link at the name
+// is never followed (the open fails), so nothing appears where it leads.
 std::int32_t SaveImage(const std::string& where, const std::string& path, const Image& image) {
   platform::BinFile file;
   file.Assign(path);

@@ -1,12 +1,20 @@
 // Prints the file list page by page onto a QPrinter.
 #include "mainwindow/text_info_print.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/error_text.h"
+#include "platform/io_status.h"
 
 namespace mainwindow {
 
@@ -49,6 +57,27 @@ QString PrintLines(QPrinter& printer, const QStringList& lines) {
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return QStringLiteral("Der Druckauftrag ist fehlgeschlagen.");
+  return {};
+}
+
+QString PrintLinesToPdf(QPrinter& printer, const QString& path, const QStringList& lines) {
+  const QString where = QFileInfo(path).absolutePath();
+  QTemporaryDir folder(where + QStringLiteral("/.Dateiliste-XXXXXX"));
+  if (!folder.isValid()) {
+    const int code =
+        QFileInfo(where).isDir() ? platform::kErrAccessDenied : platform::kErrPathNotFound;
+    return QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden: %2")
+        .arg(path, QString::fromStdString(platform::SysErrorSentence(code)));
+  }
+  const QString draft = folder.filePath(QStringLiteral("Dateiliste.pdf"));
+  printer.setOutputFileName(draft);
+  QString failure = PrintLines(printer, lines);
+  printer.setOutputFileName(path);
+  if (!failure.isEmpty()) return failure.replace(draft, path);
+  if (std::rename(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) != 0)
+    return QStringLiteral("Die PDF-Datei \"%1\" kann nicht gespeichert werden: %2")
+        .arg(path,
+             QString::fromStdString(platform::SysErrorSentence(platform::ErrorFromErrno(errno))));
   return {};
 }
 

@@ -29,5 +29,9 @@ int LinesPerPage(double pageHeight, double lineHeight, int step);
 // Prints every line, each page holding as many as fit, at the same positions on every
 // page. Returns an empty text on success, otherwise why the job failed.
 QString PrintLines(QPrinter& printer, const QStringList& lines);
+// Prints every line into the PDF file `path`, as PrintLines does. The file is written in a
+// folder of this user's alone beside it and then moved to its name: a link at the name is
+// replaced, never followed, and a failed job leaves no half-written file.
+QString PrintLinesToPdf(QPrinter& printer, const QString& path, const QStringList& lines);
 
 }  // namespace mainwindow

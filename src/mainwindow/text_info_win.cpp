@@ -122,11 +122,11 @@ void TTextInfoWin::DruckenClick() {
   }
   if (!pdfFile.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfFile);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
   }
   const QStringList lines = Memo->toPlainText().split(QLatin1Char('\n'));
-  const QString failure = mainwindow::PrintLines(printer, lines);
+  const QString failure = pdfFile.isEmpty() ? mainwindow::PrintLines(printer, lines)
+                                            : mainwindow::PrintLinesToPdf(printer, pdfFile, lines);
   if (!failure.isEmpty()) ShowPrintFailure(failure);
 }
 

@@ -169,7 +169,10 @@ void BinFile::ResetReadWrite() {
   Open(O_RDWR);
 }
 void BinFile::Rewrite() {
-  Open(O_RDWR | O_CREAT | kTruncate);
+  Open(O_RDWR | O_CREAT | O_NOFOLLOW | kTruncate);
+}
+void BinFile::CreateNew() {
+  Open(O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 void BinFile::Close() {

@@ -38,7 +38,12 @@ class BinFile {
 
   void Reset();           // open an existing file read-only, others may read too
   void ResetReadWrite();  // open an existing file for reading and writing
-  void Rewrite();         // create or truncate, then open for reading and writing
+  // Create or truncate, then open for reading and writing. A link at the name is never
+  // followed: the open fails instead.
+  void Rewrite();
+  // Creates the file and opens it for reading and writing; fails with 80 when anything at
+  // all stands at the name already (a file, a folder, a link, also one to nothing).
+  void CreateNew();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

@@ -95,6 +95,13 @@ bool DirectoryExists(const std::string& path) {
   return StatMode(path, S_IFDIR);
 }
 
+bool NameTaken(const std::string& path) {
+  std::string native;
+  if (Resolve(path, native) != 0) return false;
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0;
+}
+
 int CheckNameLength(const std::string& path) {
   std::string native;
   if (Resolve(path, native) != 0) return 0;  // not a matter of length: the use of it says
@@ -133,6 +140,37 @@ int RenameFile(const std::string& from, const std::string& to) {
     default:
       return RenameError(errno);
   }
+}
+
+int KeepOwnerAndMode(const std::string& from, const std::string& to) {
+  std::string nativeFrom, nativeTo;
+  if (const int error = Resolve(from, nativeFrom)) return error;
+  if (const int error = Resolve(to, nativeTo)) return error;
+  struct stat old;
+  if (stat(nativeFrom.c_str(), &old) != 0) return MissingOrMapped(errno, nativeFrom);
+  const int fd = open(nativeTo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return MissingOrMapped(errno, nativeTo);
+  struct stat now;
+  int err = fstat(fd, &now) == 0 ? 0 : errno;
+  if (err == 0 && !S_ISREG(now.st_mode)) err = EACCES;
+  if (err == 0) {
+    // Owner and group first: changing them clears set-id bits that the mode then sets. Only
+    // the superuser may give a file away; anyone may hand it on to a group of their own.
+    bool groupKept = now.st_gid == old.st_gid;
+    if (now.st_uid != old.st_uid || !groupKept) {
+      if (fchown(fd, old.st_uid, old.st_gid) == 0 ||
+          fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0)
+        groupKept = true;
+      else
+        err = errno;
+    }
+    // The old group's rights are not handed to another group.
+    mode_t mode = old.st_mode & 07777;
+    if (!groupKept) mode = (mode & ~mode_t{070}) | (now.st_mode & 070);
+    if (fchmod(fd, mode) != 0 && err == 0) err = errno;
+  }
+  close(fd);
+  return ErrorFromErrno(err);
 }
 
 TrashResult MoveToTrash(const std::string& path) {

@@ -13,6 +13,9 @@ namespace platform {
 bool FileExists(const std::string& path);
 // True when a folder exists at the path.
 bool DirectoryExists(const std::string& path);
+// True when anything at all stands at the name: a file, a folder, a link (also one that
+// leads nowhere), a special file. A name taken so is not free for a new file.
+bool NameTaken(const std::string& path);
 
 // 0 when a file of this name may be made as far as the length of its name and path go;
 // 206 when the file system would refuse it as too long.
@@ -27,8 +30,7 @@ int RenameFile(const std::string& from, const std::string& to);
 // sentence that says why the file could not go (it then stays where it was).
 struct TrashResult {
   TrashResult() = default;
-  TrashResult(int code_, std::string reason_, std::string trashedAs_ = {},
-              std::string noteAt_ = {})
+  TrashResult(int code_, std::string reason_, std::string trashedAs_ = {}, std::string noteAt_ = {})
       : code(code_),
         reason(std::move(reason_)),
         trashedAs(std::move(trashedAs_)),
@@ -40,6 +42,12 @@ struct TrashResult {
   std::string trashedAs;
   std::string noteAt;
 };
+// Gives the file at `to` the permission bits, group and, where the system lets this user,
+// owner of the file at `from` (links followed), so that a file rewritten under its old name
+// stays open to the same people. Links at `to` are left alone. 0 or the system's error
+// number of what could not be set; the owner alone may stay unchanged without an error.
+int KeepOwnerAndMode(const std::string& from, const std::string& to);
+
 // Moves the file into the desktop's trash (see trash.h).
 TrashResult MoveToTrash(const std::string& path);
 // Puts a file that MoveToTrash moved back at `path`, never over a file there. 0 or the

@@ -38,6 +38,7 @@ int ErrorFromErrno(int err) {
     case EPERM:
     case EBADF:  // writing through a read-only handle
     case EISDIR:
+    case ELOOP:  // a link where a file is written: never followed
       return kErrAccessDenied;
     case EROFS:
       return kErrWriteProtect;

@@ -1,6 +1,7 @@
-// Moving a file into the home trash: the note first (made exclusively, so that two moves
-// never take the same name), then the file, by a rename or, across file systems, by a copy
-// that is complete on disk before the original goes.
+// Moving a file into the trash of its file system (the home trash, or the trash at the top
+// of another volume): the note first (made exclusively, so that two moves never take the
+// same name), then the file, by a rename or, where the kernel will not rename (the same
+// file system mounted twice), by a copy that is complete on disk before the original goes.
 #include "platform/trash.h"
 
 #include <fcntl.h>
@@ -13,10 +14,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "platform/error_text.h"
 #include "platform/io_status.h"
+#include "platform/mount_table.h"
 
 namespace platform {
 
@@ -186,6 +189,96 @@ int MoveInto(const std::string& source, const std::string& target, const struct 
   return err;
 }
 
+// The device of the file system a path is on or would be made on: that of the nearest
+// folder of it that exists.
+bool DeviceOfNearest(std::string path, dev_t& device) {
+  for (;;) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      device = st.st_dev;
+      return true;
+    }
+    if (path.empty() || path == "/" || path == ".") return false;
+    path = FolderOf(path);
+  }
+}
+
+// The top folder of the file system that holds `folder` (a real path): its mount point, or
+// where the mount table cannot say, the highest folder above it on the same device.
+std::string TopFolderOf(const std::string& folder) {
+  const std::vector<MountEntry> mounts = ReadMountTable();
+  if (const MountEntry* mount = MountHolding(mounts, folder)) return mount->mountPoint;
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return folder;
+  std::string top = folder;
+  while (top != "/") {
+    const std::string up = FolderOf(top);
+    struct stat above;
+    if (stat(up.c_str(), &above) != 0 || above.st_dev != st.st_dev) break;
+    top = up;
+  }
+  return top;
+}
+
+// A folder of a volume's trash, made for the user alone when missing. On a shared volume
+// anyone may have put something there first: only a real folder (never a link) of this user
+// is taken. 0 or errno.
+int OwnTrashFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), kUserOnly) != 0 && errno != EEXIST) return errno;
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return EEXIST;  // a file or a link holds the name
+  if (st.st_uid != geteuid()) return EACCES;
+  return 0;
+}
+
+int OwnTrash(const std::string& trash) {
+  for (const std::string& folder : {trash, trash + "/files", trash + "/info"})
+    if (const int err = OwnTrashFolder(folder)) return err;
+  return 0;
+}
+
+// Where a file goes to the trash: the folder of the trash, and the folder that the note's
+// path is relative to (empty for the home trash, whose notes give the whole path).
+struct TrashPlace {
+  std::string trash;
+  std::string top;
+};
+
+// The trash of the volume whose top folder is `top`: the administrator's shared trash
+// ($top/.Trash, a real folder with the sticky bit) with a folder for each user, or else the
+// user's own ($top/.Trash-$uid). Nothing when neither can be used, with the reason.
+std::optional<TrashPlace> VolumeTrash(const std::string& top, TrashResult& failure) {
+  const std::string base = top == "/" ? "" : top;
+  const std::string uid = std::to_string(geteuid());
+  struct stat shared;
+  if (lstat((base + "/.Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
+      (shared.st_mode & S_ISVTX) && OwnTrash(base + "/.Trash/" + uid) == 0)
+    return TrashPlace{base + "/.Trash/" + uid, top};
+  const std::string own = base + "/.Trash-" + uid;
+  if (const int err = OwnTrash(own)) {
+    const int code = ErrorFromErrno(err);
+    failure = {code,
+               "Die Datei liegt auf einem anderen Datenträger als der persönliche "
+               "Papierkorb; auf ihrem Datenträger kann der Papierkorb \"" +
+                   own + "\" nicht angelegt werden: " + SysErrorSentence(code) +
+                   " Die Datei bleibt, wo sie ist, und wird nicht in den persönlichen "
+                   "Papierkorb kopiert."};
+    return std::nullopt;
+  }
+  return TrashPlace{own, top};
+}
+
+// The note's path: the whole path for the home trash, the path below the volume's top
+// folder for a volume's trash.
+std::string NotePath(const std::string& absolute, const std::string& top) {
+  const std::string base = top == "/" ? "" : top;
+  if (top.empty() || absolute.size() <= base.size() + 1 ||
+      absolute.compare(0, base.size() + 1, base + "/") != 0)
+    return absolute;
+  return absolute.substr(base.size() + 1);
+}
+
 }  // namespace
 
 std::string HomeTrashFolder() {
@@ -220,19 +313,34 @@ TrashResult MoveNativeFileToTrash(const std::string& nativePath) {
   if (lstat(nativePath.c_str(), &st) != 0) return Failure(errno, "");
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
     return {kErrAccessDenied, "Nur Dateien können in den Papierkorb verschoben werden."};
-  const std::string trash = HomeTrashFolder();
-  if (trash.empty())
+  const std::string home = HomeTrashFolder();
+  if (home.empty())
     return {kErrPathNotFound,
             "Es ist kein persönlicher Ordner bekannt, in dem der Papierkorb liegen könnte."};
+  const std::string absolute = AbsolutePathOf(nativePath);
+  // A file on another file system than the home trash (a USB stick, a share, a RAM disk)
+  // stays on it: its own volume's trash, never a copy into the user's home.
+  dev_t homeDevice = 0;
+  TrashPlace place{home, {}};
+  if (!DeviceOfNearest(home, homeDevice) || homeDevice != st.st_dev) {
+    TrashResult failure;
+    const auto volume = VolumeTrash(TopFolderOf(FolderOf(absolute)), failure);
+    if (!volume) return failure;
+    place = *volume;
+  }
+  const std::string& trash = place.trash;
   const std::string files = trash + "/files";
   const std::string info = trash + "/info";
-  for (const std::string& folder : {files, info}) {
-    if (const int err = MakeFolders(folder))
-      return Failure(err, "Der Papierkorb \"" + trash + "\" kann nicht angelegt werden: ");
+  if (place.top.empty()) {
+    for (const std::string& folder : {files, info}) {
+      if (const int err = MakeFolders(folder))
+        return Failure(err, "Der Papierkorb \"" + trash + "\" kann nicht angelegt werden: ");
+    }
   }
 
-  const std::string note = "[Trash Info]\nPath=" + PercentEncodePath(AbsolutePathOf(nativePath)) +
-                           "\nDeletionDate=" + DeletionDate() + "\n";
+  const std::string note =
+      "[Trash Info]\nPath=" + PercentEncodePath(NotePath(absolute, place.top)) +
+      "\nDeletionDate=" + DeletionDate() + "\n";
   const long nameMax = pathconf(info.c_str(), _PC_NAME_MAX);
   const std::size_t maxNameBytes = nameMax > 32 ? static_cast<std::size_t>(nameMax) : NAME_MAX;
   const std::string name = NameOf(nativePath);

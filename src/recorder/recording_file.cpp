@@ -58,7 +58,7 @@ std::uint32_t HighestTake(const std::string& folder) {
 std::string NextTakeName(const std::string& folder) {
   // Past the highest number, not into a gap: the newest take always has the highest one.
   std::uint32_t n = HighestTake(folder) + 1;
-  while (platform::FileExists(TakeName(folder, n)) && n < 1'000'000'000) ++n;
+  while (platform::NameTaken(TakeName(folder, n)) && n < 1'000'000'000) ++n;
   return TakeName(folder, n);
 }
 
@@ -81,18 +81,18 @@ RecordedTimeDisplay RecordedTimeText(double seconds) {
 
 bool WFcreateFile(platform::BinFile& f) {
   f.Assign(RecState.FileName);
-  if (!RecState.OverwriteFile) {
-    f.Reset();
-    if (platform::IOResult() == 0) {
-      f.Close();
-      platform::IOResult();
-      const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
-                                   "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
-      if (platform::Messages().AskYesNo(question, "")) return false;
-      f.Assign(RecState.FileName);
-    }
+  // Anything at the name takes it, a link that leads nowhere too; a take replaces only what
+  // the user lets it replace, and never writes through a link.
+  bool replace = RecState.OverwriteFile;
+  if (!replace && platform::NameTaken(RecState.FileName)) {
+    const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
+                                 "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
+    if (platform::Messages().AskYesNo(question, "")) return false;
+    replace = true;
   }
-  f.Rewrite();
+  // What the take replaces goes first, so that the take is a file of its own.
+  if (replace) platform::DeleteFile(RecState.FileName);
+  f.CreateNew();
   if (const int code = platform::IOResult()) {
     ShowIOError("function WFcreateFile", "Rewrite", code);
     return false;

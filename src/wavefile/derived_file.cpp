@@ -44,7 +44,7 @@ void ReplacedFiles::HandOn() {
 bool MayReplaceExistingFiles(const std::vector<std::string>& names) {
   std::vector<std::string> existing;
   for (const std::string& name : names)
-    if (platform::FileExists(name)) existing.push_back(name);
+    if (platform::NameTaken(name)) existing.push_back(name);
   if (existing.empty()) return true;
   const bool one = existing.size() == 1;
   std::string text = one ? "Diese Datei gibt es schon:\r" : "Diese Dateien gibt es schon:\r";

@@ -11,18 +11,20 @@
 #include "platform/drive_map.h"
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
-#include "wavefile/file_helpers.h"
 
-// Empties or creates the file `name`. When `name` is only another name of `source` (a link),
-// that name goes first: emptying it would empty the source. True when an empty file now
-// stands at `name`.
-inline bool StartDerivedFile(const std::string& name, const std::string& source) {
-  const auto nativeName = platform::ToNativePath(name);
+// Creates the output that `file` is assigned to and opens it. Only a free name is taken:
+// whatever stands there (a file, or a link, also one that leads nowhere, put there after
+// the user was asked) is neither followed nor written over, and the open fails with 80
+// pending. A name that is only another name of `source` (a link to it) goes first, as
+// writing into it would change the source. True when the file is open and its content ours.
+inline bool StartDerivedFile(platform::BinFile& file, const std::string& source) {
+  const auto nativeName = platform::ToNativePath(file.Name());
   const auto nativeSource = platform::ToNativePath(source);
   std::error_code ec;
   if (nativeName && nativeSource && std::filesystem::equivalent(*nativeName, *nativeSource, ec))
-    platform::DeleteFile(name);
-  return CreateEmptyFile(name, true) == 0;
+    platform::DeleteFile(file.Name());
+  file.CreateNew();
+  return file.IsOpen();
 }
 
 // Closes an output whose writing failed and, when its content is ours, deletes it: a file
@@ -35,9 +37,10 @@ inline void DiscardDerivedFile(platform::BinFile& f, bool ours) {
   if (ours) platform::DeleteFile(f.Name());
 }
 
-// Before anything is written: true when none of `names` exists, or when the user, asked
-// once with every existing name listed, lets them be replaced and they are in the trash
-// now. False, with a message, when one of them cannot go there.
+// Before anything is written: true when none of `names` is taken (by anything at all, a
+// link that leads nowhere included), or when the user, asked once with every taken name
+// listed, lets them be replaced and they are in the trash now. False, with a message, when
+// one of them cannot go there.
 bool MayReplaceExistingFiles(const std::vector<std::string>& names);
 
 // While one lives, the files that MayReplaceExistingFiles moves to the trash on its thread

@@ -76,7 +76,10 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
     }
   }
   if (platform::RenameFile(W.FileName, OldName) != 0) return 5;
-  const int rc = CreateEmptyFile(W.FileName, true);
+  // The name was just freed: a file or link that appears there meanwhile is not written
+  // into. The new file is open to the same people as the one it replaces.
+  int rc = CreateEmptyFile(W.FileName, false);
+  if (rc == 0) platform::KeepOwnerAndMode(OldName, W.FileName);
   if (rc == 0) {
     NewName = W.FileName;
     W.FileName = OldName;

@@ -91,10 +91,9 @@ class MonoFiles {
       if (free < static_cast<std::int64_t>(fileBytes)) return NotEnoughRoom(free);
       auto file = std::make_unique<platform::BinFile>();
       const std::string name = ChannelName(W, channel);
-      const bool emptied = StartDerivedFile(name, W.FileName);
       file->Assign(name);
       int rc = CheckIO(kWhere, "WaveFile IOerror 100 AssignFile");
-      if (rc == 0) file->Rewrite();
+      const bool emptied = rc == 0 && StartDerivedFile(*file, W.FileName);
       if (rc == 0) rc = CheckIO(kWhere, "WaveFile IOerror 101 Rewrite");
       if (rc != 0) {
         DiscardDerivedFile(*file, emptied);

@@ -6,12 +6,16 @@
 #include "platform/io_status.h"
 
 int CreateEmptyFile(const std::string& name, bool overwrite) {
-  if (!overwrite && platform::FileExists(name)) return -1;
   platform::BinFile file;
   file.Assign(name);
-  file.Rewrite();
+  if (overwrite)
+    file.Rewrite();
+  else
+    file.CreateNew();
   file.Close();
-  return platform::IOResult() == 0 ? 0 : 2001;
+  const int rc = platform::IOResult();
+  if (rc == platform::kErrFileExists) return -1;
+  return rc == 0 ? 0 : 2001;
 }
 
 std::int64_t DriveFreeBytes(const std::string& path) {

@@ -39,10 +39,9 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
                EditProgressCount& progress, std::vector<OutputNotTaken>& notTaken) {
   RWave P;
   P.FileName = PartName(W, number);
-  const bool emptied = StartDerivedFile(P.FileName, W.FileName);
   P.f.Assign(P.FileName);
   CheckIO(kWhere, "AssignFile pW^.f");
-  P.f.Rewrite();
+  const bool emptied = StartDerivedFile(P.f, W.FileName);
   // A part that cannot be created has had its box; writing into it would only add boxes
   // about a file that was never opened.
   if (CheckIO(kWhere, "Rewrite pW^.f") != 0) {

@@ -2,8 +2,13 @@
 // disk and its exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -12,6 +17,7 @@
 
 #include "batch/batch_files.h"
 #include "batch/batch_run.h"
+#include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_fixture.h"
 
@@ -326,6 +332,27 @@ TEST_F(BatchTest, StripCutsTheQuietEndsAndKeepsTheOriginalAsBackup) {
   EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
 }
 
+// The stripped file is open to the same people as before: its mode, group and owner stay
+// those of the file it replaces, not those of whoever ran the edit.
+TEST_F(BatchTest, StripKeepsTheModeGroupAndOwnerOfTheFile) {
+  const std::string path = folder.Put("take.wav", QuietEndsFile(2, 10000));
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 5432;
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  if (chown(path.c_str(), kOwner, kGroup) != 0)
+    GTEST_SKIP() << "files cannot be given away here: " << std::strerror(errno);
+
+  const BatchResult result = RunBatch({"strip", path});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(NativeExists(folder / "take_OLD.wav"));
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_uid, kOwner);
+}
+
 TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
   const std::string original = DistinctFile(2, 1000, 1000);
   const std::vector<std::vector<std::string>> positions = {
@@ -382,6 +409,69 @@ TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
   EXPECT_TRUE(
       SameBytes(DataChunkOf(ReadNative(folder / "take_1.wav")), FramesOf(original, 2, 0, 40)));
   EXPECT_EQ(ReadNative(Trashed("take_1.wav")), older);
+}
+
+// Links planted at the outputs' names that lead nowhere, into another folder: they take
+// the names, so the run refuses without --replace; with it they go to the trash, and the
+// outputs are files of their own in the folder. Nothing is ever written where they led.
+TEST_F(BatchTest, LinksAtTheOutputsNamesAreNeverWrittenThrough) {
+  const TempFolder outside;
+  struct Case {
+    std::vector<std::string> command;
+    std::vector<std::string> outputs;
+  };
+  const std::vector<Case> cases = {
+      {{"split", "--at", "40"}, {"x_1.wav", "x_2.wav"}},
+      {{"extract"}, {"x1.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    const std::string path = folder.Put("x.wav", DistinctFile(2, 100));
+    for (const std::string& name : c.outputs) {
+      std::filesystem::remove(folder / name);
+      std::filesystem::create_symlink(outside / name, folder / name);
+    }
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(replace ? "--replace" : "without --replace");
+      std::vector<std::string> arguments = c.command;
+      if (replace) arguments.insert(arguments.begin() + 1, "--replace");
+      arguments.push_back(path);
+      const BatchResult result = RunBatch(arguments);
+      EXPECT_EQ(result.status, replace ? 0 : 1) << result.err;
+      EXPECT_TRUE(std::filesystem::is_empty(outside.path())) << "written where a link led";
+      const std::vector<std::string> lines = LinesNaming(result, path);
+      ASSERT_FALSE(lines.empty()) << result.err;
+      EXPECT_TRUE(Contains(lines[0], "Frage: Dateien ersetzen:")) << lines[0];
+      EXPECT_TRUE(Contains(lines[0], folder / c.outputs[0])) << lines[0];
+      for (const std::string& name : c.outputs) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::filesystem::is_symlink(folder / name), !replace);
+        EXPECT_EQ(std::filesystem::is_regular_file(folder / name), replace);
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Trashed(c.outputs[0])));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      std::filesystem::remove(entry.path());
+  }
+}
+
+// A replaced file on another volume (here a RAM disk) goes to that volume's own trash,
+// never into the home trash of whoever runs the program.
+TEST_F(BatchTest, AReplacedFileOnAnotherVolumeStaysOnIt) {
+  const std::string stick = folder / "stick";
+  std::filesystem::create_directory(stick);
+  testing_support::SmallTmpfs volume(1024 * 1024, stick);
+  REQUIRE_TMPFS(volume);
+  const std::string path = stick + "/x.wav";
+  WriteNative(path, DistinctFile(2, 100));
+  WriteNative(stick + "/x_1.wav", "an earlier part");
+
+  const BatchResult result = RunBatch({"split", "--replace", "--at", "40", path});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string volumeTrash = stick + "/.Trash-" + std::to_string(geteuid());
+  EXPECT_EQ(ReadNative(volumeTrash + "/files/x_1.wav"), "an earlier part");
+  EXPECT_TRUE(Contains(ReadNative(volumeTrash + "/info/x_1.wav.trashinfo"), "\nPath=x_1.wav\n"));
+  EXPECT_FALSE(NativeExists(Trashed("x_1.wav")));
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -325,19 +326,45 @@ TEST_F(ToneFilesTest, ASoundThatCannotPlayIsShownAndTheFileStillSaved) {
 }
 
 TEST_F(ToneFilesTest, AFileThatCannotBeCreatedIsShownAndWhatStandsThereIsKept) {
-  // A folder where the file should go: creating fails, and the folder must survive.
-  std::filesystem::create_directory(drive.nativePath("997 Hz.wav"));
-  const std::int32_t result = CreateSineWaveFile(997, 32767, 1, 0, 44100, false, true);
-  EXPECT_GT(result, 0);
-  ASSERT_EQ(sink.Boxes().size(), 1u);
-  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
-  EXPECT_EQ(
-      sink.Boxes()[0].text.rfind("function CreateSineWaveFile\rRewrite\rC:\\997 Hz.wav  (Code " +
-                                     std::to_string(result) + ")",
-                                 0),
-      0u)
-      << sink.Boxes()[0].text;
-  EXPECT_TRUE(std::filesystem::is_directory(drive.nativePath("997 Hz.wav")));
+  // A folder where the file should go, or a link (one that leads nowhere, or to a file):
+  // creating fails, what stands there survives, and nothing is written where a link leads.
+  const std::string name = drive.nativePath("997 Hz.wav");
+  const std::string elsewhere = drive.nativePath("elsewhere.wav");
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+    std::function<bool()> kept;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [&] { std::filesystem::create_directory(name); },
+       [&] { return std::filesystem::is_directory(std::filesystem::symlink_status(name)); }},
+      {"a link that leads nowhere", [&] { std::filesystem::create_symlink(elsewhere, name); },
+       [&] { return std::filesystem::is_symlink(name) && !NativeExists(elsewhere); }},
+      {"a link to a file",
+       [&] {
+         WriteNative(elsewhere, "kept");
+         std::filesystem::create_symlink(elsewhere, name);
+       },
+       [&] { return std::filesystem::is_symlink(name) && ReadNative(elsewhere) == "kept"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(name);
+    std::filesystem::remove(elsewhere);
+    c.put();
+    sink.Clear();
+    const std::int32_t result = CreateSineWaveFile(997, 32767, 1, 0, 44100, false, true);
+    EXPECT_GT(result, 0);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Warning);
+    EXPECT_EQ(
+        sink.Boxes()[0].text.rfind("function CreateSineWaveFile\rRewrite\rC:\\997 Hz.wav  (Code " +
+                                       std::to_string(result) + ")",
+                                   0),
+        0u)
+        << sink.Boxes()[0].text;
+    EXPECT_TRUE(c.kept());
+  }
 }
 
 TEST(ToneFilesDiskFullTest, AFullDiskIsShownOnceAndLeavesNoPartialFile) {

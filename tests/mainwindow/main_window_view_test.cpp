@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include <filesystem>
+
 #include "main_window_fixture.h"
 #include "mainwindow/overview_strip.h"
 #include "support/temp_drive.h"
@@ -489,6 +491,34 @@ TEST_F(ViewTest, ToggleGroupRaisesTheOtherButtonButKeepsItsFlag) {
   EXPECT_FALSE(w.editMode());
   EXPECT_FALSE(w.SpeedButton1->isChecked());
   EXPECT_FALSE(w.SQButton->isChecked());
+}
+
+// Links at the parts' names that lead out of the folder to nothing: the split asks before
+// it replaces them, and after No nothing is written, there or where they lead.
+TEST_F(ViewTest, LinksAtThePartsNamesAreAskedAboutAndNeverWrittenThrough) {
+  TMainWindow& w = Open();
+  const int frames = w.PaintBox->width() + 100;
+  Put("take.wav", PcmFile(2, DistinctSamples(2 * frames)));
+  const std::string elsewhere = Native("elsewhere");
+  std::filesystem::create_directory(elsewhere);
+  for (const char* part : {"take_1.wav", "take_2.wav"})
+    std::filesystem::create_symlink(elsewhere + "/" + part, Native(part));
+  Relist();
+  ClickItem("take.wav");
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  ASSERT_TRUE(w.editMode());
+  sink.Clear();
+
+  sink.QueueAnswer(false);
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+  EXPECT_EQ(sink.Boxes()[0].text,
+            "Diese Dateien gibt es schon:\r\rC:\\take_1.wav\rC:\\take_2.wav\r\rSollen sie "
+            "ersetzt werden?");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  EXPECT_TRUE(std::filesystem::is_symlink(Native("take_1.wav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Native("take_2.wav")));
 }
 
 TEST_F(ViewTest, EditModeSplitsAtTheReleasedColumnAndListsBothParts) {

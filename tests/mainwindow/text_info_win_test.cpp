@@ -202,6 +202,31 @@ class TextInfoWinTest : public QObject {
                 .startsWith(QStringLiteral("Die Dateiliste wurde nicht gedruckt.\r")));
   }
 
+  // A link at the PDF's name, also one that leads nowhere, is replaced by the PDF itself:
+  // nothing is written where it leads, and nothing is left beside the file.
+  void aLinkAtThePdfsNameIsReplacedNeverFollowed() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QFAIL("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString pdfFile = dir.filePath(QStringLiteral("list.pdf"));
+    const QString target = elsewhere.filePath(QStringLiteral("list.pdf"));
+    QVERIFY(QFile::link(target, pdfFile));
+    TTextInfoWin::PrintToPdfFile(pdfFile);
+    platform::RecordingSink sink;
+    ShowFileListText("/daten/", WaveNames(3));
+    TextInfoWin->DruckenClick();
+    QVERIFY(sink.Boxes().empty());
+
+    QVERIFY(!QFileInfo::exists(target));
+    const QFileInfo written(pdfFile);
+    QVERIFY(!written.isSymLink());
+    QVERIFY(written.isFile());
+    QCOMPARE(ReadWordBoxes(pdfFile).words.size(), 4);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("list.pdf")});
+  }
+
   void missingPrinterOffersToSaveAPdfInstead() {
     if (!QPrinterInfo::defaultPrinter().isNull())
       QSKIP("a default printer is set up here; this test would print on it");

@@ -260,6 +260,51 @@ TEST_F(BinFileTest, OpenFailuresLeaveTheSystemsNumber) {
   }
 }
 
+// A file is written only where its name says: a link at the name, also one that leads
+// nowhere, is never followed, so nothing appears or changes where it points. A new file is
+// made only where nothing stands at all.
+TEST_F(BinFileTest, WritingNeverFollowsALinkAndANewFileNeedsAFreeName) {
+  const std::string elsewhere = drive_.nativePath("elsewhere");
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  WriteNative(elsewhere + "/kept.wav", "kept");
+  WriteNative(drive_.nativePath("plain.wav"), "plain");
+  ASSERT_EQ(
+      ::symlink((elsewhere + "/missing.wav").c_str(), drive_.nativePath("dangling.wav").c_str()),
+      0);
+  ASSERT_EQ(::symlink((elsewhere + "/kept.wav").c_str(), drive_.nativePath("link.wav").c_str()), 0);
+  ASSERT_EQ(::mkdir(drive_.nativePath("folder.wav").c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    void (BinFile::*open)();
+    int code;
+  } cases[] = {
+      {"dangling.wav", &BinFile::Rewrite, kErrAccessDenied},
+      {"link.wav", &BinFile::Rewrite, kErrAccessDenied},
+      {"dangling.wav", &BinFile::CreateNew, kErrFileExists},
+      {"link.wav", &BinFile::CreateNew, kErrFileExists},
+      {"plain.wav", &BinFile::CreateNew, kErrFileExists},
+      {"folder.wav", &BinFile::CreateNew, kErrFileExists},
+      {"new.wav", &BinFile::CreateNew, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.open == &BinFile::Rewrite ? " Rewrite" : " CreateNew"));
+    BinFile file;
+    file.Assign(drive_.path(c.name));
+    (file.*c.open)();
+    EXPECT_EQ(file.IsOpen(), c.code == 0);
+    EXPECT_EQ(IOResult(), c.code);
+    if (file.IsOpen()) {
+      file.Write("new", 3);
+      file.Close();
+      EXPECT_EQ(IOResult(), 0);
+    }
+  }
+  EXPECT_FALSE(NativeExists(elsewhere + "/missing.wav"));
+  EXPECT_EQ(ReadNative(elsewhere + "/kept.wav"), "kept");
+  EXPECT_EQ(ReadNative(drive_.nativePath("plain.wav")), "plain");
+  EXPECT_EQ(ReadNative(drive_.nativePath("new.wav")), "new");
+}
+
 // A ".wav" that is a named pipe, a socket or a device: no open waits for another program,
 // and each is refused with its own status, as a folder is with 5.
 TEST_F(BinFileTest, SpecialFilesAreRefusedWithoutWaiting) {
@@ -267,13 +312,15 @@ TEST_F(BinFileTest, SpecialFilesAreRefusedWithoutWaiting) {
   testing_support::MakeSocketFile(drive_.nativePath("socket.wav"));
   testing_support::MakeDeviceLink(drive_.nativePath("device.wav"));
   ASSERT_EQ(::mkdir(drive_.nativePath("folder.wav").c_str(), 0755), 0);
+  // device.wav is a link to a device: a file to be written is never reached through one.
   const struct {
     const char* name;
     int code;
-  } files[] = {{"pipe.wav", kErrNotRegularFile},
-               {"socket.wav", kErrNotRegularFile},
-               {"device.wav", kErrNotRegularFile},
-               {"folder.wav", kErrAccessDenied}};
+    int rewriteCode;
+  } files[] = {{"pipe.wav", kErrNotRegularFile, kErrNotRegularFile},
+               {"socket.wav", kErrNotRegularFile, kErrNotRegularFile},
+               {"device.wav", kErrNotRegularFile, kErrAccessDenied},
+               {"folder.wav", kErrAccessDenied, kErrAccessDenied}};
   const struct {
     const char* name;
     void (BinFile::*open)();
@@ -295,7 +342,7 @@ TEST_F(BinFileTest, SpecialFilesAreRefusedWithoutWaiting) {
           });
       EXPECT_TRUE(prompt) << "the open waited for a writer";
       EXPECT_FALSE(open);
-      EXPECT_EQ(code, f.code);
+      EXPECT_EQ(code, o.open == &BinFile::Rewrite ? f.rewriteCode : f.code);
     }
   }
   EXPECT_THAT(SysErrorMessage(kErrNotRegularFile), HasSubstr("keine gewöhnliche Datei"));

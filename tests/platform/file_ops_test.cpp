@@ -2,8 +2,10 @@
 // free space of a drive.
 #include "platform/file_ops.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,22 +39,73 @@ TEST_F(FileOps, ExistenceFollowsLinksAndTellsFilesFromFolders) {
   ASSERT_EQ(symlink("folder", drive_.nativePath("folderlink").c_str()), 0);
   ASSERT_EQ(symlink("gone.wav", drive_.nativePath("dangling.wav").c_str()), 0);
   ASSERT_EQ(mkfifo(drive_.nativePath("pipe").c_str(), 0644), 0);
+  // A name is taken by anything that stands at it, a link that leads nowhere too.
   struct Case {
     const char* path;
     bool file;
     bool folder;
+    bool taken;
   } cases[] = {
-      {"C:\\a.wav", true, false},      {"c:\\A.WAV", false, false},  // names keep their case
-      {"C:\\link.wav", true, false},   {"C:\\dangling.wav", false, false},
-      {"C:\\folder", false, true},     {"C:\\folder\\", false, true},
-      {"C:\\folderlink", false, true}, {"C:\\", false, true},
-      {"C:\\pipe", false, false},      {"C:\\missing.wav", false, false},
-      {"C:\\a.wav\\x", false, false},  {"Q:\\a.wav", false, false},
+      {"C:\\a.wav", true, false, true},
+      {"c:\\A.WAV", false, false, false},  // names keep their case
+      {"C:\\link.wav", true, false, true},
+      {"C:\\dangling.wav", false, false, true},
+      {"C:\\folder", false, true, true},
+      {"C:\\folder\\", false, true, true},
+      {"C:\\folderlink", false, true, true},
+      {"C:\\", false, true, true},
+      {"C:\\pipe", false, false, true},
+      {"C:\\missing.wav", false, false, false},
+      {"C:\\a.wav\\x", false, false, false},
+      {"Q:\\a.wav", false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileExists(c.path), c.file) << c.path;
     EXPECT_EQ(DirectoryExists(c.path), c.folder) << c.path;
+    EXPECT_EQ(NameTaken(c.path), c.taken) << c.path;
   }
+}
+
+// A file written anew under an old name gets the old one's mode, group and owner. Someone
+// who may not hand the file to the old group (not one of its members) does not pass the
+// old group's rights on to a group of their own either.
+TEST_F(FileOps, KeepOwnerAndModeGivesTheNewFileTheOldOnesAccess) {
+  const std::string old = drive_.nativePath("a.wav");
+  const std::string rewritten = drive_.nativePath("b.wav");
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 5432;
+  constexpr uid_t kEditor = 6543;
+  ASSERT_EQ(chmod(old.c_str(), 0664), 0);
+  if (geteuid() != 0 || chown(old.c_str(), kOwner, kGroup) != 0)
+    GTEST_SKIP() << "needs the superuser to give files away";
+
+  ASSERT_EQ(chmod(rewritten.c_str(), 0600), 0);
+  EXPECT_EQ(KeepOwnerAndMode("C:\\a.wav", "C:\\b.wav"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(rewritten.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_uid, kOwner);
+  EXPECT_EQ(st.st_gid, kGroup);
+
+  // An editor of their own user and group, in no other group, rewrites the file.
+  ASSERT_EQ(chmod(drive_.native().c_str(), 0755), 0);
+  ASSERT_EQ(chown(rewritten.c_str(), kEditor, kEditor), 0);
+  ASSERT_EQ(chmod(rewritten.c_str(), 0640), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t none[] = {kEditor};
+    if (setgroups(1, none) != 0 || setgid(kEditor) != 0 || setuid(kEditor) != 0) _exit(2);
+    _exit(KeepOwnerAndMode("C:\\a.wav", "C:\\b.wav") == kErrAccessDenied ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the group could not be kept, and that is said";
+  ASSERT_EQ(stat(rewritten.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kEditor);
+  EXPECT_EQ(st.st_gid, kEditor);
+  EXPECT_EQ(st.st_mode & 07777, 0644u) << "others' rights kept, the group's not passed on";
 }
 
 TEST_F(FileOps, DeleteRemovesTheFile) {

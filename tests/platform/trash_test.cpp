@@ -1,5 +1,5 @@
-// Moving files to the home trash: a fresh account without the trash's folders, the note
-// the desktop reads, names that are taken or too long, a trash on another file system, and
+// Moving files to the trash: a fresh account without the home trash's folders, the note
+// the desktop reads, names that are taken or too long, the trash of another volume, and
 // failures that leave the file where it was.
 #include "platform/trash.h"
 
@@ -7,10 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 
@@ -23,6 +27,7 @@
 namespace platform {
 namespace {
 
+using ::testing::IsEmpty;
 using testing_support::NamesIn;
 using testing_support::NativeExists;
 using testing_support::ReadNative;
@@ -167,14 +172,130 @@ TEST_F(TrashTest, AFileThatCannotGoStaysAndNoNoteIsLeft) {
   EXPECT_THAT(NamesIn(trash() + "/files"), ::testing::IsEmpty());
 }
 
-// A file on a volume of its own (a USB stick, a RAM disk) is copied into the trash, and
-// goes only once the copy is whole; a trash too small for it leaves it where it was.
-TEST_F(TrashTest, FileOnAnotherFileSystemIsCopiedWholeOrStays) {
+// A file on a volume of its own (a USB stick, a share, a RAM disk) goes to that volume's
+// trash, the administrator's shared one where it is set up as it must be, and never into
+// the home: the note's path is then the path below the volume's top folder.
+TEST_F(TrashTest, FileOnAnotherVolumeGoesToThatVolumesTrash) {
   const std::string stick = drive.nativePath("stick");
   std::filesystem::create_directory(stick);
+  const std::string uid = std::to_string(geteuid());
+  const auto sharedTrash = [&](mode_t mode) {
+    ASSERT_EQ(mkdir((stick + "/.Trash").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((stick + "/.Trash").c_str(), mode), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::string trash;
+  };
+  const std::vector<Case> cases = {
+      {"nothing there yet", [] {}, "/.Trash-" + uid},
+      {"a shared trash", [&] { sharedTrash(01777); }, "/.Trash/" + uid},
+      {"a shared trash without the sticky bit", [&] { sharedTrash(0777); }, "/.Trash-" + uid},
+      {"a link as the shared trash",
+       [&] {
+         ASSERT_EQ(mkdir((stick + "/elsewhere").c_str(), 0700), 0);
+         ASSERT_EQ(chmod((stick + "/elsewhere").c_str(), 01777), 0);
+         ASSERT_EQ(symlink("elsewhere", (stick + "/.Trash").c_str()), 0);
+       },
+       "/.Trash-" + uid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::SmallTmpfs volume(256 * 1024, stick);
+    REQUIRE_TMPFS(volume);
+    c.setUp();
+    std::filesystem::create_directory(stick + "/Reel 1");
+    const std::string file = stick + "/Reel 1/take.wav";
+    WriteNative(file, "master");
+
+    const TrashResult moved = MoveNativeFileToTrash(file);
+    ASSERT_EQ(moved.code, 0) << moved.reason;
+    const std::string volumeTrash = stick + c.trash;
+    EXPECT_EQ(moved.trashedAs, volumeTrash + "/files/take.wav");
+    EXPECT_EQ(ReadNative(volumeTrash + "/files/take.wav"), "master");
+    EXPECT_FALSE(NativeExists(file));
+    EXPECT_EQ(ModeOf(volumeTrash), 0700u);
+    const std::string note = ReadNative(volumeTrash + "/info/take.wav.trashinfo");
+    EXPECT_TRUE(note.starts_with("[Trash Info]\nPath=Reel%201/take.wav\nDeletionDate=")) << note;
+    EXPECT_FALSE(NativeExists(trash())) << "nothing goes to the home trash";
+    if (NativeExists(stick + "/elsewhere")) {
+      EXPECT_THAT(NamesIn(stick + "/elsewhere"), IsEmpty());
+    }
+
+    EXPECT_EQ(PutNativeFileBackFromTrash(file, moved.trashedAs, moved.noteAt), 0);
+    EXPECT_EQ(ReadNative(file), "master");
+    EXPECT_THAT(NamesIn(volumeTrash + "/files"), IsEmpty());
+    EXPECT_THAT(NamesIn(volumeTrash + "/info"), IsEmpty());
+  }
+}
+
+// Where the volume's trash cannot be made (its name taken by a file, or by a link that
+// would lead the file elsewhere), the file stays where it is, the user is told why, and
+// nothing is copied into the home trash.
+TEST_F(TrashTest, AVolumeWithoutATrashKeepsTheFile) {
+  const std::string stick = drive.nativePath("stick");
+  std::filesystem::create_directory(stick);
+  const std::string own = stick + "/.Trash-" + std::to_string(geteuid());
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+  };
+  const std::vector<Case> cases = {
+      {"a file at the trash's name", [&] { WriteNative(own, ""); }},
+      {"a link at the trash's name",
+       [&] {
+         ASSERT_EQ(mkdir((stick + "/elsewhere").c_str(), 0700), 0);
+         ASSERT_EQ(symlink("elsewhere", own.c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::SmallTmpfs volume(256 * 1024, stick);
+    REQUIRE_TMPFS(volume);
+    c.setUp();
+    const std::string file = stick + "/take.wav";
+    WriteNative(file, "master");
+
+    const TrashResult result = MoveNativeFileToTrash(file);
+    EXPECT_EQ(result.code, kErrFileExists);
+    EXPECT_EQ(result.reason,
+              "Die Datei liegt auf einem anderen Datenträger als der persönliche Papierkorb; auf "
+              "ihrem Datenträger kann der Papierkorb \"" +
+                  own +
+                  "\" nicht angelegt werden: Eine Datei mit diesem Namen ist schon vorhanden. "
+                  "Die Datei bleibt, wo sie ist, und wird nicht in den persönlichen Papierkorb "
+                  "kopiert.");
+    EXPECT_EQ(ReadNative(file), "master");
+    EXPECT_FALSE(NativeExists(trash())) << "nothing goes to the home trash";
+    if (NativeExists(stick + "/elsewhere")) {
+      EXPECT_THAT(NamesIn(stick + "/elsewhere"), IsEmpty());
+    }
+  }
+}
+
+// The home trash's own file system reached through a second mount of it: the kernel will
+// not rename across the mounts, so the file is copied, and goes only once the copy is
+// whole; a copy that does not fit leaves it where it was.
+TEST_F(TrashTest, FileReachedThroughASecondMountIsCopiedWholeOrStays) {
+  const std::string stick = drive.nativePath("stick");
+  const std::string bound = drive.nativePath("bound");
+  std::filesystem::create_directory(stick);
+  std::filesystem::create_directory(bound);
   testing_support::SmallTmpfs volume(256 * 1024, stick);
   REQUIRE_TMPFS(volume);
-  const std::string file = stick + "/take.wav";
+  if (mount(stick.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    if (std::getenv("SONIVUE_CI")) FAIL() << "cannot bind-mount: " << std::strerror(errno);
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{bound};
+  ScopedEnv env("XDG_DATA_HOME", (stick + "/data").c_str());
+  const std::string homeTrash = stick + "/data/Trash";
+
+  const std::string file = bound + "/take.wav";
   const std::string bytes(100000, 'x');
   WriteNative(file, bytes);
   chmod(file.c_str(), 0640);
@@ -184,30 +305,29 @@ TEST_F(TrashTest, FileOnAnotherFileSystemIsCopiedWholeOrStays) {
   const TrashResult moved = MoveNativeFileToTrash(file);
   EXPECT_EQ(moved.code, 0) << moved.reason;
   EXPECT_FALSE(NativeExists(file));
-  const std::string copy = trash() + "/files/take.wav";
+  const std::string copy = homeTrash + "/files/take.wav";
   EXPECT_EQ(ReadNative(copy), bytes);
   EXPECT_EQ(ModeOf(copy), 0640u);
   struct stat st;
   ASSERT_EQ(stat(copy.c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
-  EXPECT_TRUE(NativeExists(trash() + "/info/take.wav.trashinfo"));
+  EXPECT_TRUE(NativeExists(homeTrash + "/info/take.wav.trashinfo"));
 
-  // Now the trash is the small volume, and the file does not fit into it.
-  const std::string big = Put("big.wav", std::string(400 * 1024, 'b'));
-  ScopedEnv env("XDG_DATA_HOME", stick.c_str());
+  const std::string big = bound + "/big.wav";
+  WriteNative(big, std::string(120 * 1024, 'b'));
   const TrashResult full = MoveNativeFileToTrash(big);
   EXPECT_EQ(full.code, kErrDiskFull);
-  EXPECT_EQ(full.reason, "Die Datei kann nicht in den Papierkorb \"" + stick +
-                             "/Trash\" gebracht werden: Auf dem Datenträger ist nicht mehr genug "
+  EXPECT_EQ(full.reason, "Die Datei kann nicht in den Papierkorb \"" + homeTrash +
+                             "\" gebracht werden: Auf dem Datenträger ist nicht mehr genug "
                              "Platz frei.");
-  EXPECT_EQ(ReadNative(big), std::string(400 * 1024, 'b'));
-  EXPECT_THAT(NamesIn(stick + "/Trash/files"), ::testing::IsEmpty());
-  EXPECT_THAT(NamesIn(stick + "/Trash/info"), ::testing::IsEmpty());
+  EXPECT_EQ(ReadNative(big), std::string(120 * 1024, 'b'));
+  EXPECT_THAT(NamesIn(homeTrash + "/files"), ::testing::ElementsAre("take.wav"));
+  EXPECT_THAT(NamesIn(homeTrash + "/info"), ::testing::ElementsAre("take.wav.trashinfo"));
 }
 
 TEST_F(TrashTest, AFileComesBackFromTheTrashOnlyWhereItsNameIsFree) {
   // The second file of that name gets a numbered name in the trash; each comes back as
-  // itself, also from a trash on another file system.
+  // itself, also from the trash of another volume.
   const std::string first = Put("take.wav", "first");
   const TrashResult firstGone = MoveNativeFileToTrash(first);
   ASSERT_EQ(firstGone.code, 0) << firstGone.reason;
@@ -231,9 +351,12 @@ TEST_F(TrashTest, AFileComesBackFromTheTrashOnlyWhereItsNameIsFree) {
   REQUIRE_TMPFS(volume);
   const std::string onStick = stick + "/reel.wav";
   WriteNative(onStick, std::string(100000, 'r'));
-  const TrashResult copied = MoveNativeFileToTrash(onStick);
-  ASSERT_EQ(copied.code, 0) << copied.reason;
-  EXPECT_EQ(PutNativeFileBackFromTrash(onStick, copied.trashedAs, copied.noteAt), 0);
+  const TrashResult onVolume = MoveNativeFileToTrash(onStick);
+  ASSERT_EQ(onVolume.code, 0) << onVolume.reason;
+  WriteNative(onStick, "a new take of that name");
+  EXPECT_EQ(PutNativeFileBackFromTrash(onStick, onVolume.trashedAs, onVolume.noteAt), EEXIST);
+  ASSERT_EQ(unlink(onStick.c_str()), 0);
+  EXPECT_EQ(PutNativeFileBackFromTrash(onStick, onVolume.trashedAs, onVolume.noteAt), 0);
   EXPECT_EQ(ReadNative(onStick), std::string(100000, 'r'));
   EXPECT_THAT(NamesIn(trash() + "/files"), ::testing::ElementsAre("take.wav"));
   EXPECT_THAT(NamesIn(trash() + "/info"), ::testing::ElementsAre("take.wav.trashinfo"));

@@ -2,6 +2,10 @@
 // failed block writes, the size limit, the recorded time and the names of the takes.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -77,20 +81,41 @@ TEST_F(RecorderTest, StartAndStopCodes) {
   EXPECT_EQ(U32At(File(), 4), 72u + 2 * 7680);
 }
 
+// An earlier take, or a link at the take's name (also one that leads nowhere): the user is
+// asked, and the take replaces it only after No; it is then a file of its own, and nothing
+// is ever written where the link led.
 TEST_F(RecorderTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   RecState.OverwriteFile = false;
-  testing_support::WriteNative(drive.nativePath("take.wav"), "old take");
+  const std::string take = drive.nativePath("take.wav");
+  const std::string elsewhere = drive.nativePath("elsewhere.wav");
   SwitchOn();
-  const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
-                               "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
-  sink.QueueAnswer(true);  // Yes: cancel
-  EXPECT_EQ(WRstartRecording(), 130);
-  EXPECT_EQ(File(), "old take");
-  sink.QueueAnswer(false);  // No: replace
-  EXPECT_EQ(WRstartRecording(), 0);
-  ASSERT_EQ(WRstopRecording(), 0);
-  EXPECT_EQ(File().size(), kTakeHeaderBytes);
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link that leads nowhere" : "an earlier take");
+    std::remove(take.c_str());
+    if (link)
+      ASSERT_EQ(symlink(elsewhere.c_str(), take.c_str()), 0);
+    else
+      testing_support::WriteNative(take, "old take");
+    sink.Clear();
+    const std::string question = "Eine Datei mit dem Namen   \"" + RecState.FileName +
+                                 "\"   existiert bereits\r\rWollen Sie die Aufnahme abbrechen ?";
+    sink.QueueAnswer(true);  // Yes: cancel
+    EXPECT_EQ(WRstartRecording(), 130);
+    struct stat st;
+    ASSERT_EQ(lstat(take.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), link);
+    if (!link) {
+      EXPECT_EQ(File(), "old take");
+    }
+    sink.QueueAnswer(false);  // No: replace
+    EXPECT_EQ(WRstartRecording(), 0);
+    ASSERT_EQ(WRstopRecording(), 0);
+    ASSERT_EQ(lstat(take.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(File().size(), kTakeHeaderBytes);
+    EXPECT_FALSE(testing_support::NativeExists(elsewhere));
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{question, question}));
+  }
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeCreatedReturns130WithItsBox) {
@@ -287,6 +312,11 @@ TEST(TakeNameTest, ATakeNeverReplacesAnEarlierOneAndTheNewestHasTheHighestNumber
   // Past the highest, not into the gap: the next take is the newest one by its number.
   EXPECT_EQ(recorder::NewestTakeName(folder), "C:\\New WaveFile 10.wav");
   EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 11.wav");
+  // A link at the next name, also one that leads nowhere, takes it.
+  ASSERT_EQ(symlink(drive.nativePath("gone.wav").c_str(),
+                    drive.nativePath("New WaveFile 11.wav").c_str()),
+            0);
+  EXPECT_EQ(recorder::NextTakeName(folder), "C:\\New WaveFile 12.wav");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 
+#include <gmock/gmock.h>
+
 #include "platform/io_status.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/extract.h"
@@ -398,18 +400,46 @@ TEST_F(ExtractTest, SourceIsReadOnceInLargeBlocks) {
 
 TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
   const auto samples = Frames(10, 3);
-  Put("take.wav", PcmFile(3, samples));
+  SmallTmpfs fs(64 * 1024, /*inodes=*/3);  // the root, the source and one mono file
+  REQUIRE_TMPFS(fs);
+  WriteNative(fs.nativePath("take.wav"), PcmFile(3, samples));
+  W.FileName = fs.path("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
-  ASSERT_EQ(mkdir(Native("take2.wav").c_str(), 0755), 0);
 
-  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kErrAccessDenied);
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), platform::kErrDiskFull);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox(kWhere, "WaveFile IOerror 101 Rewrite",
-                                                          platform::kErrAccessDenied)}));
+                                                          platform::kErrDiskFull)}));
   // Nothing was written yet: the first channel's file goes as well.
-  EXPECT_EQ(FolderContent(drive.native()), (std::vector<std::string>{"take.wav", "take2.wav"}));
-  struct stat st;
-  ASSERT_EQ(stat(Native("take2.wav").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
+  EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
+}
+
+// A link at a channel's name that leads nowhere takes the name: the user is asked, and
+// with No nothing is written; with Yes the link goes to the trash and the file is made
+// where it stood, never where it led.
+TEST_F(ExtractTest, ALinkAtAChannelsNameIsAskedAboutAndNeverFollowed) {
+  const auto samples = Frames(10, 2);
+  const std::string elsewhere = Native("elsewhere");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
+      std::filesystem::remove_all(entry.path());
+    std::filesystem::create_directory(elsewhere);
+    Put("take.wav", PcmFile(2, samples));
+    ASSERT_EQ(symlink((elsewhere + "/take1.wav").c_str(), Native("take1.wav").c_str()), 0);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
+    sink.QueueAnswer(yes);
+
+    EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), yes ? 0 : -1);
+    ASSERT_FALSE(sink.Boxes().empty());
+    EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
+    EXPECT_THAT(sink.Boxes()[0].text, ::testing::HasSubstr("take1.wav"));
+    EXPECT_TRUE(FolderContent(elsewhere).empty()) << "nothing was written where the link led";
+    struct stat st;
+    ASSERT_EQ(lstat(Native("take1.wav").c_str(), &st), 0);
+    EXPECT_EQ(S_ISREG(st.st_mode), yes);
+    EXPECT_EQ(NativeExists(Native("take2.wav")), yes);
+  }
 }
 
 // A real full disk, on the second of two channels: the first channel fits and is written

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <gmock/gmock.h>
+
 #include "platform/io_status.h"
-#include "support/scoped_env.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -177,17 +178,13 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
 }
 
-// The trash is a small volume: the first part's old file goes there, the second's does not
-// fit. Nothing is written, and the first is back in its place.
+// The first part's old file goes to the trash, the second's name is a folder, which cannot
+// go there. Nothing is written, and the first is back in its place.
 TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
-  const std::string volume = drive.nativePath("volume");
-  std::filesystem::create_directory(volume);
-  testing_support::SmallTmpfs trashVolume(256 * 1024, volume);
-  REQUIRE_TMPFS(trashVolume);
-  testing_support::ScopedEnv dataHomeEnv("XDG_DATA_HOME", volume.c_str());
   Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", Samples(2 * 10)}}));
   WriteNative(Native("Interview_1.wav"), "mine");
-  WriteNative(Native("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  ASSERT_EQ(mkdir(Native("Interview_2.wav").c_str(), 0755), 0);
+  WriteNative(Native("Interview_2.wav/notes.txt"), "also mine");
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);
 
@@ -197,9 +194,9 @@ TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
       "Die Datei  \"C:\\Interview_2.wav\"  kann nicht in den Papierkorb verschoben werden:\r"))
       << sink.Boxes()[1].text;
   EXPECT_EQ(Get("Interview_1.wav"), "mine");
-  EXPECT_EQ(Get("Interview_2.wav"), std::string(400 * 1024, 'm'));
-  EXPECT_TRUE(NamesIn(volume + "/Trash/files").empty());
-  EXPECT_TRUE(NamesIn(volume + "/Trash/info").empty());
+  EXPECT_EQ(Get("Interview_2.wav/notes.txt"), "also mine");
+  EXPECT_TRUE(NamesIn(dataHome.trash() + "/files").empty());
+  EXPECT_TRUE(NamesIn(dataHome.trash() + "/info").empty());
 }
 
 TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
@@ -375,20 +372,72 @@ TEST_F(SplitTest, SourceCutAfterReadingIsReadAgainAndNotSplit) {
 
 TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   const std::string samples = Samples(2 * 10);
-  Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  SmallTmpfs fs(64 * 1024, /*inodes=*/3);  // the root, the source and one part
+  REQUIRE_TMPFS(fs);
+  WriteNative(fs.nativePath("take.wav"), RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  W.FileName = fs.path("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
-  ASSERT_EQ(mkdir(Native("take_1.wav").c_str(), 0755), 0);
 
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
-  EXPECT_EQ(
-      sink.Boxes(),
-      (std::vector<RecordedBox>{
-          {BoxKind::Warning,
-           IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrAccessDenied), ""}}));
-  struct stat st;
-  ASSERT_EQ(stat(Native("take_1.wav").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
+  EXPECT_EQ(sink.Boxes(),
+            (std::vector<RecordedBox>{
+                {BoxKind::Warning,
+                 IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrDiskFull), ""}}));
+  EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", "take_1.wav"}));
+  EXPECT_EQ(ReadNative(fs.nativePath("take_1.wav")),
+            WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
+}
+
+// Whatever stands at a part's name, a folder or a link that leads nowhere, takes it: the
+// user is asked first, and no part is written through a link. A folder cannot go to the
+// trash, so then nothing is written.
+TEST_F(SplitTest, AnythingAtAPartsNameIsAskedAboutAndNoLinkIsFollowed) {
+  const std::string samples = Samples(2 * 10);
+  const std::string elsewhere = Native("elsewhere");
+  struct Case {
+    const char* what;
+    bool folder;  // a folder at take_1.wav, else dangling links at both names
+    bool yes;
+    int rc;
+    std::vector<std::string> folder_content;
+  };
+  const std::vector<Case> cases = {
+      {"links, no", false, false, -1, {"elsewhere", "take.wav", "take_1.wav", "take_2.wav"}},
+      {"links, yes", false, true, 0, {"elsewhere", "take.wav", "take_1.wav", "take_2.wav"}},
+      {"folder, yes", true, true, -1, {"elsewhere", "take.wav", "take_1.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
+      std::filesystem::remove_all(entry.path());
+    std::filesystem::create_directory(elsewhere);
+    Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+    if (c.folder) {
+      ASSERT_EQ(mkdir(Native("take_1.wav").c_str(), 0755), 0);
+    } else {
+      for (const char* part : {"take_1.wav", "take_2.wav"})
+        ASSERT_EQ(symlink((elsewhere + "/" + part).c_str(), Native(part).c_str()), 0);
+    }
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.Clear();
+    sink.QueueAnswer(c.yes);
+
+    EXPECT_EQ(SplitWaveFile(W, 4), c.rc);
+    ASSERT_FALSE(sink.Boxes().empty());
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Question);
+    EXPECT_THAT(sink.Boxes()[0].text, ::testing::HasSubstr("take_1.wav"));
+    EXPECT_TRUE(FolderContent(elsewhere).empty()) << "nothing was written where a link led";
+    EXPECT_EQ(FolderContent(drive.native()), c.folder_content);
+    if (c.yes && !c.folder) {
+      for (const char* part : {"take_1.wav", "take_2.wav"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(Native(part).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << part << " is a file of its own";
+      }
+      EXPECT_EQ(Get("take_2.wav"),
+                WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
+    }
+  }
 }
 
 // A real full disk: the part that does not fit is gone, the other one is whole, and the
