@@ -43,12 +43,16 @@ std::string NotEnoughRoomText(std::int64_t needed, std::int64_t available) {
          std::to_string(std::max<std::int64_t>(available, 0)) + " Bytes.";
 }
 
+std::string BackupNameOf(const std::string& path) {
+  return PathWithoutExt(path) + "_OLD.wav";
+}
+
 int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName) {
   OldName.clear();
   NewName.clear();
   if (W.f.IsOpen()) return 1;
   if (!platform::FileExists(W.FileName)) return 2;
-  OldName = PathWithoutExt(W.FileName) + "_OLD.wav";
+  OldName = BackupNameOf(W.FileName);
   // The backup's name is longer than the file's; the rename would fail on it with a code
   // that does not say why.
   if (const int rc = platform::CheckNameLength(OldName)) return rc;
@@ -90,12 +94,6 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
 
 int SaveWaveFileSUB(RWave& W, const std::string& NewName) {
   const char* const where = "function SaveWaveFileSUB";
-  // Room for a whole second copy: the backup keeps its bytes while the new file grows.
-  const std::int64_t available = DriveFreeBytes(NewName);
-  if (available < static_cast<std::int64_t>(W.FileSize)) {
-    ShowIOErrorText(where, "FreeBytes < W.FileSize", -1, NotEnoughRoomText(W.FileSize, available));
-    return -1;
-  }
   const std::string saved = W.FileName;
   W.FileName = NewName;
   CloseQuietly(W.f);
@@ -131,6 +129,14 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   const char* const where = "function BeforeEditing";
   OldName.clear();
   NewName.clear();
+  // Room for a whole second copy: the backup keeps its bytes while the new file grows. It
+  // is asked before the file moves, so that while the box is open, and after a process
+  // killed then, the file is whole under its own name.
+  const std::int64_t available = DriveFreeBytes(W.FileName);
+  if (available < static_cast<std::int64_t>(W.FileSize)) {
+    ShowIOErrorText(where, "FreeBytes < W.FileSize", -1, NotEnoughRoomText(W.FileSize, available));
+    return -1;
+  }
   int rc = CreateEmptyWaveFileSUB(W, OldName, NewName);
   if (rc != 0) {
     // A backup kept or not trashed has had its own message, which says all there is to say.
@@ -140,8 +146,7 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   }
   rc = SaveWaveFileSUB(W, NewName);
   if (rc != 0) {
-    // Lack of room has been explained in words already; another box would only repeat it.
-    if (rc != -1) ShowIOError(where, "SaveWaveFileSUB", rc);
+    ShowIOError(where, "SaveWaveFileSUB", rc);
     UndoPreparation(W, OldName, NewName, rc);
     return rc;
   }

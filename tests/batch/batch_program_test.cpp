@@ -270,6 +270,71 @@ TEST_F(BatchTest, StripCutsTheQuietEndsAndKeepsTheOriginalAsBackup) {
   EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
 }
 
+// A second strip finds the backup of the first: it holds the original, and only --replace
+// lets it go (to the trash) for the once-stripped file to become the backup.
+TEST_F(BatchTest, ASecondStripKeepsTheOriginalBackupUnlessToldToReplaceIt) {
+  const std::string original = QuietEndsFile(1, 30000);
+  const std::string path = folder.Put("take.wav", original);
+  ASSERT_EQ(RunBatch({"strip", path}).status, 0);
+  const std::string once = ReadNative(path);
+  ASSERT_NE(once, original);
+
+  const BatchResult refused = RunBatch({"strip", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Contains(refused.out, "FEHLER: " + path)) << refused.out;
+  const std::vector<std::string> lines = LinesNaming(refused, path);
+  ASSERT_EQ(lines.size(), 1u) << refused.err;
+  EXPECT_TRUE(Contains(lines[0], "\"" + folder / "take_OLD.wav" + "\"")) << lines[0];
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
+  EXPECT_EQ(ReadNative(path), once);
+  EXPECT_FALSE(NativeExists(Trashed("take_OLD.wav")));
+
+  // A stripped file has nothing more to cut: even --replace leaves both files alone.
+  const BatchResult again = RunBatch({"strip", "--replace", path});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
+  EXPECT_EQ(ReadNative(path), once);
+  EXPECT_FALSE(NativeExists(Trashed("take_OLD.wav")));
+
+  // A new take under the name: with --replace the old backup goes to the trash.
+  const std::string newer = QuietEndsFile(2, 30000);
+  folder.Put("take.wav", newer);
+  const BatchResult replaced = RunBatch({"strip", "--replace", path});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(ReadNative(Trashed("take_OLD.wav")), original);
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), newer);
+}
+
+// Takes without a quiet lead-in or tail, and silent ones, stay byte for byte, without a
+// backup; the run says so and counts them as passed over, not failed.
+TEST_F(BatchTest, StripLeavesFilesWithNothingToCutOrOnlySilenceAsTheyAre) {
+  const std::string loud = DistinctFile(2, 3000);
+  const std::string silent = PcmFile(1, std::vector<std::int16_t>(6000, 0));
+  const std::string loudPath = folder.Put("loud.wav", loud);
+  const std::string silentPath = folder.Put("silent.wav", silent);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"strip", folder.path()},
+        std::vector<std::string>{"strip", "--replace", folder.path()}}) {
+    SCOPED_TRACE(arguments.size());
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadNative(loudPath), loud);
+    EXPECT_EQ(ReadNative(silentPath), silent);
+    EXPECT_FALSE(NativeExists(folder / "loud_OLD.wav"));
+    EXPECT_FALSE(NativeExists(folder / "silent_OLD.wav"));
+    const std::vector<std::string> loudLines = LinesNaming(result, loudPath);
+    ASSERT_EQ(loudLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(loudLines[0], "nichts abzuschneiden")) << loudLines[0];
+    const std::vector<std::string> silentLines = LinesNaming(result, silentPath);
+    ASSERT_EQ(silentLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(silentLines[0], "nur Stille")) << silentLines[0];
+    EXPECT_TRUE(result.OutLines().back().starts_with(
+        "Fertig: 0 bearbeitet, 0 fehlgeschlagen, 2 übersprungen"))
+        << result.out;
+  }
+}
+
 TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
   const std::string original = DistinctFile(2, 1000, 1000);
   for (const std::string at : {"250", "0.25s", "00:00.25", "00:00:00.25"}) {

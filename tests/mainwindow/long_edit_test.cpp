@@ -221,6 +221,27 @@ TEST_F(LongEditTest, CancelledEditLeavesTheFolderAsItWas) {
   }
 }
 
+// Ctrl+M on a take that starts and ends loud, or on one of nothing but silence: a box says
+// so, and the file stays byte for byte, without a backup.
+TEST_F(LongEditTest, StripWithNothingToCutOrKeepSaysSoAndLeavesTheFile) {
+  Put("silent.wav", PcmFile(1, std::vector<std::int16_t>(30000, 0)));
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  for (const auto& [name, words] : std::vector<std::pair<std::string, std::string>>{
+           {"take.wav", "nichts abzuschneiden"}, {"silent.wav", "nur Stille"}}) {
+    SCOPED_TRACE(name);
+    sink.Clear();
+    ClickItem(QString::fromStdString(name));
+    QTest::keyClick(w.ListView, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Message);
+    EXPECT_NE(sink.Boxes()[0].text.find("\"C:\\" + name + "\"  bleibt, wie sie ist: " + words),
+              std::string::npos)
+        << sink.Boxes()[0].text;
+  }
+  EXPECT_EQ(Folder(), before);
+}
+
 // Keeps the thread of each box, and whether an edit was running then.
 class ThreadNotingSink : public platform::RecordingSink {
  public:

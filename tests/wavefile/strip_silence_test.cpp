@@ -126,9 +126,9 @@ TEST_F(StripSilenceTest, EndScanLeavesTheFirstSamplesOfEachBlockUnseen) {
     for (std::size_t i = 0; i < 100; ++i) samples[i] = 300;  // the sound starts at once
     samples[c.lastLoudSample] = 300;
     sink.Clear();
-    EXPECT_EQ(Strip(c.channels, samples), 0);
-    EXPECT_EQ(W.DataBlockSize, 2 * samples.size()) << "nothing is cut at the end";
-    std::remove(drive.nativePath("take7_OLD.wav").c_str());
+    // Seen, the loud sample would end the kept range and the tail would be cut.
+    EXPECT_EQ(Strip(c.channels, samples), kStripNothingToCut) << "nothing is cut at the end";
+    EXPECT_EQ(Get("take7.wav"), original);
   }
 }
 
@@ -188,24 +188,53 @@ TEST_F(StripSilenceTest, LongFilesAreCutWhereBlockByBlockScansCutThem) {
   }
 }
 
-TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
-  const std::vector<std::int16_t> samples(5000, 24);  // 24 is not above the threshold
-  std::vector<Chunk> chunks = {
-      {"fmt ", FmtContent(1, 44100, 16)}, {"data", Samples16(samples)}, {"LIST", "INFO"}};
-  original = RiffImage(chunks);
-  Put("take7.wav", original);
-  ASSERT_EQ(ReadWaveFile(W), 0);
-  EXPECT_EQ(StripSilence(W, 24), 0);
-  EXPECT_EQ(Get("take7.wav"), WrittenImage(FmtContent(1, 44100, 16), {{"LIST", "INFO"}},
-                                           Samples16(samples), DataOffsetOf(original)));
+// A take with nothing to cut, or nothing but silence, is left exactly as it is: no backup,
+// no new layout, and a message that says why.
+TEST_F(StripSilenceTest, NothingToCutOrNothingToKeepLeavesTheFileByteForByte) {
+  std::vector<std::int16_t> loud(5000);
+  for (std::size_t i = 0; i < loud.size(); ++i)
+    loud[i] = static_cast<std::int16_t>(i % 2 ? 900 : -900);
+  const std::string kNothing = "nichts abzuschneiden, sie beginnt und endet ohne Stille.";
+  const std::string kSilence = "nur Stille, nach dem Abschneiden bliebe nichts übrig.";
+  struct Case {
+    const char* what;
+    std::uint16_t channels;
+    std::vector<std::int16_t> samples;
+    int result;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"loud from the first to the last sample", 1, loud, kStripNothingToCut, kNothing},
+      {"stereo, loud throughout", 2, loud, kStripNothingToCut, kNothing},
+      {"six channels, loud throughout", 6,
+       std::vector<std::int16_t>(loud.begin(), loud.begin() + 4998), kStripNothingToCut, kNothing},
+      {"no samples at all", 1, {}, kStripNothingToCut, kNothing},
+      // 24 is not above the threshold.
+      {"silent", 1, std::vector<std::int16_t>(5000, 24), kStripOnlySilence, kSilence},
+      {"stereo digital silence", 2, std::vector<std::int16_t>(5000, 0), kStripOnlySilence,
+       kSilence},
+      {"eight channels of silence", 8, std::vector<std::int16_t>(8000, -20), kStripOnlySilence,
+       kSilence},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    // A chunk behind the data, which a rewrite would move before it.
+    const std::string image = RiffImage({{"fmt ", FmtContent(c.channels, 44100, 16)},
+                                         {"data", Samples16(c.samples)},
+                                         {"LIST", "INFO"}});
+    Put("take7.wav", image);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(StripSilence(W, 24), c.result);
+    EXPECT_EQ(Get("take7.wav"), image);
+    EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0],
+              "Die Datei  \"" + drive.path("take7.wav") + "\"  bleibt, wie sie ist: " + c.message);
+  }
 }
 
-TEST_F(StripSilenceTest, EmptyDataIsUndoneAndCodingsThatAreNoNumbersRefused) {
-  EXPECT_EQ(Strip(1, {}), 3);
-  EXPECT_EQ(Get("take7.wav"), original);
-  EXPECT_FALSE(Exists("take7_OLD.wav"));
-  EXPECT_TRUE(sink.Boxes().empty());
-
+TEST_F(StripSilenceTest, CodingsThatAreNoNumbersAreRefused) {
   struct Case {
     const char* what;
     std::string fmt;
