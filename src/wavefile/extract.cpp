@@ -16,6 +16,7 @@
 #include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/earlier_output.h"
 #include "wavefile/file_helpers.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
@@ -205,8 +206,12 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
     return -1;
   }
   std::vector<std::string> names;
-  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel)
+  std::vector<NamedOutput> outputs;
+  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel) {
     names.push_back(ChannelName(W, channel));
+    outputs.push_back({names.back(), {DerivedOutput::Kind::Channel, channel}});
+  }
+  if (!NoOtherFileInTheWay(W.FileName, outputs)) return -1;
   if (!MayReplaceExistingFiles(names)) return -1;
 
   W.f.Assign(W.FileName);

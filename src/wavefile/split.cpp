@@ -12,6 +12,7 @@
 #include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/earlier_output.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/wave_text.h"
@@ -105,6 +106,9 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
     return -1;
   }
+  if (!NoOtherFileInTheWay(W.FileName, {{PartName(W, 1), {DerivedOutput::Kind::FirstPart}},
+                                        {PartName(W, 2), {DerivedOutput::Kind::SecondPart}}}))
+    return -1;
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
   const std::uint64_t firstBytes = SplitPos * blockAlign;

@@ -366,7 +366,8 @@ TEST_F(BatchTest, SplitBehindTheEndOfAFileFailsWithTheEnginesMessage) {
 TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
   const std::string original = DistinctFile(2, 100, 1000);
   const std::string path = folder.Put("take.wav", original);
-  const std::string older = "an earlier part the user keeps";
+  // The first part of an earlier split at frame 30.
+  const std::string older = PcmFile(2, DistinctSamples(2 * 30), 1000);
   folder.Put("take_1.wav", older);
 
   const BatchResult refused = RunBatch({"split", "--at", "40", path});
@@ -386,6 +387,55 @@ TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
   EXPECT_TRUE(
       SameBytes(DataChunkOf(ReadNative(folder / "take_1.wav")), FramesOf(original, 2, 0, 40)));
   EXPECT_EQ(ReadNative(Trashed("take_1.wav")), older);
+}
+
+// Channel 1 of "t1.wav" is "t11.wav": a take of that name in the folder is worked on as a
+// file of its own and never replaced, with or without --replace; the extraction of t1.wav
+// stops, naming both. An earlier channel of t1.wav is left out of the run and replaced.
+TEST_F(BatchTest, ATakeNamedLikeAChannelIsNeverTakenForOne) {
+  const std::string source = DistinctFile(3, 200);
+  const std::string path = folder.Put("t1.wav", source);
+  const std::string take = PcmFile(1, std::vector<std::int16_t>(200, 5), 1000);
+  const std::string real = folder.Put("t11.wav", take);
+  std::string channel2;
+  for (std::size_t frame = 0; frame < 200; ++frame)
+    channel2 += DataChunkOf(source).substr(frame * 6 + 2, 2);
+  const std::string earlier = RiffImage({{"fmt ", FmtContent(1, 1000, 16)}, {"data", channel2}});
+  const std::string written = folder.Put("t12.wav", earlier);
+
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    std::vector<std::string> arguments = {"extract", folder.path()};
+    if (replace) arguments.insert(arguments.begin() + 1, "--replace");
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.out, "FEHLER: " + path)) << result.out;
+    const std::vector<std::string> lines = LinesNaming(result, path);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(
+        lines[0], "\"" + real + "\" ist keine frühere Ausgabe (Kanal 1) von \"" + path + "\""))
+        << lines[0];
+    // The take is a mono file of the run, passed over as such; the earlier channel is the
+    // extraction's, and left out.
+    const std::vector<std::string> takeLines = LinesNaming(result, real);
+    ASSERT_EQ(takeLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(takeLines[0], "nur einen Kanal")) << takeLines[0];
+    const std::vector<std::string> earlierLines = LinesNaming(result, written);
+    ASSERT_EQ(earlierLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(earlierLines[0], "diese Datei schreibt die Bearbeitung von " + path))
+        << earlierLines[0];
+    EXPECT_EQ(ReadNative(real), take);
+    EXPECT_EQ(ReadNative(written), earlier);
+    EXPECT_FALSE(NativeExists(folder / "t13.wav"));
+    EXPECT_FALSE(NativeExists(Trashed("t11.wav")));
+  }
+
+  // The take renamed, the extraction runs: the earlier channel goes to the trash.
+  std::filesystem::rename(real, folder / "other take.wav");
+  const BatchResult result = RunBatch({"extract", "--replace", folder.path()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadNative(Trashed("t12.wav")), earlier);
+  EXPECT_TRUE(SameBytes(DataChunkOf(ReadNative(written)), channel2));
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {

@@ -84,9 +84,21 @@ class LongEditTest : public MainWindowTest {
  protected:
   LongEditTest() {
     Put("quiet.wav", QuietLoudQuiet());
-    Put("take.wav", PcmFile(2, DistinctSamples(2 * 20000)));
-    Put("quad.wav", PcmFile(4, DistinctSamples(4 * 5000)));
+    Put("take.wav", PcmFile(2, takeSamples));
+    Put("quad.wav", PcmFile(4, quadSamples));
   }
+  // What an earlier split of take.wav (at frame 5,000) and extraction of quad.wav wrote.
+  std::string EarlierSecondPart() const {
+    return PcmFile(2, std::vector<std::int16_t>(takeSamples.begin() + 2 * 5000, takeSamples.end()));
+  }
+  std::string EarlierChannel(std::size_t channel) const {
+    std::vector<std::int16_t> mono;
+    for (std::size_t k = channel - 1; k < quadSamples.size(); k += 4)
+      mono.push_back(quadSamples[k]);
+    return PcmFile(1, mono);
+  }
+  const std::vector<std::int16_t> takeSamples = DistinctSamples(2 * 20000);
+  const std::vector<std::int16_t> quadSamples = DistinctSamples(4 * 5000);
   std::map<std::string, std::string> Folder() const { return FolderChecksums(Root()); }
   // The names in the run's trash: an edit that was cancelled puts nothing there.
   std::set<std::string> Trashed() const {
@@ -195,9 +207,9 @@ TEST_F(LongEditTest, CancelledEditLeavesTheFolderAsItWas) {
     SCOPED_TRACE(c.name);
     sink.Clear();
     if (std::string(c.name).find("earlier") != std::string::npos) {
-      Put("take_2.wav", "an earlier second part");
-      Put("quad1.wav", "an earlier first channel");
-      Put("quad4.wav", "an earlier fourth channel");
+      Put("take_2.wav", EarlierSecondPart());
+      Put("quad1.wav", EarlierChannel(1));
+      Put("quad4.wav", EarlierChannel(4));
       sink.QueueAnswer(true);  // replace them?
     }
     const auto before = Folder();
@@ -242,6 +254,34 @@ TEST_F(LongEditTest, StripWithNothingToCutOrKeepSaysSoAndLeavesTheFile) {
   EXPECT_EQ(Folder(), before);
 }
 
+// A take of its own under a channel's or a part's name: no question whether to replace
+// it, a message naming both files, and nothing written.
+TEST_F(LongEditTest, ATakeUnderAnOutputsNameIsNeverReplaced) {
+  Put("quad1.wav", PcmFile(1, std::vector<std::int16_t>(5000, 9)));
+  Put("take_1.wav", PcmFile(2, std::vector<std::int16_t>(2 * 100, 9)));
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  sink.QueueAnswer(true);  // split it into tracks?
+  sink.QueueAnswer(true);  // what a question to replace would hear
+  ClickItem("quad.wav");
+  ASSERT_EQ(sink.Boxes().size(), 2u);
+  EXPECT_EQ(sink.Boxes()[1].kind, BoxKind::Message);
+  EXPECT_TRUE(sink.Boxes()[1].text.starts_with(
+      "Die Datei  \"C:\\quad1.wav\"  ist keine frühere Ausgabe (Kanal 1) von  \"C:\\quad.wav\""))
+      << sink.Boxes()[1].text;
+
+  sink.Clear();
+  sink.QueueAnswer(true);
+  ClickItem("take.wav");
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_TRUE(sink.Boxes()[0].text.starts_with(
+      "Die Datei  \"C:\\take_1.wav\"  ist keine frühere Ausgabe (Teil 1) von  \"C:\\take.wav\""))
+      << sink.Boxes()[0].text;
+  EXPECT_EQ(Folder(), before);
+}
+
 // Keeps the thread of each box, and whether an edit was running then.
 class ThreadNotingSink : public platform::RecordingSink {
  public:
@@ -280,14 +320,14 @@ TEST_F(LongEditTest, TheEditsBoxesAppearOnTheWindowsThreadWhileItWaits) {
   EXPECT_FALSE(NativeExists(Native("take_1.wav")));
 
   // An extraction whose first output is there already asks before replacing it: No.
-  Put("quad1.wav", "keep me");
+  Put("quad1.wav", EarlierChannel(1));
   boxes.QueueAnswer(true);   // split it into tracks?
   boxes.QueueAnswer(false);  // replace quad1.wav?
   ClickItem("quad.wav");
   ASSERT_EQ(boxes.Boxes().size(), 3u);
   EXPECT_EQ(boxes.Boxes()[2].kind, BoxKind::Question);
   EXPECT_NE(boxes.Boxes()[2].text.find("Diese Datei gibt es schon"), std::string::npos);
-  EXPECT_EQ(ReadNative(Native("quad1.wav")), "keep me");
+  EXPECT_EQ(ReadNative(Native("quad1.wav")), EarlierChannel(1));
   EXPECT_FALSE(NativeExists(Native("quad2.wav")));
 
   // The first question comes before the edit; the others from within it.

@@ -59,6 +59,10 @@ IoCounters ReadCounters() {
 class ExtractTest : public WaveTest {
  protected:
   std::string Native(const std::string& name) const { return drive.nativePath(name); }
+  void RemoveAllBut(const std::string& name) const {
+    for (const std::string& other : FolderContent(drive.native()))
+      if (other != name) std::filesystem::remove(Native(other));
+  }
 };
 
 TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
@@ -71,7 +75,10 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
                              {"bext", bext},
                              {"data", Samples16(samples)},
                              {"LIST", list}}));
-  WriteNative(Native("take3.wav"), std::string(300000, 'x'));  // replaced after a Yes
+  // Channel 3 of an earlier extraction, before the chain was there: replaced after a Yes.
+  const std::string earlier =
+      RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"data", Channel(samples, 6, 3)}});
+  WriteNative(Native("take3.wav"), earlier);
   const std::string source = Get("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
   W.FileSize = 0;
@@ -95,7 +102,7 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
     ExpectPeersRead(Native(name), {1, 48000, 48000});
   }
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(ReadNative(dataHome.Trashed("take3.wav")), std::string(300000, 'x'))
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take3.wav")), earlier)
       << "the replaced file waits in the trash";
 }
 
@@ -121,7 +128,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
     Put("st.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
                              {"data", Samples16(samples) + std::string(c.extraBytes, '\x7F')}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
-    sink.QueueAnswer(true);  // the files of the case before are there
+    RemoveAllBut("st.wav");  // the files of the case before are of another source
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= 2; ++channel) {
       const std::string name = "st" + std::to_string(channel) + ".wav";
@@ -130,7 +137,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
       ExpectPeersRead(Native(name), {1, 44100, static_cast<std::uint32_t>(c.frames)});
     }
   }
-  EXPECT_EQ(sink.Boxes().size(), cases.size() - 1) << "only the questions";
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(ExtractTest, FormatsItCannotSplitAreRefused) {
@@ -225,7 +232,7 @@ TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
     ASSERT_EQ(ReadWaveFile(W), 0);
     ASSERT_TRUE(ExtractionTakes(W));
     sink.Clear();
-    sink.QueueAnswer(true);  // the files of the case before are there
+    RemoveAllBut("poly.wav");  // the files of the case before are of another source
     ASSERT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       SCOPED_TRACE(channel);
@@ -243,12 +250,7 @@ TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
             << "sox takes the same samples out";
       }
     }
-    // After the first case its files are there: the question, and nothing else.
-    const bool first = &c == &cases.front();
-    EXPECT_EQ(sink.Boxes().size(), first ? 0u : 1u);
-    if (!first && !sink.Boxes().empty()) {
-      EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Question);
-    }
+    EXPECT_TRUE(sink.Boxes().empty());
   }
 }
 
@@ -280,7 +282,7 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeakerWherePlainOnesCannot) 
                               {"data", Joined(samples)}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
     sink.Clear();
-    sink.QueueAnswer(true);
+    RemoveAllBut("ext.wav");  // the files of the case before are of another source
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       const std::string name = "ext" + std::to_string(channel) + ".wav";
@@ -344,11 +346,12 @@ TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
   ASSERT_EQ(link(Native("take.wav").c_str(), Native("take1.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
-  sink.QueueAnswer(true);
-  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  // The stereo file under a channel's name is no channel of it: nothing is written.
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), -1);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 2, 1)));
-  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
+  EXPECT_EQ(Get("take1.wav"), source);
+  EXPECT_FALSE(Exists("take2.wav"));
+  EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
 TEST_F(ExtractTest, SourceThatCannotBeOpenedIsReported) {

@@ -144,11 +144,14 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
   EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8000), W.DataOffset));
 }
 
-// Parts never replace a file of the user's unasked; No writes nothing.
-TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
+// Parts of an earlier split are never replaced unasked; No writes nothing.
+TEST_F(SplitTest, EarlierPartsAreReplacedOnlyAfterYes) {
   const std::string samples = Samples(2 * 10);
   Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
-  WriteNative(Native("Interview_1.wav"), "mine");
+  // The parts of a split at frame 2.
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(8)}});
+  WriteNative(Native("Interview_1.wav"), first);
   ASSERT_EQ(ReadWaveFile(W), 0);
   const std::vector<RecordedBox> question = {
       {BoxKind::Question,
@@ -159,10 +162,10 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(sink.Boxes(), question);
   EXPECT_EQ(FolderContent(drive.native()),
             (std::vector<std::string>{"Interview.wav", "Interview_1.wav"}));
-  EXPECT_EQ(Get("Interview_1.wav"), "mine");
+  EXPECT_EQ(Get("Interview_1.wav"), first);
 
   sink.Clear();
-  WriteNative(Native("Interview_2.wav"), "also mine");
+  WriteNative(Native("Interview_2.wav"), second);
   sink.QueueAnswer(true);
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
   ASSERT_EQ(sink.Boxes().size(), 1u);
@@ -173,8 +176,54 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(Get("Interview_2.wav"),
             WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
   // What they replaced is in the trash, not gone.
-  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), "mine");
-  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), first);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), second);
+}
+
+// A file under a part's name that is no part of this file (a take of its own, a part of
+// another take, a half-written part, the file itself under another name) is never
+// replaced: the split stops with a message naming both, before any question.
+TEST_F(SplitTest, AFileThatIsNoEarlierPartIsNeverReplaced) {
+  const std::string samples = Samples(2 * 10);
+  const std::string source = RiffImage({{"fmt ", kStereo}, {"data", samples}});
+  const std::string other = Samples(2 * 12).substr(8);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"a take of its own", "Interview_1.wav", "mine"},
+      {"another take's first part", "Interview_1.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", other.substr(0, 8)}})},
+      {"the first frames under the second part's name", "Interview_2.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}})},
+      {"the frames in another format", "Interview_1.wav",
+       RiffImage({{"fmt ", FmtContent(1, 44100, 16)}, {"data", samples.substr(0, 8)}})},
+      {"a part whose writing was cut short", "Interview_1.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}}).substr(0, 50)},
+      {"the whole file", "Interview_2.wav", source},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    for (const std::string& name : FolderContent(drive.native()))
+      std::filesystem::remove(Native(name));
+    Put("Interview.wav", source);
+    WriteNative(Native(c.name), c.content);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.QueueAnswer(true);  // a question would be answered Yes
+    EXPECT_EQ(SplitWaveFile(W, 4), -1);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Message);
+    EXPECT_TRUE(sink.Boxes()[0].text.starts_with("Die Datei  \"C:\\" + std::string(c.name) +
+                                                 "\"  ist keine frühere Ausgabe (Teil "))
+        << sink.Boxes()[0].text;
+    EXPECT_NE(sink.Boxes()[0].text.find("von  \"C:\\Interview.wav\""), std::string::npos);
+    EXPECT_EQ(Get(c.name), c.content);
+    EXPECT_EQ(FolderContent(drive.native()).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dataHome.trash() + "/files"));
+  }
 }
 
 // The trash is a small volume: the first part's old file goes there, the second's does not
@@ -185,9 +234,13 @@ TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
   testing_support::SmallTmpfs trashVolume(256 * 1024, volume);
   REQUIRE_TMPFS(trashVolume);
   testing_support::ScopedEnv dataHomeEnv("XDG_DATA_HOME", volume.c_str());
-  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", Samples(2 * 10)}}));
-  WriteNative(Native("Interview_1.wav"), "mine");
-  WriteNative(Native("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  // The parts of an earlier split at frame 10,000: the second is larger than the trash.
+  const std::string samples = Samples(2 * 110000);
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 40000)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(40000)}});
+  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  WriteNative(Native("Interview_1.wav"), first);
+  WriteNative(Native("Interview_2.wav"), second);
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);
 
@@ -196,8 +249,8 @@ TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
   EXPECT_TRUE(sink.Boxes()[1].text.starts_with(
       "Die Datei  \"C:\\Interview_2.wav\"  kann nicht in den Papierkorb verschoben werden:\r"))
       << sink.Boxes()[1].text;
-  EXPECT_EQ(Get("Interview_1.wav"), "mine");
-  EXPECT_EQ(Get("Interview_2.wav"), std::string(400 * 1024, 'm'));
+  EXPECT_EQ(Get("Interview_1.wav"), first);
+  EXPECT_EQ(Get("Interview_2.wav"), second);
   EXPECT_TRUE(NamesIn(volume + "/Trash/files").empty());
   EXPECT_TRUE(NamesIn(volume + "/Trash/info").empty());
 }
@@ -209,7 +262,9 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
   // SplitPos 0: the first part has an empty "data" chunk; Frames - 1: the second holds one frame.
   for (const std::uint32_t splitPos : {0u, 1u, 9u}) {
     SCOPED_TRACE(splitPos);
-    if (splitPos != 0) sink.QueueAnswer(true);  // the parts of the split before are there
+    // The parts of the split before go: an empty first part is no earlier part.
+    std::filesystem::remove(Native("edge_1.wav"));
+    std::filesystem::remove(Native("edge_2.wav"));
     EXPECT_EQ(SplitWaveFile(W, splitPos), 0);
     EXPECT_EQ(Get("edge_1.wav"),
               WrittenImage(kStereo, {}, samples.substr(0, 4 * splitPos), W.DataOffset));
@@ -218,7 +273,7 @@ TEST_F(SplitTest, PositionsAtTheEdgesOfTheData) {
     ExpectPeersRead(Native("edge_1.wav"), {2, 44100, splitPos});
     ExpectPeersRead(Native("edge_2.wav"), {2, 44100, 10 - splitPos});
   }
-  EXPECT_EQ(sink.Boxes().size(), 2u) << "the two questions";
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(SplitTest, PositionOutsideTheFramesIsRefused) {
@@ -290,7 +345,9 @@ TEST_F(SplitTest, EveryWidthSplitsOnWholeFrames) {
                                {"data", samples}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
     sink.Clear();
-    sink.QueueAnswer(true);  // the parts of the case before are there
+    // The parts of the case before are of another source.
+    std::filesystem::remove(Native("take_1.wav"));
+    std::filesystem::remove(Native("take_2.wav"));
     EXPECT_EQ(SplitWaveFile(W, 333), 0);
     EXPECT_TRUE(SameBytes(Get("take_1.wav"),
                           WrittenImage(fmt,
@@ -318,15 +375,13 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
   ASSERT_EQ(symlink(Native("take.wav").c_str(), Native("take_2.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
+  // Each name holds the whole file, which is no part of it: nothing is written.
   sink.QueueAnswer(true);
-  EXPECT_EQ(SplitWaveFile(W, 4), 0);
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
-  struct stat st;
-  ASSERT_EQ(lstat(Native("take_2.wav").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was replaced by a file of its own";
-  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
+  EXPECT_EQ(Get("take_1.wav"), source);
+  EXPECT_EQ(Get("take_2.wav"), source);
+  EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
 TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
