@@ -220,6 +220,41 @@ TEST_F(BatchTest, ReportOfADamagedFileGivesWhatCouldBeReadAndItsWarnings) {
       << result.err;
 }
 
+// An edit cut short leaves its file half-written (lengths unset, or nothing at all) beside
+// the whole backup: the report says where the whole file is, for those files only.
+TEST_F(BatchTest, ReportSaysWhereTheWholeFileIsWhenAnEditWasCutShort) {
+  const std::string whole = DistinctFile(1, 400);
+  const std::string half = RiffImage({{"fmt ", FmtContent(1, 1000, 16)}, {"data", ""}}) +
+                           DataChunkOf(whole).substr(0, 300);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string backup;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {"a", half, whole, true},
+      {"b", "", whole, true},
+      {"c", whole, whole, false},
+      {"d", half, half, false},
+  };
+  for (const Case& c : cases) {
+    folder.Put(std::string(c.name) + ".wav", c.file);
+    folder.Put(std::string(c.name) + "_OLD.wav", c.backup);
+  }
+  const BatchResult result = RunBatch({"report", folder.path()});
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), cases.size()) << result.out;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const std::string note = "Die Datei ist unvollständig, die ganze Datei liegt in  \"" +
+                             folder / (std::string(cases[k].name) + "_OLD.wav") + "\".";
+    const Json& warnings = files[k]["warnings"];
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), note), cases[k].told ? 1 : 0)
+        << warnings.dump();
+  }
+}
+
 // What each edit leaves beside a good file "x.wav" of three channels.
 struct EditCase {
   std::vector<std::string> arguments;

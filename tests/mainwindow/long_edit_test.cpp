@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include "main_window_fixture.h"
 #include "mainwindow/long_edit.h"
+#include "properties/properties_win.h"
 #include "support/folder_checksums.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
@@ -280,6 +282,32 @@ TEST_F(LongEditTest, ATakeUnderAnOutputsNameIsNeverReplaced) {
       "Die Datei  \"C:\\take_1.wav\"  ist keine frühere Ausgabe (Teil 1) von  \"C:\\take.wav\""))
       << sink.Boxes()[0].text;
   EXPECT_EQ(Folder(), before);
+}
+
+// What an edit cut short leaves: the file half-written, its lengths never set, beside the
+// whole backup. Opened, the status bar and the properties window say where the whole file is.
+TEST_F(LongEditTest, AFileThatAnEditLeftHalfWrittenSaysWhereTheWholeOneIs) {
+  const std::string whole = QuietLoudQuiet();
+  Put("cut.wav", RiffImage({{"fmt ", FmtContent(1, 44100, 16)}, {"data", ""}}) +
+                     DataChunkOf(whole).substr(0, 30000));
+  Put("cut_OLD.wav", whole);
+  TMainWindow& w = Open();
+  const QString note = "unvollständig, die ganze Datei liegt in  \"C:\\cut_OLD.wav\"";
+  ClickItem("cut.wav");
+  EXPECT_TRUE(PanelTexts()[3].startsWith("C:\\cut.wav")) << PanelTexts()[3].toStdString();
+  EXPECT_TRUE(PanelTexts()[3].endsWith(note)) << PanelTexts()[3].toStdString();
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  ASSERT_NE(PropertiesWin, nullptr);
+  const QString overview = PropertiesWin->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+  EXPECT_TRUE(overview.startsWith("Die Datei ist " + note + ".")) << overview.toStdString();
+  PropertiesWin->close();
+
+  // A whole file beside its backup is a file like any other.
+  ClickItem("quiet.wav");
+  Put("quiet_OLD.wav", whole);
+  ClickItem("cut.wav");
+  ClickItem("quiet.wav");
+  EXPECT_EQ(PanelTexts()[3], "C:\\quiet.wav");
 }
 
 // Keeps the thread of each box, and whether an edit was running then.
