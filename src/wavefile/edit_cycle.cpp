@@ -3,6 +3,7 @@
 #include "wavefile/edit_cycle.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
@@ -165,11 +166,35 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
 
 int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
                  const std::string& NewName, std::uint64_t DataBytes, int ErrorCode) {
+  // What was written, to tell afterwards that the file at the path is still the one written.
+  const std::uint64_t written = ErrorCode == 0 ? W.f.Size() : 0;
   const int rc = ErrorCode == 0 ? WFcloseFile(W.f, DataBytes) : ErrorCode;
   if (rc != 0) CloseQuietly(W.f);
   platform::IOResult();  // a failure of the edit on the backup is already accounted for
   OldF.Close();
   CheckIO("function AfterEditing", "CloseFile OldF");
+  if (rc == 0) {
+    const std::optional<platform::FileStamp> now = platform::GetFileStamp(NewName);
+    if (!now) {
+      // Another program deleted the new file while it was written: the edit did not happen,
+      // and the backup, the file as it was, goes back under its name.
+      const bool back = platform::RenameFile(OldName, W.FileName) == 0;
+      Messages().ShowMessage(
+          "Die neue Datei  \"" + NewName +
+          "\"  ist während der Bearbeitung von einem anderen Programm gelöscht worden.\r\r" +
+          (back ? "Die Bearbeitung ist zurückgenommen: die Datei liegt wieder unverändert unter "
+                  "ihrem Namen."
+                : "Die Datei liegt unverändert in  \"" + OldName + "\"."));
+      return back ? 3 : 2;
+    }
+    if (now->size < written) {
+      Messages().ShowMessage("Die neue Datei  \"" + NewName +
+                             "\"  ist während der Bearbeitung von einem anderen Programm "
+                             "ersetzt worden; die Datei liegt unverändert in  \"" +
+                             OldName + "\".");
+      return 2;
+    }
+  }
   return RenameBack(W, OldName, NewName, rc);
 }
 

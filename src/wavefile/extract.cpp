@@ -73,9 +73,11 @@ class MonoFiles {
                    WFchainBytes(source.ChunkChain) + 8 + frames_ * coding.bytes) {}
   MonoFiles(const MonoFiles&) = delete;
   MonoFiles& operator=(const MonoFiles&) = delete;
-  // Whatever is not complete when the extraction ends is not left behind.
+  // A pass that did not finish every one of its files leaves none behind: those finished
+  // would be taken for a whole extraction.
   ~MonoFiles() {
-    for (std::size_t k = complete_; k < files_.size(); ++k) DiscardDerivedFile(*files_[k], true);
+    if (complete_ == files_.size() && !outOfRoom_) return;
+    for (std::size_t k = 0; k < files_.size(); ++k) DiscardDerivedFile(*files_[k], true);
   }
 
   // Starts the files of the channels that fit, in channel order, each with room set aside
@@ -212,6 +214,9 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
     outputs.push_back({names.back(), {DerivedOutput::Kind::Channel, channel}});
   }
   if (!NoOtherFileInTheWay(W.FileName, outputs)) return -1;
+  // The files replaced here come back when the extraction fails; a cancel leaves that to
+  // the caller, as the caller's scope holds them then.
+  ReplacedFiles replaced;
   if (!MayReplaceExistingFiles(names)) return -1;
 
   W.f.Assign(W.FileName);
@@ -232,6 +237,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
                     std::min<unsigned>(kFilesPerPass, hdr.nChannels - first + 1));
     result = files.Start();
     outOfRoom = files.OutOfRoom();
+    if (outOfRoom) break;  // the pass leaves nothing behind, nor do those before it
     if (result == 0 && !files.Empty()) result = files.Write(count);
     if (result == 0) result = files.Finish();
     if (result == 0) {
@@ -239,12 +245,21 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
       written.insert(written.end(), names.begin(), names.end());
     }
   }
-  if (result == 0 && !count.Complete()) result = kEditCancelled;
+  if (result == 0 && !outOfRoom && !count.Complete()) result = kEditCancelled;
   W.f.Close();
   platform::IOResult();  // closing a file that was only read has nothing to report
-  // Stopped: the files of earlier passes go too (the current pass's went with it); they were
-  // made by this run (any file of their names was replaced only after the user said so).
-  if (result == kEditCancelled)
-    for (const std::string& name : written) platform::DeleteFile(name);
-  return result;
+  if (result == 0 && !outOfRoom) {
+    replaced.HandOn();
+    return 0;
+  }
+  // Stopped or failed: the files of earlier passes go too (the current pass's went with
+  // it); they were made by this run (any file of their names was replaced only after the
+  // user said so).
+  for (const std::string& name : written) platform::DeleteFile(name);
+  if (result == kEditCancelled) {
+    replaced.HandOn();
+    return result;
+  }
+  replaced.PutBack();
+  return outOfRoom ? -1 : result;
 }

@@ -109,6 +109,9 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
   if (!NoOtherFileInTheWay(W.FileName, {{PartName(W, 1), {DerivedOutput::Kind::FirstPart}},
                                         {PartName(W, 2), {DerivedOutput::Kind::SecondPart}}}))
     return -1;
+  // The files replaced here come back when the split fails; a cancel leaves that to the
+  // caller, as the caller's scope holds them then.
+  ReplacedFiles replaced;
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
   const std::uint64_t firstBytes = SplitPos * blockAlign;
@@ -131,9 +134,18 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
     W.f.Close();
     CheckIO(kWhere, "CloseFile W.f");
   }
-  if (!count.Stopped()) return 0;
-  // Stopped: the parts written so far go again; they were made by this run (any file of
-  // their names was replaced only after the user said so).
+  if (!count.Stopped() && written.size() == 2) {
+    replaced.HandOn();
+    return 0;
+  }
+  // Stopped, or a part failed (its box has been shown): the parts written go again, so that
+  // no half of a split stays behind to be taken for a whole one. They were made by this run
+  // (any file of their names was replaced only after the user said so).
   for (const std::string& name : written) platform::DeleteFile(name);
-  return wavefile::kEditCancelled;
+  if (count.Stopped()) {
+    replaced.HandOn();
+    return wavefile::kEditCancelled;
+  }
+  replaced.PutBack();
+  return -1;
 }

@@ -11,6 +11,7 @@
 
 #include "batch/batch_files.h"
 #include "batch/batch_run.h"
+#include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_fixture.h"
 
@@ -471,6 +472,44 @@ TEST_F(BatchTest, ATakeNamedLikeAChannelIsNeverTakenForOne) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadNative(Trashed("t12.wav")), earlier);
   EXPECT_TRUE(SameBytes(DataChunkOf(ReadNative(written)), channel2));
+}
+
+// On a volume that fills up, a split whose second part does not fit and an extraction
+// whose channels do not all fit fail, and leave nothing of theirs behind: a second run finds
+// the folder as the first did.
+TEST_F(BatchTest, EditsThatFillTheDiskLeaveNoOutputsBehind) {
+  const std::string volume = folder / "vol";
+  std::filesystem::create_directory(volume);
+  testing_support::SmallTmpfs fs(64 * 4096, volume);
+  REQUIRE_TMPFS(fs);
+  // 160,000 bytes of samples on a volume of 64 pages: the source and a part of a quarter of
+  // it fit, the other three quarters do not. Then 64,000 bytes of four channels and a
+  // filler leave 10 pages: two channels of 4 pages fit, the third does not.
+  const std::string take = DistinctFile(2, 40000);
+  const std::string path = volume + "/take.wav";
+  WriteNative(path, take);
+  const std::string multi = DistinctFile(4, 8000);
+  const std::string multiPath = volume + "/multi.wav";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"split", "--at", "10000", path},
+        std::vector<std::string>{"extract", multiPath}}) {
+    SCOPED_TRACE(arguments[0]);
+    const std::string source = arguments[0] == "split" ? path : multiPath;
+    if (arguments[0] == "extract") {
+      std::filesystem::remove(path);
+      WriteNative(multiPath, multi);
+      WriteNative(volume + "/filler", std::string(38 * 4096, 'f'));
+      ASSERT_EQ(ReadNative(volume + "/filler").size(), 38u * 4096);
+    }
+    const std::vector<std::string> before = NamesIn(volume);
+    for (int run = 0; run < 2; ++run) {
+      const BatchResult result = RunBatch(arguments);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(Contains(result.out, "FEHLER: " + source)) << result.out;
+      EXPECT_FALSE(LinesNaming(result, source).empty()) << result.err;
+      EXPECT_EQ(NamesIn(volume), before);
+    }
+  }
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {

@@ -154,7 +154,7 @@ TEST_F(EditSafetyTest, NamesTooLongForTheDerivedFilesAreReportedAsSuch) {
        {IoBox("function BeforeEditing", "CreateEmptyWaveFileSUB", platform::kErrFilenameTooLong)}},
       {"split",
        [](RWave& W) { return SplitWaveFile(W, 50); },
-       0,
+       -1,
        {IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrFilenameTooLong),
         IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrFilenameTooLong)}},
   };

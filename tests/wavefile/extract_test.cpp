@@ -422,10 +422,10 @@ TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
 }
 
-// A real full disk, on the second of two channels: the first channel fits and is written
-// whole, the second is not started, and the source is as it was. A channel fits when its
+// A real full disk, on the second of two channels: the first channel would fit, the second
+// does not, and nothing is left behind; the source is as it was. A channel fits when its
 // whole file does, chain included, not only its share of the samples.
-TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
+TEST_F(ExtractTest, AnExtractionThatDoesNotFitLeavesNoChannelBehind) {
   constexpr std::size_t kPage = 4096;
   const auto samples = Frames(5000, 2);  // a mono share of 10,000 bytes
   // The chain goes into every mono file, so that the free-space test can pass while the
@@ -442,8 +442,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
     int result;
   };
   const std::vector<Case> cases = {
-      {"less than the share of samples", 2, 0},  // 8,192 free bytes
-      {"the share but not the chain", 5, 0},     // 20,480 free, the file needs 50,052
+      {"less than the share of samples", 2, -1},  // 8,192 free bytes
+      {"the share but not the chain", 5, -1},     // 20,480 free, the file needs 50,052
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -459,11 +459,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
         "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
         std::to_string(c.sparePages * kPage);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{expectedBox}));
-    EXPECT_EQ(FolderContent(fs.nativePath("")),
-              (std::vector<std::string>{"take.wav", "take1.wav"}));
-    EXPECT_EQ(ReadNative(fs.nativePath("take1.wav")), first);
+    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
-    ExpectPeersRead(fs.nativePath("take1.wav"), {1, 44100, 5000});
   }
 }
 

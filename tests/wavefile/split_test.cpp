@@ -389,7 +389,7 @@ TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
   ASSERT_EQ(ReadWaveFile(W), 0);
   ASSERT_EQ(unlink(Native("take.wav").c_str()), 0);
 
-  EXPECT_EQ(SplitWaveFile(W, 3), 0);
+  EXPECT_EQ(SplitWaveFile(W, 3), -1);
   EXPECT_EQ(sink.Texts(),
             (std::vector<std::string>{IoBox("function SplitWaveFile", "Reset W.f", 2),
                                       IoBox("function SplitWaveFile", "Seek W.f", 103),
@@ -428,13 +428,14 @@ TEST_F(SplitTest, SourceCutAfterReadingIsReadAgainAndNotSplit) {
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 350});
 }
 
-TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
+// The second part is still written, and goes again: half a split is not left behind.
+TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherGoesAgain) {
   const std::string samples = Samples(2 * 10);
   Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   ASSERT_EQ(mkdir(Native("take_1.wav").c_str(), 0755), 0);
 
-  EXPECT_EQ(SplitWaveFile(W, 4), 0);
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
   EXPECT_EQ(
       sink.Boxes(),
       (std::vector<RecordedBox>{
@@ -443,12 +444,37 @@ TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   struct stat st;
   ASSERT_EQ(stat(Native("take_1.wav").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "what stood there is not ours to delete";
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
+  EXPECT_FALSE(Exists("take_2.wav"));
 }
 
 // A real full disk: the part that does not fit is gone, the other one is whole, and the
 // source is as it was.
-TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
+// Another program cuts the source while the second part is copied: the split fails, the
+// first part goes again, and the earlier parts that the user let it replace are back.
+TEST_F(SplitTest, ASourceCutDuringTheSplitLeavesTheEarlierPartsAsTheyWere) {
+  const std::string samples = Samples(2 * 10);
+  Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(8)}});
+  WriteNative(Native("take_1.wav"), first);
+  WriteNative(Native("take_2.wav"), second);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  sink.QueueAnswer(true);  // replace the earlier parts?
+  bool cut = false;
+  const wavefile::EditProgress cutTheSource = [&](std::uint64_t, std::uint64_t) {
+    if (!cut) cut = truncate(Native("take.wav").c_str(), 50) == 0;
+    return true;
+  };
+  EXPECT_EQ(SplitWaveFile(W, 4, cutTheSource), -1);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(sink.Boxes().size(), 2u) << "the question, and the failed read";
+  EXPECT_EQ(Get("take_1.wav"), first);
+  EXPECT_EQ(Get("take_2.wav"), second);
+  EXPECT_FALSE(std::filesystem::exists(dataHome.Trashed("take_1.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dataHome.Trashed("take_2.wav")));
+}
+
+TEST_F(SplitTest, APartThatFillsTheDiskTakesTheOtherWithIt) {
   constexpr std::size_t kPage = 4096;
   const std::string samples = Samples(2 * 150000);  // 600,000 bytes, 147 pages with header
   const std::string sourceImage = RiffImage({{"fmt ", kStereo}, {"data", samples}});
@@ -457,14 +483,12 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
   const std::size_t pages = (sourceImage.size() + kPage - 1) / kPage + 56;
   struct Case {
     std::uint32_t splitPos;
-    const char* whole;  // the part that fits
-    std::string wholeSamples;
-    std::size_t wholeFrom;  // where its samples begin in the source's data
+    const char* whole;  // the part that fits, and goes with the other
   };
   const std::vector<Case> cases = {
-      // The first part fails in the middle of its copy; the second must still get its own samples.
-      {100000, "take_2.wav", samples.substr(400000), 400000},
-      {50000, "take_1.wav", samples.substr(0, 200000), 0},
+      // The first part fails in the middle of its copy; the second is still written.
+      {100000, "take_2.wav"},
+      {50000, "take_1.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.whole);
@@ -475,15 +499,11 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
     W.FileName = fs.path("take.wav");
     ASSERT_EQ(ReadWaveFile(W), 0);
 
-    EXPECT_EQ(SplitWaveFile(W, c.splitPos), 0);
+    EXPECT_EQ(SplitWaveFile(W, c.splitPos), -1);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
                                                             platform::kErrDiskFull)}));
-    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", c.whole}));
-    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)),
-              WrittenImage(kStereo, {}, c.wholeSamples, W.DataOffset + c.wholeFrom));
+    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
-    ExpectPeersRead(fs.nativePath(c.whole),
-                    {2, 44100, static_cast<std::uint32_t>(c.wholeSamples.size() / 4)});
   }
 }
 

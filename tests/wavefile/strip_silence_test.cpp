@@ -1,5 +1,7 @@
 // Silence stripping: where the kept range starts and ends, and what the files hold after.
 #include "wavefile/strip_silence.h"
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "wavefile/peer_check.h"
@@ -232,6 +234,31 @@ TEST_F(StripSilenceTest, NothingToCutOrNothingToKeepLeavesTheFileByteForByte) {
     EXPECT_EQ(sink.Texts()[0],
               "Die Datei  \"" + drive.path("take7.wav") + "\"  bleibt, wie sie ist: " + c.message);
   }
+}
+
+// Another program deletes the new file while the kept samples are copied into it: the edit
+// says so and is undone, instead of reporting a stripped file that is not there.
+TEST_F(StripSilenceTest, ANewFileDeletedDuringTheEditIsReportedAndTheOriginalPutBack) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = 1000;
+  const std::string image = PcmFile(1, samples);
+  Put("take7.wav", image);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  bool deleted = false;
+  const wavefile::EditProgress deleteTheNewFile = [&](std::uint64_t, std::uint64_t) {
+    if (!deleted && Exists("take7_OLD.wav"))
+      deleted = unlink(drive.nativePath("take7.wav").c_str()) == 0;
+    return true;
+  };
+  EXPECT_NE(StripSilence(W, 24, deleteTheNewFile), 0);
+  EXPECT_TRUE(deleted);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_TRUE(sink.Texts()[0].starts_with("Die neue Datei  \"" + drive.path("take7.wav") +
+                                          "\"  ist während der Bearbeitung von einem anderen "
+                                          "Programm gelöscht worden."))
+      << sink.Texts()[0];
+  EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+  EXPECT_EQ(Get("take7.wav"), image);
 }
 
 TEST_F(StripSilenceTest, CodingsThatAreNoNumbersAreRefused) {
