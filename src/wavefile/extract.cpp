@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
@@ -199,6 +200,7 @@ bool ExtractionTakes(const RWave& W) {
 }
 
 int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
@@ -248,6 +250,8 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
   if (result == 0 && !outOfRoom && !count.Complete()) result = kEditCancelled;
   W.f.Close();
   platform::IOResult();  // closing a file that was only read has nothing to report
+  // Channels of a file that a writer went on with while they were read are a snapshot.
+  if (result == 0 && !outOfRoom && RefuseFileThatChanged(W)) result = -1;
   if (result == 0 && !outOfRoom) {
     replaced.HandOn();
     return 0;

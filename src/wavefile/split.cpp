@@ -9,6 +9,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
@@ -86,6 +87,7 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
 }  // namespace
 
 int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   // The position was chosen in the waveform of the file as it was read; in a file that has
   // changed since, it may mean anything. Read it again, so that the view shows it as it is,
   // and let the user choose again.
@@ -134,7 +136,8 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
     W.f.Close();
     CheckIO(kWhere, "CloseFile W.f");
   }
-  if (!count.Stopped() && written.size() == 2) {
+  // Parts of a file that a writer went on with while they were copied are a snapshot.
+  if (!count.Stopped() && written.size() == 2 && !RefuseFileThatChanged(W)) {
     replaced.HandOn();
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/edit_cycle.h"
@@ -236,6 +237,7 @@ void TellUnchanged(const RWave& W, Range range) {
 }  // namespace
 
 int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const std::optional<SampleCoding> coding = SampleCodingOf(W.Hdr, W.FmtExtension);
@@ -276,6 +278,9 @@ int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress
       return -1;
   }
 
+  // A writer that went on while the scans read would go on into the backup once the file is
+  // renamed: the edit would keep a snapshot of a file that is not finished.
+  if (RefuseFileThatChanged(W)) return -1;
   platform::BinFile old;
   std::string oldName, newName;
   if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;

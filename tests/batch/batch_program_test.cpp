@@ -1,6 +1,8 @@
 // sonivue-batch over a folder tree, as a user runs it: what it prints, what it leaves on
 // disk and its exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -510,6 +512,34 @@ TEST_F(BatchTest, EditsThatFillTheDiskLeaveNoOutputsBehind) {
       EXPECT_EQ(NamesIn(volume), before);
     }
   }
+}
+
+// A recorder or a copy still writing the file (here: this test, holding it open for
+// writing): no edit touches it, each says why, and the file stays as it is.
+TEST_F(BatchTest, AFileThatAnotherProgramStillWritesIsNotEdited) {
+  const std::string take = QuietEndsFile(2, 30000);
+  const std::string path = folder.Put("take.wav", take);
+  const int writer = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"strip", "--replace", path},
+        std::vector<std::string>{"split", "--replace", "--at", "100", path},
+        std::vector<std::string>{"extract", "--replace", path}}) {
+    SCOPED_TRACE(arguments[0]);
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.out, "FEHLER: " + path)) << result.out;
+    const std::vector<std::string> lines = LinesNaming(result, path);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(lines[0], "wird gerade von einem anderen Programm geschrieben"))
+        << lines[0];
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"take.wav"});
+    EXPECT_EQ(ReadNative(path), take);
+  }
+  close(writer);
+  // Once the writer is done, the file is edited as any other.
+  EXPECT_EQ(RunBatch({"strip", path}).status, 0);
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), take);
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {

@@ -2,6 +2,9 @@
 // stays drawn and takes no other edit; after half a second a dialog shows how far they are,
 // and its "Abbrechen" leaves the folder as it was; the edit's boxes appear on the window's
 // thread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -308,6 +311,23 @@ TEST_F(LongEditTest, AFileThatAnEditLeftHalfWrittenSaysWhereTheWholeOneIs) {
   ClickItem("cut.wav");
   ClickItem("quiet.wav");
   EXPECT_EQ(PanelTexts()[3], "C:\\quiet.wav");
+}
+
+// Ctrl+M on a take that a recorder still writes (here: the test holds it open for writing):
+// a box says so, and the file is neither renamed nor rewritten.
+TEST_F(LongEditTest, StripOfAFileStillBeingWrittenIsRefused) {
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  const int writer = open(Native("quiet.wav").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  ClickItem("quiet.wav");
+  QTest::keyClick(w.ListView, Qt::Key_M, Qt::ControlModifier);
+  close(writer);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_TRUE(sink.Boxes()[0].text.starts_with(
+      "Die Datei  \"C:\\quiet.wav\"  wird gerade von einem anderen Programm geschrieben"))
+      << sink.Boxes()[0].text;
+  EXPECT_EQ(Folder(), before);
 }
 
 // Keeps the thread of each box, and whether an edit was running then.

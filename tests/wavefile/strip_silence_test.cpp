@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -259,6 +260,33 @@ TEST_F(StripSilenceTest, ANewFileDeletedDuringTheEditIsReportedAndTheOriginalPut
       << sink.Texts()[0];
   EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
   EXPECT_EQ(Get("take7.wav"), image);
+}
+
+// A recorder appends to the file while the scans read it: the edit stops before the file
+// is renamed, so the recorder goes on into the file under its own name.
+TEST_F(StripSilenceTest, AFileThatGrowsWhileItIsScannedIsNotRenamed) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = 1000;
+  const std::string image = PcmFile(1, samples);
+  Put("take7.wav", image);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const std::string more(4096, '\x20');
+  bool grown = false;
+  const wavefile::EditProgress record = [&](std::uint64_t, std::uint64_t) {
+    if (!grown) {
+      std::ofstream file(drive.nativePath("take7.wav"), std::ios::binary | std::ios::app);
+      grown = static_cast<bool>(file << more);
+    }
+    return true;
+  };
+  EXPECT_EQ(StripSilence(W, 24, record), -1);
+  EXPECT_TRUE(grown);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_TRUE(sink.Texts()[0].starts_with("Die Datei  \"" + drive.path("take7.wav") +
+                                          "\"  hat sich während der Bearbeitung verändert"))
+      << sink.Texts()[0];
+  EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+  EXPECT_EQ(Get("take7.wav"), image + more);
 }
 
 TEST_F(StripSilenceTest, CodingsThatAreNoNumbersAreRefused) {
