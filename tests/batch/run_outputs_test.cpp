@@ -47,6 +47,10 @@ TEST(RunOutputsTest, OnlyFilesHoldingWhatAnEditOfTheRunWritesAreItsOutputs) {
   const std::string last = PcmFile(2, Frames(stereo, 2, 40, 60));
   const std::string take = PcmFile(2, std::vector<std::int16_t>(80, 7));
   const std::string t1 = PcmFile(3, three);
+  // Parts past 64 KiB are compared in stretches, the last one ending at the last frame.
+  const auto longer = DistinctSamples(2 * 100000);
+  auto changed = Frames(longer, 2, 30000, 70000);
+  changed.back() ^= 1;
   const std::vector<WriterCase> cases = {
       {"parts of an earlier split, at any position",
        Command::Split,
