@@ -15,6 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/file_ops.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/edit_cycle.h"
 #include "wavefile/extract.h"
 #include "wavefile/reader.h"
 #include "wavefile/split.h"
@@ -54,8 +55,20 @@ Outcome Edit(const Options& options, RWave& wave, FileMessages& messages,
              const wavefile::EditProgress& progress) {
   switch (options.command) {
     case Command::Strip: {
+      // After an earlier strip the backup holds the original and the file its stripped
+      // copy: replacing the backup would throw the original away. Only --replace says so.
+      const std::string backup = BackupNameOf(wave.FileName);
+      if (!options.replace && platform::FileExists(backup)) {
+        messages.Add({"Fehler", "Die Sicherung  \"" + backup +
+                                    "\"  einer früheren Bearbeitung ist noch da; sie ist "
+                                    "vielleicht das Original. Die Datei wird nicht bearbeitet "
+                                    "(mit --replace geht die Sicherung in den Papierkorb)."});
+        return Outcome::Failed;
+      }
       const int rc = StripSilence(wave, kSilenceThreshold, progress);
       if (rc == wavefile::kEditCancelled) return Outcome::RolledBack;
+      // Left as it was, after the engine's message: nothing went wrong.
+      if (rc == kStripNothingToCut || rc == kStripOnlySilence) return Outcome::Skipped;
       return rc == 0 ? Outcome::Done : Outcome::Failed;
     }
     case Command::Split: {

@@ -16,6 +16,7 @@
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/complete_check.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_text.h"
@@ -202,6 +203,11 @@ Json ReportFile(const std::string& nativePath) {
     wave.DataBufferSize = sizeof firstSamples;
     const int rc = ReadWaveFile(wave);
     if (rc != 0) file["read_error"] = rc;
+    if (const auto backup = WholeBackupOfIncompleteFile(*programPath)) {
+      const std::optional<std::string> native = platform::ToNativePath(*backup);
+      warnings.push_back("Die Datei ist " + IncompleteBesideBackupText(native.value_or(*backup)) +
+                         ".");
+    }
     AddContents(file, wave);
     wave.DataBuffer = nullptr;
   }

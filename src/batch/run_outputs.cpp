@@ -2,7 +2,11 @@
 #include "batch/run_outputs.h"
 
 #include <cctype>
+#include <filesystem>
 #include <map>
+
+#include "platform/drive_map.h"
+#include "wavefile/earlier_output.h"
 
 namespace batch {
 
@@ -15,6 +19,17 @@ std::string WithoutExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
   return path.substr(0, dot);
+}
+
+// Only a file that holds what the edit of `writer` writes under its name is its output; a
+// take that merely has such a name is a file of the run like any other.
+bool WrittenBy(const std::string& writer, const std::string& file, const DerivedOutput& output) {
+  const auto programPath = [](const std::string& path) {
+    return platform::ToProgramPath(std::filesystem::absolute(path).string());
+  };
+  const std::optional<std::string> source = programPath(writer);
+  const std::optional<std::string> candidate = programPath(file);
+  return source && candidate && IsEarlierOutput(*source, *candidate, output);
 }
 
 bool EndsWithWav(const std::string& path) {
@@ -35,8 +50,12 @@ std::vector<std::string> WritersOf(Command command, const std::vector<std::strin
     if (command == Command::Split) {
       for (const char* suffix : {"_1", "_2"}) {
         const std::size_t n = base.size() - 2;
-        if (base.size() > 2 && base.compare(n, 2, suffix) == 0 && byBase.count(base.substr(0, n)))
-          writers[i] = byBase[base.substr(0, n)];
+        if (base.size() <= 2 || base.compare(n, 2, suffix) != 0) continue;
+        const auto writer = byBase.find(base.substr(0, n));
+        const DerivedOutput part{suffix[1] == '1' ? DerivedOutput::Kind::FirstPart
+                                                  : DerivedOutput::Kind::SecondPart};
+        if (writer != byBase.end() && WrittenBy(writer->second, files[i], part))
+          writers[i] = writer->second;
       }
     } else {
       // "<base><channel>.wav", the channel without a leading zero.
@@ -45,7 +64,10 @@ std::vector<std::string> WritersOf(Command command, const std::vector<std::strin
         if (!std::isdigit(static_cast<unsigned char>(base[at]))) break;
         if (base[at] == '0') continue;
         const auto writer = byBase.find(base.substr(0, at));
-        if (writer != byBase.end() && writer->second != files[i]) {
+        const DerivedOutput channel{DerivedOutput::Kind::Channel,
+                                    static_cast<unsigned>(std::stoul(base.substr(at)))};
+        if (writer != byBase.end() && writer->second != files[i] &&
+            WrittenBy(writer->second, files[i], channel)) {
           writers[i] = writer->second;
           break;
         }

@@ -26,6 +26,7 @@
 #include "platform/drive_map.h"
 #include "platform/message_sink.h"
 #include "sound/sound_service.h"
+#include "wavefile/complete_check.h"
 #include "wavefile/debug_mode.h"
 
 namespace {
@@ -256,8 +257,12 @@ void TMainWindow::UpdateStatusBar() {
   if (Selected.Empty()) {
     for (int i = 0; i < 6; ++i) SetStatusPanel(i, mainwindow::kNoFilePanelText);
   } else {
-    const auto texts =
+    auto texts =
         mainwindow::StatusPanelTexts(Selected.Wave(), Selected.CurrentFile(), Selected.IsStereo());
+    // What an edit cut short left at the path is no healthy file: the path says where the
+    // whole one is.
+    if (const auto backup = WholeBackupOfIncompleteFile(Selected.CurrentFile()))
+      texts[3] += "  –  " + IncompleteBesideBackupText(*backup);
     for (int i = 0; i < 5; ++i) SetStatusPanel(i, texts[i]);
   }
   const bool haveFile = !Selected.Empty();

@@ -102,6 +102,13 @@ bool NameTaken(const std::string& path) {
   return lstat(native.c_str(), &st) == 0;
 }
 
+bool PlainFileAt(const std::string& path) {
+  std::string native;
+  if (Resolve(path, native) != 0) return false;
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int CheckNameLength(const std::string& path) {
   std::string native;
   if (Resolve(path, native) != 0) return 0;  // not a matter of length: the use of it says

@@ -16,6 +16,8 @@ bool DirectoryExists(const std::string& path);
 // True when anything at all stands at the name: a file, a folder, a link (also one that
 // leads nowhere), a special file. A name taken so is not free for a new file.
 bool NameTaken(const std::string& path);
+// True when a regular file stands at the name itself, not behind a link.
+bool PlainFileAt(const std::string& path);
 
 // 0 when a file of this name may be made as far as the length of its name and path go;
 // 206 when the file system would refuse it as too long.

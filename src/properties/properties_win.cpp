@@ -14,6 +14,7 @@
 
 #include "properties/anchored_page.h"
 #include "properties/report_texts_qt.h"
+#include "wavefile/complete_check.h"
 #include "wavefile/rwave.h"
 
 TPropertiesWin* PropertiesWin = nullptr;
@@ -86,6 +87,10 @@ TPropertiesWin::~TPropertiesWin() {
 void TPropertiesWin::FormCreate(RWave& wave) {
   properties::PropertiesReport report = properties::BuildPropertiesReport(wave);
   if (report.cuePointCount) wave.CuePointCount = *report.cuePointCount;
+  // A file that an edit cut short is no healthy file: the overview says so first.
+  if (const auto backup = WholeBackupOfIncompleteFile(wave.FileName))
+    report.overview.summary =
+        "Die Datei ist " + IncompleteBesideBackupText(*backup) + ".\r\r" + report.overview.summary;
   setWindowTitle(ReportText(report.overview.caption));
   for (properties::ChunkPage& chunk : report.pages) AddChunkPage(chunk);
   ShowOverview(report.overview);

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "platform/bin_file.h"
+#include "platform/file_ops.h"
 #include "platform/io_status.h"
+#include "wavefile/edit_cycle.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 
@@ -58,4 +60,16 @@ bool ReadsAsCompleteWaveFile(const std::string& path) {
   if (f.IsOpen()) f.Close();
   platform::IOResult();
   return complete;
+}
+
+std::optional<std::string> WholeBackupOfIncompleteFile(const std::string& path) {
+  const std::string backup = BackupNameOf(path);
+  if (!platform::FileExists(backup) || ReadsAsCompleteWaveFile(path) ||
+      !ReadsAsCompleteWaveFile(backup))
+    return std::nullopt;
+  return backup;
+}
+
+std::string IncompleteBesideBackupText(const std::string& backup) {
+  return "unvollständig, die ganze Datei liegt in  \"" + backup + "\"";
 }

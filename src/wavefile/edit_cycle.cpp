@@ -3,6 +3,7 @@
 #include "wavefile/edit_cycle.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
@@ -43,12 +44,16 @@ std::string NotEnoughRoomText(std::int64_t needed, std::int64_t available) {
          std::to_string(std::max<std::int64_t>(available, 0)) + " Bytes.";
 }
 
+std::string BackupNameOf(const std::string& path) {
+  return PathWithoutExt(path) + "_OLD.wav";
+}
+
 int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName) {
   OldName.clear();
   NewName.clear();
   if (W.f.IsOpen()) return 1;
   if (!platform::FileExists(W.FileName)) return 2;
-  OldName = PathWithoutExt(W.FileName) + "_OLD.wav";
+  OldName = BackupNameOf(W.FileName);
   // The backup's name is longer than the file's; the rename would fail on it with a code
   // that does not say why.
   if (const int rc = platform::CheckNameLength(OldName)) return rc;
@@ -93,12 +98,6 @@ int CreateEmptyWaveFileSUB(RWave& W, std::string& OldName, std::string& NewName)
 
 int SaveWaveFileSUB(RWave& W, const std::string& NewName) {
   const char* const where = "function SaveWaveFileSUB";
-  // Room for a whole second copy: the backup keeps its bytes while the new file grows.
-  const std::int64_t available = DriveFreeBytes(NewName);
-  if (available < static_cast<std::int64_t>(W.FileSize)) {
-    ShowIOErrorText(where, "FreeBytes < W.FileSize", -1, NotEnoughRoomText(W.FileSize, available));
-    return -1;
-  }
   const std::string saved = W.FileName;
   W.FileName = NewName;
   CloseQuietly(W.f);
@@ -134,6 +133,14 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   const char* const where = "function BeforeEditing";
   OldName.clear();
   NewName.clear();
+  // Room for a whole second copy: the backup keeps its bytes while the new file grows. It
+  // is asked before the file moves, so that while the box is open, and after a process
+  // killed then, the file is whole under its own name.
+  const std::int64_t available = DriveFreeBytes(W.FileName);
+  if (available < static_cast<std::int64_t>(W.FileSize)) {
+    ShowIOErrorText(where, "FreeBytes < W.FileSize", -1, NotEnoughRoomText(W.FileSize, available));
+    return -1;
+  }
   int rc = CreateEmptyWaveFileSUB(W, OldName, NewName);
   if (rc != 0) {
     // A backup kept or not trashed has had its own message, which says all there is to say.
@@ -143,8 +150,7 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
   }
   rc = SaveWaveFileSUB(W, NewName);
   if (rc != 0) {
-    // Lack of room has been explained in words already; another box would only repeat it.
-    if (rc != -1) ShowIOError(where, "SaveWaveFileSUB", rc);
+    ShowIOError(where, "SaveWaveFileSUB", rc);
     UndoPreparation(W, OldName, NewName, rc);
     return rc;
   }
@@ -163,11 +169,35 @@ int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::
 
 int AfterEditing(RWave& W, platform::BinFile& OldF, const std::string& OldName,
                  const std::string& NewName, std::uint64_t DataBytes, int ErrorCode) {
+  // What was written, to tell afterwards that the file at the path is still the one written.
+  const std::uint64_t written = ErrorCode == 0 ? W.f.Size() : 0;
   const int rc = ErrorCode == 0 ? WFcloseFile(W.f, DataBytes) : ErrorCode;
   if (rc != 0) CloseQuietly(W.f);
   platform::IOResult();  // a failure of the edit on the backup is already accounted for
   OldF.Close();
   CheckIO("function AfterEditing", "CloseFile OldF");
+  if (rc == 0) {
+    const std::optional<platform::FileStamp> now = platform::GetFileStamp(NewName);
+    if (!now) {
+      // Another program deleted the new file while it was written: the edit did not happen,
+      // and the backup, the file as it was, goes back under its name.
+      const bool back = platform::RenameFile(OldName, W.FileName) == 0;
+      Messages().ShowMessage(
+          "Die neue Datei  \"" + NewName +
+          "\"  ist während der Bearbeitung von einem anderen Programm gelöscht worden.\r\r" +
+          (back ? "Die Bearbeitung ist zurückgenommen: die Datei liegt wieder unverändert unter "
+                  "ihrem Namen."
+                : "Die Datei liegt unverändert in  \"" + OldName + "\"."));
+      return back ? 3 : 2;
+    }
+    if (now->size < written) {
+      Messages().ShowMessage("Die neue Datei  \"" + NewName +
+                             "\"  ist während der Bearbeitung von einem anderen Programm "
+                             "ersetzt worden; die Datei liegt unverändert in  \"" +
+                             OldName + "\".");
+      return 2;
+    }
+  }
   return RenameBack(W, OldName, NewName, rc);
 }
 

@@ -14,6 +14,9 @@ inline constexpr int kStaleBackupKept = 7;
 // Its code when such a backup could not go to the trash: it stays, and so does the file.
 inline constexpr int kStaleBackupNotTrashed = 4;
 
+// The name of the backup that an edit of the file at `path` keeps: "<name>_OLD.wav".
+std::string BackupNameOf(const std::string& path);
+
 // Moves the file to its backup name, writes the new file's header and chain, and opens
 // the backup at its sample data in OldF. 0 when the edit may begin.
 int BeforeEditing(RWave& W, platform::BinFile& OldF, std::string& OldName, std::string& NewName);

@@ -12,11 +12,13 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/channel_deal.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/earlier_output.h"
 #include "wavefile/file_helpers.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
@@ -72,9 +74,11 @@ class MonoFiles {
         frames_(source.DataBlockSize / source.Hdr.nBlockAlign) {}
   MonoFiles(const MonoFiles&) = delete;
   MonoFiles& operator=(const MonoFiles&) = delete;
-  // Whatever is not complete when the extraction ends is not left behind.
+  // A pass that did not finish every one of its files leaves none behind: those finished
+  // would be taken for a whole extraction.
   ~MonoFiles() {
-    for (std::size_t k = complete_; k < files_.size(); ++k) DiscardDerivedFile(*files_[k], true);
+    if (complete_ == files_.size() && !outOfRoom_) return;
+    for (std::size_t k = 0; k < files_.size(); ++k) DiscardDerivedFile(*files_[k], true);
   }
 
   // Starts the files of the channels that fit, in channel order, each with room set aside
@@ -202,6 +206,7 @@ bool ExtractionTakes(const RWave& W) {
 }
 
 int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const WAVEFORMATEX& hdr = W.Hdr;
@@ -211,8 +216,15 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
     return -1;
   }
   std::vector<std::string> names;
-  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel)
+  std::vector<NamedOutput> outputs;
+  for (unsigned channel = 1; channel <= hdr.nChannels; ++channel) {
     names.push_back(ChannelName(W, channel));
+    outputs.push_back({names.back(), {DerivedOutput::Kind::Channel, channel}});
+  }
+  if (!NoOtherFileInTheWay(W.FileName, outputs)) return -1;
+  // The files replaced here come back when the extraction fails; a cancel leaves that to
+  // the caller, as the caller's scope holds them then.
+  ReplacedFiles replaced;
   if (!MayReplaceExistingFiles(names)) return -1;
 
   W.f.Assign(W.FileName);
@@ -234,6 +246,7 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
                     std::min<unsigned>(kFilesPerPass, hdr.nChannels - first + 1));
     result = files.Start();
     outOfRoom = files.OutOfRoom();
+    if (outOfRoom) break;  // the pass leaves nothing behind, nor do those before it
     if (result == 0 && !files.Empty()) result = files.Write(count);
     if (result == 0) result = files.Finish();
     if (result == 0) {
@@ -242,13 +255,24 @@ int WFextractClosedMultichannelFileToMono(RWave& W, const EditProgress& progress
       notTaken.insert(notTaken.end(), files.NotTaken().begin(), files.NotTaken().end());
     }
   }
-  if (result == 0 && !count.Complete()) result = kEditCancelled;
+  if (result == 0 && !outOfRoom && !count.Complete()) result = kEditCancelled;
   W.f.Close();
   platform::IOResult();  // closing a file that was only read has nothing to report
-  // Stopped: the files of earlier passes go too (the current pass's went with it); they were
-  // made by this run (any file of their names was replaced only after the user said so).
-  if (result == kEditCancelled)
-    for (const std::string& name : written) platform::DeleteFile(name);
-  if (result == 0) ShowNotTaken(notTaken);
-  return result;
+  // Channels of a file that a writer went on with while they were read are a snapshot.
+  if (result == 0 && !outOfRoom && RefuseFileThatChanged(W)) result = -1;
+  if (result == 0 && !outOfRoom) {
+    replaced.HandOn();
+    ShowNotTaken(notTaken);
+    return 0;
+  }
+  // Stopped or failed: the files of earlier passes go too (the current pass's went with
+  // it); they were made by this run (any file of their names was replaced only after the
+  // user said so).
+  for (const std::string& name : written) platform::DeleteFile(name);
+  if (result == kEditCancelled) {
+    replaced.HandOn();
+    return result;
+  }
+  replaced.PutBack();
+  return outOfRoom ? -1 : result;
 }

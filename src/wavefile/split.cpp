@@ -9,9 +9,11 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/derived_file.h"
+#include "wavefile/earlier_output.h"
 #include "wavefile/format_check.h"
 #include "wavefile/io_check.h"
 #include "wavefile/not_taken.h"
@@ -91,6 +93,7 @@ bool WritePart(RWave& W, int number, std::uint64_t firstByte, std::uint64_t byte
 }  // namespace
 
 int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   // The position was chosen in the waveform of the file as it was read; in a file that has
   // changed since, it may mean anything. Read it again, so that the view shows it as it is,
   // and let the user choose again.
@@ -118,6 +121,12 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
                                      "\r" + "SplitPos" + "\t" + std::to_string(SplitPos));
     return -1;
   }
+  if (!NoOtherFileInTheWay(W.FileName, {{PartName(W, 1), {DerivedOutput::Kind::FirstPart}},
+                                        {PartName(W, 2), {DerivedOutput::Kind::SecondPart}}}))
+    return -1;
+  // The files replaced here come back when the split fails; a cancel leaves that to the
+  // caller, as the caller's scope holds them then.
+  ReplacedFiles replaced;
   if (!MayReplaceExistingFiles({PartName(W, 1), PartName(W, 2)})) return -1;
   // SplitPos < frames, so this stays within DataBlockSize.
   const std::uint64_t firstBytes = SplitPos * blockAlign;
@@ -142,12 +151,20 @@ int SplitWaveFile(RWave& W, std::uint64_t SplitPos, const EditProgress& progress
     W.f.Close();
     CheckIO(kWhere, "CloseFile W.f");
   }
-  if (!count.Stopped()) {
+  // Parts of a file that a writer went on with while they were copied are a snapshot.
+  if (!count.Stopped() && written.size() == 2 && !RefuseFileThatChanged(W)) {
+    replaced.HandOn();
     ShowNotTaken(notTaken);
     return 0;
   }
-  // Stopped: the parts written so far go again; they were made by this run (any file of
-  // their names was replaced only after the user said so).
+  // Stopped, or a part failed (its box has been shown): the parts written go again, so that
+  // no half of a split stays behind to be taken for a whole one. They were made by this run
+  // (any file of their names was replaced only after the user said so).
   for (const std::string& name : written) platform::DeleteFile(name);
-  return wavefile::kEditCancelled;
+  if (count.Stopped()) {
+    replaced.HandOn();
+    return wavefile::kEditCancelled;
+  }
+  replaced.PutBack();
+  return -1;
 }

@@ -10,6 +10,7 @@
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/busy_file.h"
 #include "wavefile/changed_file.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/edit_cycle.h"
@@ -81,10 +82,12 @@ struct Scan {
   }
 };
 
-// The first byte to keep; false on a read failure.
-bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start) {
+// The first byte to keep, and whether a sample loud enough to start from was `found`;
+// false on a read failure.
+bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start, bool& found) {
   double limit = MagnitudeOf16BitSteps(10 * std::uint64_t{threshold});
   start = 0;
+  found = false;
   const std::uint64_t size = s.W.DataBlockSize;
   const std::size_t blockSamples = std::size_t{s.layout.blockFrames} * s.layout.samplesPerFrame;
   for (std::uint64_t chunkPos = 0; chunkPos < size;) {
@@ -101,6 +104,7 @@ bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start) {
       return chunkPos + std::uint64_t{sample / s.layout.samplesPerFrame} * s.layout.frameBytes;
     };
     start = frameOffset(k);
+    found = true;
     // Walk back to the quietest sample before the trigger, within its block.
     const std::size_t blockFirst = k / blockSamples * blockSamples;
     std::vector<double> m(k - blockFirst);
@@ -115,8 +119,8 @@ bool FindStart(Scan& s, std::uint32_t threshold, std::uint64_t& start) {
 }
 
 // One or two channels: blocks aligned to the end of the data; the first block and the
-// first samples of each block are not looked at.
-bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
+// first samples of each block are not looked at. `found`: a sample above the threshold was.
+bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end, bool& found) {
   const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint64_t size = s.W.DataBlockSize;
   const std::uint32_t blockBytes = s.layout.blockBytes();
@@ -126,6 +130,7 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
   const std::uint32_t seen = s.layout.samplesPerFrame * (lastFrame + 1) - firstSeen;
   const std::uint64_t blocksPerChunk = s.chunk.size() / blockBytes;
   end = size;
+  found = false;
   // The blocks stand at size - n * blockBytes for n = 1, 2, ... as long as they start
   // behind the first block.
   if (size < 2 * std::uint64_t{blockBytes}) return true;
@@ -142,6 +147,7 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
       if (k == seen) continue;
       const std::size_t frame = (firstSeen + k) / s.layout.samplesPerFrame;
       end = chunkPos + n * blockBytes + std::uint64_t{s.layout.frameBytes} * (frame + 1);
+      found = true;
       return true;
     }
     if (chunkPos == lowest) return true;
@@ -150,11 +156,12 @@ bool FindEndMonoStereo(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
 }
 
 // More channels: whole frames, every one down to the start of the data.
-bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
+bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end, bool& found) {
   const double limit = MagnitudeOf16BitSteps(threshold);
   const std::uint32_t frameBytes = s.layout.frameBytes;
   const std::uint64_t framesPerChunk = s.chunk.size() / frameBytes;
   end = s.W.DataBlockSize;
+  found = false;
   for (std::uint64_t endFrame = s.W.DataBlockSize / frameBytes; endFrame > 0;) {
     const std::uint64_t startFrame = endFrame > framesPerChunk ? endFrame - framesPerChunk : 0;
     const auto bytes = static_cast<std::uint32_t>((endFrame - startFrame) * frameBytes);
@@ -165,6 +172,7 @@ bool FindEndMultichannel(Scan& s, std::uint32_t threshold, std::uint64_t& end) {
     const std::size_t k = LastAbove(s.coding, s.chunk.data(), samples, limit);
     if (k != samples) {
       end = (startFrame + k / s.layout.samplesPerFrame + 1) * frameBytes;
+      found = true;
       return true;
     }
     endFrame = startFrame;
@@ -193,21 +201,47 @@ bool RewriteChain(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W,
   return !Failed("Truncate");
 }
 
-bool CopyRange(Scan& s, std::uint64_t start, std::uint64_t end, RWave& W) {
-  s.old.Seek(std::uint64_t{W.DataOffset} + start);
+// Copies the kept bytes out of `from`, the backup.
+bool CopyRange(Scan& s, platform::BinFile& from, std::uint64_t start, std::uint64_t end, RWave& W) {
+  from.Seek(std::uint64_t{W.DataOffset} + start);
   if (Failed("Seek")) return false;
   for (std::uint64_t pos = start; pos < end;) {
     const std::uint64_t count = std::min<std::uint64_t>(kCopyBlockBytes, end - pos);
-    s.old.CopyTo(W.f, count);
+    from.CopyTo(W.f, count);
     if (Failed("Copy") || !s.progress.Advance(count)) return false;
     pos += count;
   }
   return true;
 }
 
+// Where the kept range lies, found in the file before anything of it changes.
+enum class Range { Cut, NothingToCut, OnlySilence, Failed, Stopped };
+
+Range FindRange(Scan& scan, std::uint32_t threshold, std::uint64_t& start, std::uint64_t& end) {
+  bool loudStart = false;
+  bool loudEnd = false;
+  const bool scanned =
+      FindStart(scan, threshold, start, loudStart) &&
+      (scan.layout.multichannel ? FindEndMultichannel(scan, threshold, end, loudEnd)
+                                : FindEndMonoStereo(scan, threshold, end, loudEnd));
+  if (!scanned) return scan.progress.Stopped() ? Range::Stopped : Range::Failed;
+  if (scan.W.DataBlockSize == 0) return Range::NothingToCut;
+  if ((!loudStart && !loudEnd) || start >= end) return Range::OnlySilence;
+  if (start == 0 && end == scan.W.DataBlockSize) return Range::NothingToCut;
+  return Range::Cut;
+}
+
+void TellUnchanged(const RWave& W, Range range) {
+  platform::Messages().ShowMessage(
+      "Die Datei  \"" + W.FileName + "\"  bleibt, wie sie ist: " +
+      (range == Range::OnlySilence ? "nur Stille, nach dem Abschneiden bliebe nichts übrig."
+                                   : "nichts abzuschneiden, sie beginnt und endet ohne Stille."));
+}
+
 }  // namespace
 
 int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress) {
+  if (RefuseFileBeingWritten(W)) return -1;
   if (const int rc = ReadAgainIfChanged(W)) return rc;
   if (RefuseUnknownFormat(W)) return -1;
   const std::optional<SampleCoding> coding = SampleCodingOf(W.Hdr, W.FmtExtension);
@@ -216,25 +250,48 @@ int StripSilence(RWave& W, std::uint32_t Threshold, const EditProgress& progress
         "This function does only work with 16-Bit-Files (at the moment).");
     return -1;
   }
-  platform::BinFile old;
-  std::string oldName, newName;
-  if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;
-
   // Each byte of the samples is either looked at by the scans or copied: together they
   // make the data's size, give or take the blocks where they meet.
   EditProgressCount count(progress, W.DataBlockSize);
-  Scan scan{old, W, *coding, LayoutOf(W.Hdr, *coding), {}, count};
+  // The scans read the file where it stands: a file with nothing to cut, or nothing to
+  // keep, is never renamed, rewritten or backed up.
+  platform::BinFile source;
+  source.Assign(W.FileName);
+  source.Reset();
+  if (Failed("Reset")) return -1;
+  source.Seek(W.DataOffset);
+  if (Failed("Seek")) return -1;
+  Scan scan{source, W, *coding, LayoutOf(W.Hdr, *coding), {}, count};
   const std::uint32_t blockBytes = scan.layout.blockBytes();
   scan.chunk.resize(std::max<std::uint32_t>(1, kScanBytes / blockBytes) * blockBytes);
-  int error = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
+  const Range range = FindRange(scan, Threshold, start, end);
+  source.Close();
+  platform::IOResult();  // closing a file that was only read has nothing to report
+  switch (range) {
+    case Range::Cut:
+      break;
+    case Range::NothingToCut:
+    case Range::OnlySilence:
+      TellUnchanged(W, range);
+      return range == Range::OnlySilence ? kStripOnlySilence : kStripNothingToCut;
+    case Range::Stopped:
+      return kEditCancelled;
+    case Range::Failed:
+      return -1;
+  }
+
+  // A writer that went on while the scans read would go on into the backup once the file is
+  // renamed: the edit would keep a snapshot of a file that is not finished.
+  if (RefuseFileThatChanged(W)) return -1;
+  platform::BinFile old;
+  std::string oldName, newName;
+  if (const int rc = BeforeEditing(W, old, oldName, newName)) return rc;
+  int error = 0;
   std::vector<std::string> notTaken;
-  const bool scanned = FindStart(scan, Threshold, start) &&
-                       (scan.layout.multichannel ? FindEndMultichannel(scan, Threshold, end)
-                                                 : FindEndMonoStereo(scan, Threshold, end));
-  if (!scanned || start >= end || !RewriteChain(scan, start, end, W, notTaken) ||
-      !CopyRange(scan, start, end, W) || !count.Complete()) {
+  if (!RewriteChain(scan, start, end, W, notTaken) || !CopyRange(scan, old, start, end, W) ||
+      !count.Complete()) {
     error = count.Stopped() ? kEditCancelled : -1;
   } else {
     W.DataBlockSize = end - start;

@@ -1,6 +1,8 @@
 // sonivue-batch over a folder tree, as a user runs it: what it prints, what it leaves on
 // disk and its exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,6 +284,41 @@ TEST_F(BatchTest, ReportOfADamagedFileGivesWhatCouldBeReadAndItsWarnings) {
       << result.err;
 }
 
+// An edit cut short leaves its file half-written (lengths unset, or nothing at all) beside
+// the whole backup: the report says where the whole file is, for those files only.
+TEST_F(BatchTest, ReportSaysWhereTheWholeFileIsWhenAnEditWasCutShort) {
+  const std::string whole = DistinctFile(1, 400);
+  const std::string half = RiffImage({{"fmt ", FmtContent(1, 1000, 16)}, {"data", ""}}) +
+                           DataChunkOf(whole).substr(0, 300);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string backup;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {"a", half, whole, true},
+      {"b", "", whole, true},
+      {"c", whole, whole, false},
+      {"d", half, half, false},
+  };
+  for (const Case& c : cases) {
+    folder.Put(std::string(c.name) + ".wav", c.file);
+    folder.Put(std::string(c.name) + "_OLD.wav", c.backup);
+  }
+  const BatchResult result = RunBatch({"report", folder.path()});
+  const std::vector<Json> files = result.JsonLines();
+  ASSERT_EQ(files.size(), cases.size()) << result.out;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const std::string note = "Die Datei ist unvollständig, die ganze Datei liegt in  \"" +
+                             folder / (std::string(cases[k].name) + "_OLD.wav") + "\".";
+    const Json& warnings = files[k]["warnings"];
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), note), cases[k].told ? 1 : 0)
+        << warnings.dump();
+  }
+}
+
 // What each edit leaves beside a good file "x.wav" of three channels.
 struct EditCase {
   std::vector<std::string> arguments;
@@ -353,6 +390,71 @@ TEST_F(BatchTest, StripKeepsTheModeGroupAndOwnerOfTheFile) {
   EXPECT_EQ(st.st_uid, kOwner);
 }
 
+// A second strip finds the backup of the first: it holds the original, and only --replace
+// lets it go (to the trash) for the once-stripped file to become the backup.
+TEST_F(BatchTest, ASecondStripKeepsTheOriginalBackupUnlessToldToReplaceIt) {
+  const std::string original = QuietEndsFile(1, 30000);
+  const std::string path = folder.Put("take.wav", original);
+  ASSERT_EQ(RunBatch({"strip", path}).status, 0);
+  const std::string once = ReadNative(path);
+  ASSERT_NE(once, original);
+
+  const BatchResult refused = RunBatch({"strip", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Contains(refused.out, "FEHLER: " + path)) << refused.out;
+  const std::vector<std::string> lines = LinesNaming(refused, path);
+  ASSERT_EQ(lines.size(), 1u) << refused.err;
+  EXPECT_TRUE(Contains(lines[0], "\"" + folder / "take_OLD.wav" + "\"")) << lines[0];
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
+  EXPECT_EQ(ReadNative(path), once);
+  EXPECT_FALSE(NativeExists(Trashed("take_OLD.wav")));
+
+  // A stripped file has nothing more to cut: even --replace leaves both files alone.
+  const BatchResult again = RunBatch({"strip", "--replace", path});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), original);
+  EXPECT_EQ(ReadNative(path), once);
+  EXPECT_FALSE(NativeExists(Trashed("take_OLD.wav")));
+
+  // A new take under the name: with --replace the old backup goes to the trash.
+  const std::string newer = QuietEndsFile(2, 30000);
+  folder.Put("take.wav", newer);
+  const BatchResult replaced = RunBatch({"strip", "--replace", path});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(ReadNative(Trashed("take_OLD.wav")), original);
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), newer);
+}
+
+// Takes without a quiet lead-in or tail, and silent ones, stay byte for byte, without a
+// backup; the run says so and counts them as passed over, not failed.
+TEST_F(BatchTest, StripLeavesFilesWithNothingToCutOrOnlySilenceAsTheyAre) {
+  const std::string loud = DistinctFile(2, 3000);
+  const std::string silent = PcmFile(1, std::vector<std::int16_t>(6000, 0));
+  const std::string loudPath = folder.Put("loud.wav", loud);
+  const std::string silentPath = folder.Put("silent.wav", silent);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"strip", folder.path()},
+        std::vector<std::string>{"strip", "--replace", folder.path()}}) {
+    SCOPED_TRACE(arguments.size());
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadNative(loudPath), loud);
+    EXPECT_EQ(ReadNative(silentPath), silent);
+    EXPECT_FALSE(NativeExists(folder / "loud_OLD.wav"));
+    EXPECT_FALSE(NativeExists(folder / "silent_OLD.wav"));
+    const std::vector<std::string> loudLines = LinesNaming(result, loudPath);
+    ASSERT_EQ(loudLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(loudLines[0], "nichts abzuschneiden")) << loudLines[0];
+    const std::vector<std::string> silentLines = LinesNaming(result, silentPath);
+    ASSERT_EQ(silentLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(silentLines[0], "nur Stille")) << silentLines[0];
+    EXPECT_TRUE(result.OutLines().back().starts_with(
+        "Fertig: 0 bearbeitet, 0 fehlgeschlagen, 2 übersprungen"))
+        << result.out;
+  }
+}
+
 TEST_F(BatchTest, SplitCutsAtAFrameOrATime) {
   const std::string original = DistinctFile(2, 1000, 1000);
   const std::vector<std::vector<std::string>> positions = {
@@ -389,7 +491,8 @@ TEST_F(BatchTest, SplitAtTheStartOrBehindTheEndOfAFileFailsWithTheEnginesMessage
 TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
   const std::string original = DistinctFile(2, 100, 1000);
   const std::string path = folder.Put("take.wav", original);
-  const std::string older = "an earlier part the user keeps";
+  // The first part of an earlier split at frame 30.
+  const std::string older = PcmFile(2, DistinctSamples(2 * 30), 1000);
   folder.Put("take_1.wav", older);
 
   const BatchResult refused = RunBatch({"split", "--at", "40", path});
@@ -412,8 +515,8 @@ TEST_F(BatchTest, AnExistingOutputIsReplacedOnlyWithReplace) {
 }
 
 // Links planted at the outputs' names that lead nowhere, into another folder: they take
-// the names, so the run refuses without --replace; with it they go to the trash, and the
-// outputs are files of their own in the folder. Nothing is ever written where they led.
+// the names and are no earlier outputs, so the edit stops, with or without --replace, and
+// they stay as they are. Nothing is ever written where they led.
 TEST_F(BatchTest, LinksAtTheOutputsNamesAreNeverWrittenThrough) {
   const TempFolder outside;
   struct Case {
@@ -437,19 +540,17 @@ TEST_F(BatchTest, LinksAtTheOutputsNamesAreNeverWrittenThrough) {
       if (replace) arguments.insert(arguments.begin() + 1, "--replace");
       arguments.push_back(path);
       const BatchResult result = RunBatch(arguments);
-      EXPECT_EQ(result.status, replace ? 0 : 1) << result.err;
+      EXPECT_EQ(result.status, 1) << result.err;
       EXPECT_TRUE(std::filesystem::is_empty(outside.path())) << "written where a link led";
       const std::vector<std::string> lines = LinesNaming(result, path);
       ASSERT_FALSE(lines.empty()) << result.err;
-      EXPECT_TRUE(Contains(lines[0], "Frage: Dateien ersetzen:")) << lines[0];
-      EXPECT_TRUE(Contains(lines[0], folder / c.outputs[0])) << lines[0];
+      EXPECT_TRUE(Contains(lines[0], folder / c.outputs[0] + "\" ist keine frühere Ausgabe"))
+          << lines[0];
       for (const std::string& name : c.outputs) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(std::filesystem::is_symlink(folder / name), !replace);
-        EXPECT_EQ(std::filesystem::is_regular_file(folder / name), replace);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / name));
       }
     }
-    EXPECT_TRUE(std::filesystem::is_symlink(Trashed(c.outputs[0])));
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       std::filesystem::remove(entry.path());
   }
@@ -464,14 +565,130 @@ TEST_F(BatchTest, AReplacedFileOnAnotherVolumeStaysOnIt) {
   REQUIRE_TMPFS(volume);
   const std::string path = stick + "/x.wav";
   WriteNative(path, DistinctFile(2, 100));
-  WriteNative(stick + "/x_1.wav", "an earlier part");
+  ASSERT_EQ(RunBatch({"split", "--at", "40", path}).status, 0);
+  const std::string earlierPart = ReadNative(stick + "/x_1.wav");
 
   const BatchResult result = RunBatch({"split", "--replace", "--at", "40", path});
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string volumeTrash = stick + "/.Trash-" + std::to_string(geteuid());
-  EXPECT_EQ(ReadNative(volumeTrash + "/files/x_1.wav"), "an earlier part");
+  EXPECT_EQ(ReadNative(volumeTrash + "/files/x_1.wav"), earlierPart);
   EXPECT_TRUE(Contains(ReadNative(volumeTrash + "/info/x_1.wav.trashinfo"), "\nPath=x_1.wav\n"));
   EXPECT_FALSE(NativeExists(Trashed("x_1.wav")));
+}
+
+// Channel 1 of "t1.wav" is "t11.wav": a take of that name in the folder is worked on as a
+// file of its own and never replaced, with or without --replace; the extraction of t1.wav
+// stops, naming both. An earlier channel of t1.wav is left out of the run and replaced.
+TEST_F(BatchTest, ATakeNamedLikeAChannelIsNeverTakenForOne) {
+  const std::string source = DistinctFile(3, 200);
+  const std::string path = folder.Put("t1.wav", source);
+  const std::string take = PcmFile(1, std::vector<std::int16_t>(200, 5), 1000);
+  const std::string real = folder.Put("t11.wav", take);
+  std::string channel2;
+  for (std::size_t frame = 0; frame < 200; ++frame)
+    channel2 += DataChunkOf(source).substr(frame * 6 + 2, 2);
+  const std::string earlier = RiffImage({{"fmt ", FmtContent(1, 1000, 16)}, {"data", channel2}});
+  const std::string written = folder.Put("t12.wav", earlier);
+
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    std::vector<std::string> arguments = {"extract", folder.path()};
+    if (replace) arguments.insert(arguments.begin() + 1, "--replace");
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.out, "FEHLER: " + path)) << result.out;
+    const std::vector<std::string> lines = LinesNaming(result, path);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(
+        lines[0], "\"" + real + "\" ist keine frühere Ausgabe (Kanal 1) von \"" + path + "\""))
+        << lines[0];
+    // The take is a mono file of the run, passed over as such; the earlier channel is the
+    // extraction's, and left out.
+    const std::vector<std::string> takeLines = LinesNaming(result, real);
+    ASSERT_EQ(takeLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(takeLines[0], "nur einen Kanal")) << takeLines[0];
+    const std::vector<std::string> earlierLines = LinesNaming(result, written);
+    ASSERT_EQ(earlierLines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(earlierLines[0], "diese Datei schreibt die Bearbeitung von " + path))
+        << earlierLines[0];
+    EXPECT_EQ(ReadNative(real), take);
+    EXPECT_EQ(ReadNative(written), earlier);
+    EXPECT_FALSE(NativeExists(folder / "t13.wav"));
+    EXPECT_FALSE(NativeExists(Trashed("t11.wav")));
+  }
+
+  // The take renamed, the extraction runs: the earlier channel goes to the trash.
+  std::filesystem::rename(real, folder / "other take.wav");
+  const BatchResult result = RunBatch({"extract", "--replace", folder.path()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadNative(Trashed("t12.wav")), earlier);
+  EXPECT_TRUE(SameBytes(DataChunkOf(ReadNative(written)), channel2));
+}
+
+// On a volume that fills up, a split whose second part does not fit and an extraction
+// whose channels do not all fit fail, and leave nothing of theirs behind: a second run finds
+// the folder as the first did.
+TEST_F(BatchTest, EditsThatFillTheDiskLeaveNoOutputsBehind) {
+  const std::string volume = folder / "vol";
+  std::filesystem::create_directory(volume);
+  testing_support::SmallTmpfs fs(64 * 4096, volume);
+  REQUIRE_TMPFS(fs);
+  // 160,000 bytes of samples on a volume of 64 pages: the source and a part of a quarter of
+  // it fit, the other three quarters do not. Then 64,000 bytes of four channels and a
+  // filler leave 10 pages: two channels of 4 pages fit, the third does not.
+  const std::string take = DistinctFile(2, 40000);
+  const std::string path = volume + "/take.wav";
+  WriteNative(path, take);
+  const std::string multi = DistinctFile(4, 8000);
+  const std::string multiPath = volume + "/multi.wav";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"split", "--at", "10000", path},
+        std::vector<std::string>{"extract", multiPath}}) {
+    SCOPED_TRACE(arguments[0]);
+    const std::string source = arguments[0] == "split" ? path : multiPath;
+    if (arguments[0] == "extract") {
+      std::filesystem::remove(path);
+      WriteNative(multiPath, multi);
+      WriteNative(volume + "/filler", std::string(38 * 4096, 'f'));
+      ASSERT_EQ(ReadNative(volume + "/filler").size(), 38u * 4096);
+    }
+    const std::vector<std::string> before = NamesIn(volume);
+    for (int run = 0; run < 2; ++run) {
+      const BatchResult result = RunBatch(arguments);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(Contains(result.out, "FEHLER: " + source)) << result.out;
+      EXPECT_FALSE(LinesNaming(result, source).empty()) << result.err;
+      EXPECT_EQ(NamesIn(volume), before);
+    }
+  }
+}
+
+// A recorder or a copy still writing the file (here: this test, holding it open for
+// writing): no edit touches it, each says why, and the file stays as it is.
+TEST_F(BatchTest, AFileThatAnotherProgramStillWritesIsNotEdited) {
+  const std::string take = QuietEndsFile(2, 30000);
+  const std::string path = folder.Put("take.wav", take);
+  const int writer = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"strip", "--replace", path},
+        std::vector<std::string>{"split", "--replace", "--at", "100", path},
+        std::vector<std::string>{"extract", "--replace", path}}) {
+    SCOPED_TRACE(arguments[0]);
+    const BatchResult result = RunBatch(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.out, "FEHLER: " + path)) << result.out;
+    const std::vector<std::string> lines = LinesNaming(result, path);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(Contains(lines[0], "wird gerade von einem anderen Programm geschrieben"))
+        << lines[0];
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"take.wav"});
+    EXPECT_EQ(ReadNative(path), take);
+  }
+  close(writer);
+  // Once the writer is done, the file is edited as any other.
+  EXPECT_EQ(RunBatch({"strip", path}).status, 0);
+  EXPECT_EQ(ReadNative(folder / "take_OLD.wav"), take);
 }
 
 TEST_F(BatchTest, ExtractWritesEveryChannelAndPassesOverMonoFiles) {

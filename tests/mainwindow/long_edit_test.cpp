@@ -2,9 +2,13 @@
 // stays drawn and takes no other edit; after half a second a dialog shows how far they are,
 // and its "Abbrechen" leaves the folder as it was; the edit's boxes appear on the window's
 // thread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +25,7 @@
 
 #include "main_window_fixture.h"
 #include "mainwindow/long_edit.h"
+#include "properties/properties_win.h"
 #include "support/folder_checksums.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
@@ -84,9 +89,21 @@ class LongEditTest : public MainWindowTest {
  protected:
   LongEditTest() {
     Put("quiet.wav", QuietLoudQuiet());
-    Put("take.wav", PcmFile(2, DistinctSamples(2 * 20000)));
-    Put("quad.wav", PcmFile(4, DistinctSamples(4 * 5000)));
+    Put("take.wav", PcmFile(2, takeSamples));
+    Put("quad.wav", PcmFile(4, quadSamples));
   }
+  // What an earlier split of take.wav (at frame 5,000) and extraction of quad.wav wrote.
+  std::string EarlierSecondPart() const {
+    return PcmFile(2, std::vector<std::int16_t>(takeSamples.begin() + 2 * 5000, takeSamples.end()));
+  }
+  std::string EarlierChannel(std::size_t channel) const {
+    std::vector<std::int16_t> mono;
+    for (std::size_t k = channel - 1; k < quadSamples.size(); k += 4)
+      mono.push_back(quadSamples[k]);
+    return PcmFile(1, mono);
+  }
+  const std::vector<std::int16_t> takeSamples = DistinctSamples(2 * 20000);
+  const std::vector<std::int16_t> quadSamples = DistinctSamples(4 * 5000);
   std::map<std::string, std::string> Folder() const { return FolderChecksums(Root()); }
   // The names in the run's trash: an edit that was cancelled puts nothing there.
   std::set<std::string> Trashed() const {
@@ -195,9 +212,9 @@ TEST_F(LongEditTest, CancelledEditLeavesTheFolderAsItWas) {
     SCOPED_TRACE(c.name);
     sink.Clear();
     if (std::string(c.name).find("earlier") != std::string::npos) {
-      Put("take_2.wav", "an earlier second part");
-      Put("quad1.wav", "an earlier first channel");
-      Put("quad4.wav", "an earlier fourth channel");
+      Put("take_2.wav", EarlierSecondPart());
+      Put("quad1.wav", EarlierChannel(1));
+      Put("quad4.wav", EarlierChannel(4));
       sink.QueueAnswer(true);  // replace them?
     }
     const auto before = Folder();
@@ -219,6 +236,98 @@ TEST_F(LongEditTest, CancelledEditLeavesTheFolderAsItWas) {
     // Edit mode off again for the next case's clicks in the list.
     if (w.editMode()) QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
   }
+}
+
+// Ctrl+M on a take that starts and ends loud, or on one of nothing but silence: a box says
+// so, and the file stays byte for byte, without a backup.
+TEST_F(LongEditTest, StripWithNothingToCutOrKeepSaysSoAndLeavesTheFile) {
+  Put("silent.wav", PcmFile(1, std::vector<std::int16_t>(30000, 0)));
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  for (const auto& [name, words] : std::vector<std::pair<std::string, std::string>>{
+           {"take.wav", "nichts abzuschneiden"}, {"silent.wav", "nur Stille"}}) {
+    SCOPED_TRACE(name);
+    sink.Clear();
+    ClickItem(QString::fromStdString(name));
+    QTest::keyClick(w.ListView, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Message);
+    EXPECT_NE(sink.Boxes()[0].text.find("\"C:\\" + name + "\"  bleibt, wie sie ist: " + words),
+              std::string::npos)
+        << sink.Boxes()[0].text;
+  }
+  EXPECT_EQ(Folder(), before);
+}
+
+// A take of its own under a channel's or a part's name: no question whether to replace
+// it, a message naming both files, and nothing written.
+TEST_F(LongEditTest, ATakeUnderAnOutputsNameIsNeverReplaced) {
+  Put("quad1.wav", PcmFile(1, std::vector<std::int16_t>(5000, 9)));
+  Put("take_1.wav", PcmFile(2, std::vector<std::int16_t>(2 * 100, 9)));
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  sink.QueueAnswer(true);  // split it into tracks?
+  sink.QueueAnswer(true);  // what a question to replace would hear
+  ClickItem("quad.wav");
+  ASSERT_EQ(sink.Boxes().size(), 2u);
+  EXPECT_EQ(sink.Boxes()[1].kind, BoxKind::Message);
+  EXPECT_TRUE(sink.Boxes()[1].text.starts_with(
+      "Die Datei  \"C:\\quad1.wav\"  ist keine frühere Ausgabe (Kanal 1) von  \"C:\\quad.wav\""))
+      << sink.Boxes()[1].text;
+
+  sink.Clear();
+  sink.QueueAnswer(true);
+  ClickItem("take.wav");
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_TRUE(sink.Boxes()[0].text.starts_with(
+      "Die Datei  \"C:\\take_1.wav\"  ist keine frühere Ausgabe (Teil 1) von  \"C:\\take.wav\""))
+      << sink.Boxes()[0].text;
+  EXPECT_EQ(Folder(), before);
+}
+
+// What an edit cut short leaves: the file half-written, its lengths never set, beside the
+// whole backup. Opened, the status bar and the properties window say where the whole file is.
+TEST_F(LongEditTest, AFileThatAnEditLeftHalfWrittenSaysWhereTheWholeOneIs) {
+  const std::string whole = QuietLoudQuiet();
+  Put("cut.wav", RiffImage({{"fmt ", FmtContent(1, 44100, 16)}, {"data", ""}}) +
+                     DataChunkOf(whole).substr(0, 30000));
+  Put("cut_OLD.wav", whole);
+  TMainWindow& w = Open();
+  const QString note = "unvollständig, die ganze Datei liegt in  \"C:\\cut_OLD.wav\"";
+  ClickItem("cut.wav");
+  EXPECT_TRUE(PanelTexts()[3].startsWith("C:\\cut.wav")) << PanelTexts()[3].toStdString();
+  EXPECT_TRUE(PanelTexts()[3].endsWith(note)) << PanelTexts()[3].toStdString();
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  ASSERT_NE(PropertiesWin, nullptr);
+  const QString overview = PropertiesWin->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+  EXPECT_TRUE(overview.startsWith("Die Datei ist " + note + ".")) << overview.toStdString();
+  PropertiesWin->close();
+
+  // A whole file beside its backup is a file like any other.
+  ClickItem("quiet.wav");
+  Put("quiet_OLD.wav", whole);
+  ClickItem("cut.wav");
+  ClickItem("quiet.wav");
+  EXPECT_EQ(PanelTexts()[3], "C:\\quiet.wav");
+}
+
+// Ctrl+M on a take that a recorder still writes (here: the test holds it open for writing):
+// a box says so, and the file is neither renamed nor rewritten.
+TEST_F(LongEditTest, StripOfAFileStillBeingWrittenIsRefused) {
+  TMainWindow& w = Open();
+  const auto before = Folder();
+  const int writer = open(Native("quiet.wav").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  ClickItem("quiet.wav");
+  QTest::keyClick(w.ListView, Qt::Key_M, Qt::ControlModifier);
+  close(writer);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_TRUE(sink.Boxes()[0].text.starts_with(
+      "Die Datei  \"C:\\quiet.wav\"  wird gerade von einem anderen Programm geschrieben"))
+      << sink.Boxes()[0].text;
+  EXPECT_EQ(Folder(), before);
 }
 
 // Keeps the thread of each box, and whether an edit was running then.
@@ -259,14 +368,14 @@ TEST_F(LongEditTest, TheEditsBoxesAppearOnTheWindowsThreadWhileItWaits) {
   EXPECT_FALSE(NativeExists(Native("take_1.wav")));
 
   // An extraction whose first output is there already asks before replacing it: No.
-  Put("quad1.wav", "keep me");
+  Put("quad1.wav", EarlierChannel(1));
   boxes.QueueAnswer(true);   // split it into tracks?
   boxes.QueueAnswer(false);  // replace quad1.wav?
   ClickItem("quad.wav");
   ASSERT_EQ(boxes.Boxes().size(), 3u);
   EXPECT_EQ(boxes.Boxes()[2].kind, BoxKind::Question);
   EXPECT_NE(boxes.Boxes()[2].text.find("Diese Datei gibt es schon"), std::string::npos);
-  EXPECT_EQ(ReadNative(Native("quad1.wav")), "keep me");
+  EXPECT_EQ(ReadNative(Native("quad1.wav")), EarlierChannel(1));
   EXPECT_FALSE(NativeExists(Native("quad2.wav")));
 
   // The first question comes before the edit; the others from within it.

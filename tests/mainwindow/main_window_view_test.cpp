@@ -493,9 +493,9 @@ TEST_F(ViewTest, ToggleGroupRaisesTheOtherButtonButKeepsItsFlag) {
   EXPECT_FALSE(w.SQButton->isChecked());
 }
 
-// Links at the parts' names that lead out of the folder to nothing: the split asks before
-// it replaces them, and after No nothing is written, there or where they lead.
-TEST_F(ViewTest, LinksAtThePartsNamesAreAskedAboutAndNeverWrittenThrough) {
+// Links at the parts' names that lead out of the folder to nothing are no earlier parts:
+// the split says so and stops, and nothing is written, there or where they lead.
+TEST_F(ViewTest, LinksAtThePartsNamesStopTheSplitAndAreNeverWrittenThrough) {
   TMainWindow& w = Open();
   const int frames = w.PaintBox->width() + 100;
   Put("take.wav", PcmFile(2, DistinctSamples(2 * frames)));
@@ -509,13 +509,13 @@ TEST_F(ViewTest, LinksAtThePartsNamesAreAskedAboutAndNeverWrittenThrough) {
   ASSERT_TRUE(w.editMode());
   sink.Clear();
 
-  sink.QueueAnswer(false);
+  sink.QueueAnswer(true);  // a question would be answered Yes
   QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, QPoint(5, 20));
   ASSERT_EQ(sink.Boxes().size(), 1u);
-  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
-  EXPECT_EQ(sink.Boxes()[0].text,
-            "Diese Dateien gibt es schon:\r\rC:\\take_1.wav\rC:\\take_2.wav\r\rSollen sie "
-            "ersetzt werden?");
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Message);
+  EXPECT_TRUE(sink.Boxes()[0].text.starts_with(
+      "Die Datei  \"C:\\take_1.wav\"  ist keine frühere Ausgabe (Teil 1) von  \"C:\\take.wav\""))
+      << sink.Boxes()[0].text;
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
   EXPECT_TRUE(std::filesystem::is_symlink(Native("take_1.wav")));
   EXPECT_TRUE(std::filesystem::is_symlink(Native("take_2.wav")));

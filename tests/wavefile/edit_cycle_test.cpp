@@ -243,19 +243,38 @@ class EditCycleDiskFullTest : public ::testing::Test {
   }
 };
 
+// Keeps, for each warning box, what the file and its backup were while it was open.
+class FolderAtBox : public platform::RecordingSink {
+ public:
+  explicit FolderAtBox(const SmallTmpfs& fs) : fs_(fs) {}
+  void WarningBox(const std::string& text) override {
+    seen.push_back(
+        {ReadNative(fs_.nativePath("take7.wav")), NativeExists(fs_.nativePath("take7_OLD.wav"))});
+    RecordingSink::WarningBox(text);
+  }
+  std::vector<std::pair<std::string, bool>> seen;
+
+ private:
+  const SmallTmpfs& fs_;
+};
+
 TEST_F(EditCycleDiskFullTest, TooLittleRoomForASecondCopyIsRefusedAndUndone) {
   SmallTmpfs fs(64 * 1024);
   REQUIRE_TMPFS(fs);
   const std::string take = PcmFile(1, std::vector<std::int16_t>(20000, 500));  // ~40 KB
   ASSERT_NO_FATAL_FAILURE(Load(fs, take));
   const std::int64_t free = platform::FolderFreeBytes(fs.path("take7.wav"));
+  FolderAtBox boxes(fs);
   EXPECT_EQ(BeforeEditing(W, old, oldName, newName), -1);
-  // One box, in words: the free space was measured after the file moved to its backup.
-  EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                              "function SaveWaveFileSUB\rFreeBytes < W.FileSize  (Code -1)\r\r"
-                              "Auf dem Datenträger ist nicht genug Platz frei: gebraucht werden " +
-                              std::to_string(take.size()) + " Bytes, frei sind " +
-                              std::to_string(free) + " Bytes."}));
+  // While the box was open the file was whole under its own name and had no backup: a
+  // process killed then leaves it as it was.
+  const std::vector<std::pair<std::string, bool>> whole = {{take, false}};
+  EXPECT_EQ(boxes.seen, whole);
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                               "function BeforeEditing\rFreeBytes < W.FileSize  (Code -1)\r\r"
+                               "Auf dem Datenträger ist nicht genug Platz frei: gebraucht werden " +
+                               std::to_string(take.size()) + " Bytes, frei sind " +
+                               std::to_string(free) + " Bytes."}));
   ExpectRestored(fs, take);
   EXPECT_EQ(W.FileName, fs.path("take7.wav"));
 }

@@ -25,6 +25,14 @@ std::vector<std::int16_t> Loud(std::size_t count, std::int16_t base) {
   return samples;
 }
 
+// `samples` of `channels` behind `quiet` silent frames. Two of them before loud samples
+// give strip a frame to cut: the walk back keeps the one next to the sound.
+std::vector<std::int16_t> AfterQuiet(std::vector<std::int16_t> samples, std::size_t channels,
+                                     std::size_t quiet) {
+  samples.insert(samples.begin(), quiet * channels, 0);
+  return samples;
+}
+
 std::string Bext(const std::string& description) {
   std::string bext = description;
   bext.resize(602, '\0');
@@ -67,23 +75,29 @@ TEST_F(EditSafetyTest, StripReadsAFileChangedSinceItWasReadAgain) {
     ASSERT_EQ(ReadWaveFile(W), 0);
     std::vector<Chunk> chunks = {{"fmt ", c.fmt}};
     chunks.insert(chunks.end(), c.chain.begin(), c.chain.end());
-    chunks.push_back({"data", Samples16(c.samples)});
+    const std::size_t channels = c.peers.channels;
+    chunks.push_back({"data", Samples16(AfterQuiet(c.samples, channels, 2))});
     const std::string now = RiffImage(chunks);
     ChangeBehindTheProgramsBack(Native("take7.wav"), now);
 
     EXPECT_EQ(StripSilence(W, 24), 0);
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(Get("take7.wav"),
-              WrittenImage(c.fmt, c.chain, Samples16(c.samples), DataOffsetOf(now)));
+    // The cut frame moves the time of the first sample on by one.
+    std::vector<Chunk> kept = c.chain;
+    for (Chunk& chunk : kept)
+      if (chunk.id == "bext") chunk.content[338] = 1;
+    EXPECT_TRUE(SameBytes(Get("take7.wav"),
+                          WrittenImage(c.fmt, kept, Samples16(AfterQuiet(c.samples, channels, 1)),
+                                       DataOffsetOf(now) + 2 * channels)));
     EXPECT_EQ(Get("take7_OLD.wav"), now) << "the backup is the file as it was before the edit";
-    ExpectPeersRead(Native("take7.wav"), c.peers);
+    ExpectPeersRead(Native("take7.wav"), {c.peers.channels, c.peers.rate, c.peers.frames + 1});
   }
 }
 
 // The stamp tells a file that did not change: it is not read again for every edit.
 TEST_F(EditSafetyTest, AnUnchangedFileIsNotReadAgain) {
-  Put("take7.wav",
-      RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {"data", Samples16(Loud(200, 900))}}));
+  Put("take7.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                              {"data", Samples16(AfterQuiet(Loud(200, 900), 2, 2))}}));
   ASSERT_EQ(ReadWaveFile(W), 0);
   W.DataBuffer[0] = 0x5A;  // a reading would overwrite it
   EXPECT_EQ(StripSilence(W, 24), 0);
@@ -93,7 +107,7 @@ TEST_F(EditSafetyTest, AnUnchangedFileIsNotReadAgain) {
 // A file with a main "data" chunk of 4,000 frames and a stray one of 1,000 behind it: sox
 // reads the first, and so do the edits, which keep the main chunk's frames.
 TEST_F(EditSafetyTest, EditsTakeTheFirstOfTwoDataChunks) {
-  const auto main = Loud(2 * 4000, 3000);
+  const auto main = AfterQuiet(Loud(2 * 3998, 3000), 2, 2);
   const auto tail = Loud(2 * 1000, 9000);
   const std::string image = RiffImage(
       {{"fmt ", FmtContent(2, 44100, 16)}, {"data", Samples16(main)}, {"data", Samples16(tail)}});
@@ -112,10 +126,11 @@ TEST_F(EditSafetyTest, EditsTakeTheFirstOfTwoDataChunks) {
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 3000});
 
   EXPECT_EQ(StripSilence(W, 24), 0);
-  EXPECT_EQ(Get("take.wav"),
-            WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes, DataOffsetOf(image)));
+  // The first of the two quiet frames is cut.
+  EXPECT_EQ(Get("take.wav"), WrittenImage(FmtContent(2, 44100, 16), {}, mainBytes.substr(4),
+                                          DataOffsetOf(image) + 4));
   EXPECT_EQ(Get("take_OLD.wav"), image);
-  ExpectPeersRead(Native("take.wav"), {2, 44100, 4000});
+  ExpectPeersRead(Native("take.wav"), {2, 44100, 3999});
   EXPECT_TRUE(sink.Texts().empty());
 }
 
@@ -123,8 +138,8 @@ TEST_F(EditSafetyTest, EditsTakeTheFirstOfTwoDataChunks) {
 // name is too long, and leave the file alone.
 TEST_F(EditSafetyTest, NamesTooLongForTheDerivedFilesAreReportedAsSuch) {
   const std::string name = std::string(250, 'n') + ".wav";  // 254 bytes: the longest is 255
-  const std::string image =
-      RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {"data", Samples16(Loud(400, 900))}});
+  const std::string image = RiffImage(
+      {{"fmt ", FmtContent(2, 44100, 16)}, {"data", Samples16(AfterQuiet(Loud(400, 900), 2, 2))}});
   const std::string tooLong = "Der Name oder die Endung der Datei ist zu lang.";
   struct Case {
     const char* what;
@@ -139,7 +154,7 @@ TEST_F(EditSafetyTest, NamesTooLongForTheDerivedFilesAreReportedAsSuch) {
        {IoBox("function BeforeEditing", "CreateEmptyWaveFileSUB", platform::kErrFilenameTooLong)}},
       {"split",
        [](RWave& W) { return SplitWaveFile(W, 50); },
-       0,
+       -1,
        {IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrFilenameTooLong),
         IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrFilenameTooLong)}},
   };

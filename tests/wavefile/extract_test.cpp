@@ -61,6 +61,10 @@ IoCounters ReadCounters() {
 class ExtractTest : public WaveTest {
  protected:
   std::string Native(const std::string& name) const { return drive.nativePath(name); }
+  void RemoveAllBut(const std::string& name) const {
+    for (const std::string& other : FolderContent(drive.native()))
+      if (other != name) std::filesystem::remove(Native(other));
+  }
 };
 
 TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
@@ -73,7 +77,10 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
                              {"bext", bext},
                              {"data", Samples16(samples)},
                              {"LIST", list}}));
-  WriteNative(Native("take3.wav"), std::string(300000, 'x'));  // replaced after a Yes
+  // Channel 3 of an earlier extraction, before the chain was there: replaced after a Yes.
+  const std::string earlier =
+      RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"data", Channel(samples, 6, 3)}});
+  WriteNative(Native("take3.wav"), earlier);
   const std::string source = Get("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
   W.FileSize = 0;
@@ -97,7 +104,7 @@ TEST_F(ExtractTest, SixChannelsIntoSixMonoFilesWithTheChain) {
     ExpectPeersRead(Native(name), {1, 48000, 48000});
   }
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(ReadNative(dataHome.Trashed("take3.wav")), std::string(300000, 'x'))
+  EXPECT_EQ(ReadNative(dataHome.Trashed("take3.wav")), earlier)
       << "the replaced file waits in the trash";
 }
 
@@ -123,7 +130,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
     Put("st.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
                              {"data", Samples16(samples) + std::string(c.extraBytes, '\x7F')}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
-    sink.QueueAnswer(true);  // the files of the case before are there
+    RemoveAllBut("st.wav");  // the files of the case before are of another source
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= 2; ++channel) {
       const std::string name = "st" + std::to_string(channel) + ".wav";
@@ -132,7 +139,7 @@ TEST_F(ExtractTest, SampleDataAroundTheInputBlock) {
       ExpectPeersRead(Native(name), {1, 44100, static_cast<std::uint32_t>(c.frames)});
     }
   }
-  EXPECT_EQ(sink.Boxes().size(), cases.size() - 1) << "only the questions";
+  EXPECT_TRUE(sink.Boxes().empty());
 }
 
 TEST_F(ExtractTest, FormatsItCannotSplitAreRefused) {
@@ -220,7 +227,7 @@ TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
     ASSERT_EQ(ReadWaveFile(W), 0);
     ASSERT_TRUE(ExtractionTakes(W));
     sink.Clear();
-    sink.QueueAnswer(true);  // the files of the case before are there
+    RemoveAllBut("poly.wav");  // the files of the case before are of another source
     ASSERT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       SCOPED_TRACE(channel);
@@ -238,12 +245,7 @@ TEST_F(ExtractTest, EveryWidthIntoMonoFilesOfItsCoding) {
             << "sox takes the same samples out";
       }
     }
-    // After the first case its files are there: the question, and nothing else.
-    const bool first = &c == &cases.front();
-    EXPECT_EQ(sink.Boxes().size(), first ? 0u : 1u);
-    if (!first && !sink.Boxes().empty()) {
-      EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Question);
-    }
+    EXPECT_TRUE(sink.Boxes().empty());
   }
 }
 
@@ -275,7 +277,7 @@ TEST_F(ExtractTest, ExtensibleMonoFilesNameTheirOwnSpeakerWherePlainOnesCannot) 
                               {"data", Joined(samples)}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
     sink.Clear();
-    sink.QueueAnswer(true);
+    RemoveAllBut("ext.wav");  // the files of the case before are of another source
     EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
     for (std::size_t channel = 1; channel <= c.channels; ++channel) {
       const std::string name = "ext" + std::to_string(channel) + ".wav";
@@ -339,11 +341,12 @@ TEST_F(ExtractTest, OutputNameLinkedToTheSourceLeavesTheSourceAlone) {
   ASSERT_EQ(link(Native("take.wav").c_str(), Native("take1.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
-  sink.QueueAnswer(true);
-  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), 0);
+  // The stereo file under a channel's name is no channel of it: nothing is written.
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), -1);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take1.wav"), WrittenImage(FmtContent(1, 44100, 16), {}, Channel(samples, 2, 1)));
-  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
+  EXPECT_EQ(Get("take1.wav"), source);
+  EXPECT_FALSE(Exists("take2.wav"));
+  EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
 TEST_F(ExtractTest, SourceThatCannotBeOpenedIsReported) {
@@ -413,39 +416,34 @@ TEST_F(ExtractTest, ChannelThatCannotBeCreatedStopsTheExtraction) {
   EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
 }
 
-// A link at a channel's name that leads nowhere takes the name: the user is asked, and
-// with No nothing is written; with Yes the link goes to the trash and the file is made
-// where it stood, never where it led.
-TEST_F(ExtractTest, ALinkAtAChannelsNameIsAskedAboutAndNeverFollowed) {
+// A link at a channel's name that leads nowhere takes the name and is no earlier channel:
+// the extraction stops with a message, whatever the answer to replacing would be, and
+// nothing is written where the link led.
+TEST_F(ExtractTest, ALinkAtAChannelsNameStopsTheExtractionAndIsNeverFollowed) {
   const auto samples = Frames(10, 2);
   const std::string elsewhere = Native("elsewhere");
-  for (const bool yes : {false, true}) {
-    SCOPED_TRACE(yes ? "yes" : "no");
-    for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
-      std::filesystem::remove_all(entry.path());
-    std::filesystem::create_directory(elsewhere);
-    Put("take.wav", PcmFile(2, samples));
-    ASSERT_EQ(symlink((elsewhere + "/take1.wav").c_str(), Native("take1.wav").c_str()), 0);
-    ASSERT_EQ(ReadWaveFile(W), 0);
-    sink.Clear();
-    sink.QueueAnswer(yes);
+  std::filesystem::create_directory(elsewhere);
+  Put("take.wav", PcmFile(2, samples));
+  ASSERT_EQ(symlink((elsewhere + "/take1.wav").c_str(), Native("take1.wav").c_str()), 0);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  sink.Clear();
+  sink.QueueAnswer(true);  // a question would be answered Yes
 
-    EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), yes ? 0 : -1);
-    ASSERT_FALSE(sink.Boxes().empty());
-    EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Question);
-    EXPECT_THAT(sink.Boxes()[0].text, ::testing::HasSubstr("take1.wav"));
-    EXPECT_TRUE(FolderContent(elsewhere).empty()) << "nothing was written where the link led";
-    struct stat st;
-    ASSERT_EQ(lstat(Native("take1.wav").c_str(), &st), 0);
-    EXPECT_EQ(S_ISREG(st.st_mode), yes);
-    EXPECT_EQ(NativeExists(Native("take2.wav")), yes);
-  }
+  EXPECT_EQ(WFextractClosedMultichannelFileToMono(W), -1);
+  ASSERT_EQ(sink.Boxes().size(), 1u);
+  EXPECT_EQ(sink.Boxes()[0].kind, platform::BoxKind::Message);
+  EXPECT_THAT(sink.Boxes()[0].text, ::testing::HasSubstr("take1.wav\"  ist keine frühere Ausgabe"));
+  EXPECT_TRUE(FolderContent(elsewhere).empty()) << "nothing was written where the link led";
+  struct stat st;
+  ASSERT_EQ(lstat(Native("take1.wav").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(NativeExists(Native("take2.wav")));
 }
 
-// A real full disk, on the second of two channels: the first channel fits and is written
-// whole, the second is not started, and the source is as it was. A channel fits when its
+// A real full disk, on the second of two channels: the first channel would fit, the second
+// does not, and nothing is left behind; the source is as it was. A channel fits when its
 // whole file does, chain included, not only its share of the samples.
-TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
+TEST_F(ExtractTest, AnExtractionThatDoesNotFitLeavesNoChannelBehind) {
   constexpr std::size_t kPage = 4096;
   const auto samples = Frames(5000, 2);  // a mono share of 10,000 bytes
   // The chain goes into every mono file, so that the free-space test can pass while the
@@ -462,8 +460,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
     int result;
   };
   const std::vector<Case> cases = {
-      {"less than the share of samples", 2, 0},  // 8,192 free bytes
-      {"the share but not the chain", 5, 0},     // 20,480 free, the file needs 50,052
+      {"less than the share of samples", 2, -1},  // 8,192 free bytes
+      {"the share but not the chain", 5, -1},     // 20,480 free, the file needs 50,052
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -479,11 +477,8 @@ TEST_F(ExtractTest, SecondChannelThatDoesNotFitIsDeleted) {
         "Warning:\rThere's not enough FreeBytes on the actual drive!\rFree Bytes = " +
         std::to_string(c.sparePages * kPage);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{expectedBox}));
-    EXPECT_EQ(FolderContent(fs.nativePath("")),
-              (std::vector<std::string>{"take.wav", "take1.wav"}));
-    EXPECT_EQ(ReadNative(fs.nativePath("take1.wav")), first);
+    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
-    ExpectPeersRead(fs.nativePath("take1.wav"), {1, 44100, 5000});
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/io_status.h"
+#include "support/immutable_flag.h"
 #include "support/small_tmpfs.h"
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -145,11 +146,14 @@ TEST_F(SplitTest, PartsCarryTheirOwnFrameCountTimeAndCuePoints) {
   EXPECT_EQ(Get("take_1.wav"), WrittenImage(fmt, {}, samples.substr(0, 8000), W.DataOffset));
 }
 
-// Parts never replace a file of the user's unasked; No writes nothing.
-TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
+// Parts of an earlier split are never replaced unasked; No writes nothing.
+TEST_F(SplitTest, EarlierPartsAreReplacedOnlyAfterYes) {
   const std::string samples = Samples(2 * 10);
   Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
-  WriteNative(Native("Interview_1.wav"), "mine");
+  // The parts of a split at frame 2.
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(8)}});
+  WriteNative(Native("Interview_1.wav"), first);
   ASSERT_EQ(ReadWaveFile(W), 0);
   const std::vector<RecordedBox> question = {
       {BoxKind::Question,
@@ -160,10 +164,10 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(sink.Boxes(), question);
   EXPECT_EQ(FolderContent(drive.native()),
             (std::vector<std::string>{"Interview.wav", "Interview_1.wav"}));
-  EXPECT_EQ(Get("Interview_1.wav"), "mine");
+  EXPECT_EQ(Get("Interview_1.wav"), first);
 
   sink.Clear();
-  WriteNative(Native("Interview_2.wav"), "also mine");
+  WriteNative(Native("Interview_2.wav"), second);
   sink.QueueAnswer(true);
   EXPECT_EQ(SplitWaveFile(W, 4), 0);
   ASSERT_EQ(sink.Boxes().size(), 1u);
@@ -174,17 +178,68 @@ TEST_F(SplitTest, ExistingPartNamesAreReplacedOnlyAfterYes) {
   EXPECT_EQ(Get("Interview_2.wav"),
             WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
   // What they replaced is in the trash, not gone.
-  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), "mine");
-  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), "also mine");
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_1.wav")), first);
+  EXPECT_EQ(ReadNative(dataHome.Trashed("Interview_2.wav")), second);
+}
+
+// A file under a part's name that is no part of this file (a take of its own, a part of
+// another take, a half-written part, the file itself under another name) is never
+// replaced: the split stops with a message naming both, before any question.
+TEST_F(SplitTest, AFileThatIsNoEarlierPartIsNeverReplaced) {
+  const std::string samples = Samples(2 * 10);
+  const std::string source = RiffImage({{"fmt ", kStereo}, {"data", samples}});
+  const std::string other = Samples(2 * 12).substr(8);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {"a take of its own", "Interview_1.wav", "mine"},
+      {"another take's first part", "Interview_1.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", other.substr(0, 8)}})},
+      {"the first frames under the second part's name", "Interview_2.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}})},
+      {"the frames in another format", "Interview_1.wav",
+       RiffImage({{"fmt ", FmtContent(1, 44100, 16)}, {"data", samples.substr(0, 8)}})},
+      {"a part whose writing was cut short", "Interview_1.wav",
+       RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}}).substr(0, 50)},
+      {"the whole file", "Interview_2.wav", source},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    for (const std::string& name : FolderContent(drive.native()))
+      std::filesystem::remove(Native(name));
+    Put("Interview.wav", source);
+    WriteNative(Native(c.name), c.content);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    sink.QueueAnswer(true);  // a question would be answered Yes
+    EXPECT_EQ(SplitWaveFile(W, 4), -1);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Message);
+    EXPECT_TRUE(sink.Boxes()[0].text.starts_with("Die Datei  \"C:\\" + std::string(c.name) +
+                                                 "\"  ist keine frühere Ausgabe (Teil "))
+        << sink.Boxes()[0].text;
+    EXPECT_NE(sink.Boxes()[0].text.find("von  \"C:\\Interview.wav\""), std::string::npos);
+    EXPECT_EQ(Get(c.name), c.content);
+    EXPECT_EQ(FolderContent(drive.native()).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dataHome.trash() + "/files"));
+  }
 }
 
 // The first part's old file goes to the trash, the second's name is a folder, which cannot
 // go there. Nothing is written, and the first is back in its place.
 TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
-  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", Samples(2 * 10)}}));
-  WriteNative(Native("Interview_1.wav"), "mine");
-  ASSERT_EQ(mkdir(Native("Interview_2.wav").c_str(), 0755), 0);
-  WriteNative(Native("Interview_2.wav/notes.txt"), "also mine");
+  // The parts of an earlier split at frame 4; the second cannot leave its place.
+  const std::string samples = Samples(2 * 10);
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 16)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(16)}});
+  Put("Interview.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  WriteNative(Native("Interview_1.wav"), first);
+  WriteNative(Native("Interview_2.wav"), second);
+  if (!testing_support::SetImmutable(Native("Interview_2.wav"), true))
+    GTEST_SKIP() << "no immutable flag on this file system";
   ASSERT_EQ(ReadWaveFile(W), 0);
   sink.QueueAnswer(true);
 
@@ -193,8 +248,9 @@ TEST_F(SplitTest, WhenOneReplacedFileCannotGoToTheTrashTheOthersComeBack) {
   EXPECT_TRUE(sink.Boxes()[1].text.starts_with(
       "Die Datei  \"C:\\Interview_2.wav\"  kann nicht in den Papierkorb verschoben werden:\r"))
       << sink.Boxes()[1].text;
-  EXPECT_EQ(Get("Interview_1.wav"), "mine");
-  EXPECT_EQ(Get("Interview_2.wav/notes.txt"), "also mine");
+  testing_support::SetImmutable(Native("Interview_2.wav"), false);
+  EXPECT_EQ(Get("Interview_1.wav"), first);
+  EXPECT_EQ(Get("Interview_2.wav"), second);
   EXPECT_TRUE(NamesIn(dataHome.trash() + "/files").empty());
   EXPECT_TRUE(NamesIn(dataHome.trash() + "/info").empty());
 }
@@ -287,7 +343,9 @@ TEST_F(SplitTest, EveryWidthSplitsOnWholeFrames) {
                                {"data", samples}}));
     ASSERT_EQ(ReadWaveFile(W), 0);
     sink.Clear();
-    sink.QueueAnswer(true);  // the parts of the case before are there
+    // The parts of the case before are of another source.
+    std::filesystem::remove(Native("take_1.wav"));
+    std::filesystem::remove(Native("take_2.wav"));
     EXPECT_EQ(SplitWaveFile(W, 333), 0);
     EXPECT_TRUE(SameBytes(Get("take_1.wav"),
                           WrittenImage(fmt,
@@ -315,15 +373,13 @@ TEST_F(SplitTest, PartNamesLinkedToTheSourceLeaveTheSourceAlone) {
   ASSERT_EQ(symlink(Native("take.wav").c_str(), Native("take_2.wav").c_str()), 0);
   ASSERT_EQ(ReadWaveFile(W), 0);
 
+  // Each name holds the whole file, which is no part of it: nothing is written.
   sink.QueueAnswer(true);
-  EXPECT_EQ(SplitWaveFile(W, 4), 0);
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
   EXPECT_EQ(Get("take.wav"), source);
-  EXPECT_EQ(Get("take_1.wav"), WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
-  EXPECT_EQ(Get("take_2.wav"), WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
-  struct stat st;
-  ASSERT_EQ(lstat(Native("take_2.wav").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was replaced by a file of its own";
-  EXPECT_EQ(sink.Boxes().size(), 1u) << "the question";
+  EXPECT_EQ(Get("take_1.wav"), source);
+  EXPECT_EQ(Get("take_2.wav"), source);
+  EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
 TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
@@ -331,7 +387,7 @@ TEST_F(SplitTest, SourceGoneAfterReadingLeavesNoParts) {
   ASSERT_EQ(ReadWaveFile(W), 0);
   ASSERT_EQ(unlink(Native("take.wav").c_str()), 0);
 
-  EXPECT_EQ(SplitWaveFile(W, 3), 0);
+  EXPECT_EQ(SplitWaveFile(W, 3), -1);
   EXPECT_EQ(sink.Texts(),
             (std::vector<std::string>{IoBox("function SplitWaveFile", "Reset W.f", 2),
                                       IoBox("function SplitWaveFile", "Seek W.f", 103),
@@ -370,7 +426,8 @@ TEST_F(SplitTest, SourceCutAfterReadingIsReadAgainAndNotSplit) {
   ExpectPeersRead(Native("take_2.wav"), {2, 44100, 350});
 }
 
-TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
+// The second part is still written, and goes again: half a split is not left behind.
+TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherGoesAgain) {
   const std::string samples = Samples(2 * 10);
   SmallTmpfs fs(64 * 1024, /*inodes=*/3);  // the root, the source and one part
   REQUIRE_TMPFS(fs);
@@ -378,71 +435,73 @@ TEST_F(SplitTest, PartThatCannotBeCreatedIsReportedAndTheOtherWritten) {
   W.FileName = fs.path("take.wav");
   ASSERT_EQ(ReadWaveFile(W), 0);
 
-  EXPECT_EQ(SplitWaveFile(W, 4), 0);
+  EXPECT_EQ(SplitWaveFile(W, 4), -1);
   EXPECT_EQ(sink.Boxes(),
             (std::vector<RecordedBox>{
                 {BoxKind::Warning,
                  IoBox("function SplitWaveFile", "Rewrite pW^.f", platform::kErrDiskFull), ""}}));
-  EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", "take_1.wav"}));
-  EXPECT_EQ(ReadNative(fs.nativePath("take_1.wav")),
-            WrittenImage(kStereo, {}, samples.substr(0, 16), W.DataOffset));
+  EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
 }
 
-// Whatever stands at a part's name, a folder or a link that leads nowhere, takes it: the
-// user is asked first, and no part is written through a link. A folder cannot go to the
-// trash, so then nothing is written.
-TEST_F(SplitTest, AnythingAtAPartsNameIsAskedAboutAndNoLinkIsFollowed) {
+// Whatever else stands at a part's name, a folder or a link that leads nowhere, is no
+// earlier part: the split stops with a message, whatever the answer to replacing would be,
+// and nothing is written through a link.
+TEST_F(SplitTest, AFolderOrALinkAtAPartsNameStopsTheSplitAndNoLinkIsFollowed) {
   const std::string samples = Samples(2 * 10);
   const std::string elsewhere = Native("elsewhere");
-  struct Case {
-    const char* what;
-    bool folder;  // a folder at take_1.wav, else dangling links at both names
-    bool yes;
-    int rc;
-    std::vector<std::string> folder_content;
-  };
-  const std::vector<Case> cases = {
-      {"links, no", false, false, -1, {"elsewhere", "take.wav", "take_1.wav", "take_2.wav"}},
-      {"links, yes", false, true, 0, {"elsewhere", "take.wav", "take_1.wav", "take_2.wav"}},
-      {"folder, yes", true, true, -1, {"elsewhere", "take.wav", "take_1.wav"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "links that lead nowhere");
     for (const auto& entry : std::filesystem::directory_iterator(drive.native()))
       std::filesystem::remove_all(entry.path());
     std::filesystem::create_directory(elsewhere);
     Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
-    if (c.folder) {
+    if (folder) {
       ASSERT_EQ(mkdir(Native("take_1.wav").c_str(), 0755), 0);
     } else {
       for (const char* part : {"take_1.wav", "take_2.wav"})
         ASSERT_EQ(symlink((elsewhere + "/" + part).c_str(), Native(part).c_str()), 0);
     }
+    const std::vector<std::string> before = FolderContent(drive.native());
     ASSERT_EQ(ReadWaveFile(W), 0);
     sink.Clear();
-    sink.QueueAnswer(c.yes);
+    sink.QueueAnswer(true);  // a question would be answered Yes
 
-    EXPECT_EQ(SplitWaveFile(W, 4), c.rc);
-    ASSERT_FALSE(sink.Boxes().empty());
-    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Question);
-    EXPECT_THAT(sink.Boxes()[0].text, ::testing::HasSubstr("take_1.wav"));
+    EXPECT_EQ(SplitWaveFile(W, 4), -1);
+    ASSERT_EQ(sink.Boxes().size(), 1u);
+    EXPECT_EQ(sink.Boxes()[0].kind, BoxKind::Message);
+    EXPECT_THAT(sink.Boxes()[0].text,
+                ::testing::HasSubstr("take_1.wav\"  ist keine frühere Ausgabe"));
     EXPECT_TRUE(FolderContent(elsewhere).empty()) << "nothing was written where a link led";
-    EXPECT_EQ(FolderContent(drive.native()), c.folder_content);
-    if (c.yes && !c.folder) {
-      for (const char* part : {"take_1.wav", "take_2.wav"}) {
-        struct stat st;
-        ASSERT_EQ(lstat(Native(part).c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << part << " is a file of its own";
-      }
-      EXPECT_EQ(Get("take_2.wav"),
-                WrittenImage(kStereo, {}, samples.substr(16), W.DataOffset + 16));
-    }
+    EXPECT_EQ(FolderContent(drive.native()), before);
   }
 }
 
-// A real full disk: the part that does not fit is gone, the other one is whole, and the
-// source is as it was.
-TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
+// Another program cuts the source while the second part is copied: the split fails, the
+// first part goes again, and the earlier parts that the user let it replace are back.
+TEST_F(SplitTest, ASourceCutDuringTheSplitLeavesTheEarlierPartsAsTheyWere) {
+  const std::string samples = Samples(2 * 10);
+  Put("take.wav", RiffImage({{"fmt ", kStereo}, {"data", samples}}));
+  const std::string first = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(0, 8)}});
+  const std::string second = RiffImage({{"fmt ", kStereo}, {"data", samples.substr(8)}});
+  WriteNative(Native("take_1.wav"), first);
+  WriteNative(Native("take_2.wav"), second);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  sink.QueueAnswer(true);  // replace the earlier parts?
+  bool cut = false;
+  const wavefile::EditProgress cutTheSource = [&](std::uint64_t, std::uint64_t) {
+    if (!cut) cut = truncate(Native("take.wav").c_str(), 50) == 0;
+    return true;
+  };
+  EXPECT_EQ(SplitWaveFile(W, 4, cutTheSource), -1);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(sink.Boxes().size(), 2u) << "the question, and the failed read";
+  EXPECT_EQ(Get("take_1.wav"), first);
+  EXPECT_EQ(Get("take_2.wav"), second);
+  EXPECT_FALSE(std::filesystem::exists(dataHome.Trashed("take_1.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dataHome.Trashed("take_2.wav")));
+}
+
+TEST_F(SplitTest, APartThatFillsTheDiskTakesTheOtherWithIt) {
   constexpr std::size_t kPage = 4096;
   const std::string samples = Samples(2 * 150000);  // 600,000 bytes, 147 pages with header
   const std::string sourceImage = RiffImage({{"fmt ", kStereo}, {"data", samples}});
@@ -451,14 +510,12 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
   const std::size_t pages = (sourceImage.size() + kPage - 1) / kPage + 56;
   struct Case {
     std::uint32_t splitPos;
-    const char* whole;  // the part that fits
-    std::string wholeSamples;
-    std::size_t wholeFrom;  // where its samples begin in the source's data
+    const char* whole;  // the part that fits, and goes with the other
   };
   const std::vector<Case> cases = {
-      // The first part fails in the middle of its copy; the second must still get its own samples.
-      {100000, "take_2.wav", samples.substr(400000), 400000},
-      {50000, "take_1.wav", samples.substr(0, 200000), 0},
+      // The first part fails in the middle of its copy; the second is still written.
+      {100000, "take_2.wav"},
+      {50000, "take_1.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.whole);
@@ -469,15 +526,11 @@ TEST_F(SplitTest, PartThatFillsTheDiskIsDeleted) {
     W.FileName = fs.path("take.wav");
     ASSERT_EQ(ReadWaveFile(W), 0);
 
-    EXPECT_EQ(SplitWaveFile(W, c.splitPos), 0);
+    EXPECT_EQ(SplitWaveFile(W, c.splitPos), -1);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{IoBox("function WFcloseFile", "seek Data 1",
                                                             platform::kErrDiskFull)}));
-    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav", c.whole}));
-    EXPECT_EQ(ReadNative(fs.nativePath(c.whole)),
-              WrittenImage(kStereo, {}, c.wholeSamples, W.DataOffset + c.wholeFrom));
+    EXPECT_EQ(FolderContent(fs.nativePath("")), (std::vector<std::string>{"take.wav"}));
     EXPECT_EQ(ReadNative(fs.nativePath("take.wav")), sourceImage);
-    ExpectPeersRead(fs.nativePath(c.whole),
-                    {2, 44100, static_cast<std::uint32_t>(c.wholeSamples.size() / 4)});
   }
 }
 

@@ -1,6 +1,9 @@
 // Silence stripping: where the kept range starts and ends, and what the files hold after.
 #include "wavefile/strip_silence.h"
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 
 #include "wavefile/peer_check.h"
 #include "wavefile/reader.h"
@@ -128,9 +131,9 @@ TEST_F(StripSilenceTest, EndScanLeavesTheFirstSamplesOfEachBlockUnseen) {
     for (std::size_t i = 0; i < 100; ++i) samples[i] = 300;  // the sound starts at once
     samples[c.lastLoudSample] = 300;
     sink.Clear();
-    EXPECT_EQ(Strip(c.channels, samples), 0);
-    EXPECT_EQ(W.DataBlockSize, 2 * samples.size()) << "nothing is cut at the end";
-    std::remove(drive.nativePath("take7_OLD.wav").c_str());
+    // Seen, the loud sample would end the kept range and the tail would be cut.
+    EXPECT_EQ(Strip(c.channels, samples), kStripNothingToCut) << "nothing is cut at the end";
+    EXPECT_EQ(Get("take7.wav"), original);
   }
 }
 
@@ -190,24 +193,105 @@ TEST_F(StripSilenceTest, LongFilesAreCutWhereBlockByBlockScansCutThem) {
   }
 }
 
-TEST_F(StripSilenceTest, SilentFileKeepsEverySampleButMovesChunksBeforeData) {
-  const std::vector<std::int16_t> samples(5000, 24);  // 24 is not above the threshold
-  std::vector<Chunk> chunks = {
-      {"fmt ", FmtContent(1, 44100, 16)}, {"data", Samples16(samples)}, {"LIST", "INFO"}};
-  original = RiffImage(chunks);
-  Put("take7.wav", original);
-  ASSERT_EQ(ReadWaveFile(W), 0);
-  EXPECT_EQ(StripSilence(W, 24), 0);
-  EXPECT_EQ(Get("take7.wav"), WrittenImage(FmtContent(1, 44100, 16), {{"LIST", "INFO"}},
-                                           Samples16(samples), DataOffsetOf(original)));
+// A take with nothing to cut, or nothing but silence, is left exactly as it is: no backup,
+// no new layout, and a message that says why.
+TEST_F(StripSilenceTest, NothingToCutOrNothingToKeepLeavesTheFileByteForByte) {
+  std::vector<std::int16_t> loud(5000);
+  for (std::size_t i = 0; i < loud.size(); ++i)
+    loud[i] = static_cast<std::int16_t>(i % 2 ? 900 : -900);
+  const std::string kNothing = "nichts abzuschneiden, sie beginnt und endet ohne Stille.";
+  const std::string kSilence = "nur Stille, nach dem Abschneiden bliebe nichts übrig.";
+  struct Case {
+    const char* what;
+    std::uint16_t channels;
+    std::vector<std::int16_t> samples;
+    int result;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"loud from the first to the last sample", 1, loud, kStripNothingToCut, kNothing},
+      {"stereo, loud throughout", 2, loud, kStripNothingToCut, kNothing},
+      {"six channels, loud throughout", 6,
+       std::vector<std::int16_t>(loud.begin(), loud.begin() + 4998), kStripNothingToCut, kNothing},
+      {"no samples at all", 1, {}, kStripNothingToCut, kNothing},
+      // 24 is not above the threshold.
+      {"silent", 1, std::vector<std::int16_t>(5000, 24), kStripOnlySilence, kSilence},
+      {"stereo digital silence", 2, std::vector<std::int16_t>(5000, 0), kStripOnlySilence,
+       kSilence},
+      {"eight channels of silence", 8, std::vector<std::int16_t>(8000, -20), kStripOnlySilence,
+       kSilence},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.Clear();
+    // A chunk behind the data, which a rewrite would move before it.
+    const std::string image = RiffImage({{"fmt ", FmtContent(c.channels, 44100, 16)},
+                                         {"data", Samples16(c.samples)},
+                                         {"LIST", "INFO"}});
+    Put("take7.wav", image);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    EXPECT_EQ(StripSilence(W, 24), c.result);
+    EXPECT_EQ(Get("take7.wav"), image);
+    EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0],
+              "Die Datei  \"" + drive.path("take7.wav") + "\"  bleibt, wie sie ist: " + c.message);
+  }
 }
 
-TEST_F(StripSilenceTest, EmptyDataIsUndoneAndCodingsThatAreNoNumbersRefused) {
-  EXPECT_EQ(Strip(1, {}), 3);
-  EXPECT_EQ(Get("take7.wav"), original);
-  EXPECT_FALSE(Exists("take7_OLD.wav"));
-  EXPECT_TRUE(sink.Boxes().empty());
+// Another program deletes the new file while the kept samples are copied into it: the edit
+// says so and is undone, instead of reporting a stripped file that is not there.
+TEST_F(StripSilenceTest, ANewFileDeletedDuringTheEditIsReportedAndTheOriginalPutBack) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = 1000;
+  const std::string image = PcmFile(1, samples);
+  Put("take7.wav", image);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  bool deleted = false;
+  const wavefile::EditProgress deleteTheNewFile = [&](std::uint64_t, std::uint64_t) {
+    if (!deleted && Exists("take7_OLD.wav"))
+      deleted = unlink(drive.nativePath("take7.wav").c_str()) == 0;
+    return true;
+  };
+  EXPECT_NE(StripSilence(W, 24, deleteTheNewFile), 0);
+  EXPECT_TRUE(deleted);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_TRUE(sink.Texts()[0].starts_with("Die neue Datei  \"" + drive.path("take7.wav") +
+                                          "\"  ist während der Bearbeitung von einem anderen "
+                                          "Programm gelöscht worden."))
+      << sink.Texts()[0];
+  EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+  EXPECT_EQ(Get("take7.wav"), image);
+}
 
+// A recorder appends to the file while the scans read it: the edit stops before the file
+// is renamed, so the recorder goes on into the file under its own name.
+TEST_F(StripSilenceTest, AFileThatGrowsWhileItIsScannedIsNotRenamed) {
+  std::vector<std::int16_t> samples(100000, 0);
+  for (int i = 30000; i < 60000; ++i) samples[i] = 1000;
+  const std::string image = PcmFile(1, samples);
+  Put("take7.wav", image);
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const std::string more(4096, '\x20');
+  bool grown = false;
+  const wavefile::EditProgress record = [&](std::uint64_t, std::uint64_t) {
+    if (!grown) {
+      std::ofstream file(drive.nativePath("take7.wav"), std::ios::binary | std::ios::app);
+      grown = static_cast<bool>(file << more);
+    }
+    return true;
+  };
+  EXPECT_EQ(StripSilence(W, 24, record), -1);
+  EXPECT_TRUE(grown);
+  ASSERT_EQ(sink.Texts().size(), 1u);
+  EXPECT_TRUE(sink.Texts()[0].starts_with("Die Datei  \"" + drive.path("take7.wav") +
+                                          "\"  hat sich während der Bearbeitung verändert"))
+      << sink.Texts()[0];
+  EXPECT_EQ(FolderContent(drive.native()), std::vector<std::string>{"take7.wav"});
+  EXPECT_EQ(Get("take7.wav"), image + more);
+}
+
+TEST_F(StripSilenceTest, CodingsThatAreNoNumbersAreRefused) {
   struct Case {
     const char* what;
     std::string fmt;
