@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include "support/temp_drive.h"
@@ -14,6 +13,8 @@
 namespace wavefile {
 namespace {
 
+using testing_support::F32;
+using testing_support::F64;
 using testing_support::U16;
 using testing_support::U32;
 using testing_support::U64;
@@ -208,16 +209,6 @@ TEST_F(EnvelopeTest, CodingsTheViewDoesNotDrawAreRefused) {
 
 // 32 bits, floats and G.711 go through the engine's decoding: the same 16-bit scale.
 TEST_F(EnvelopeTest, EveryCodingThatPlaysHasItsEnvelope) {
-  const auto f32 = [](float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return U32(bits);
-  };
-  const auto f64 = [](double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    return U64(bits);
-  };
   struct Case {
     const char* name;
     std::uint16_t tag, bits;
@@ -232,10 +223,10 @@ TEST_F(EnvelopeTest, EveryCodingThatPlaysHasItsEnvelope) {
        },
        16384, 256},
       {"float", 3, 32,
-       [&](bool odd, int ch) { return f32(ch == 0 ? (odd ? -0.5f : 0.5f) : 0.0078125f); }, 16384,
+       [&](bool odd, int ch) { return F32(ch == 0 ? (odd ? -0.5f : 0.5f) : 0.0078125f); }, 16384,
        256},
       {"double", 3, 64,
-       [&](bool odd, int ch) { return f64(ch == 0 ? (odd ? -0.5 : 0.5) : 0.0078125); }, 16384, 256},
+       [&](bool odd, int ch) { return F64(ch == 0 ? (odd ? -0.5 : 0.5) : 0.0078125); }, 16384, 256},
       {"mu-law", 7, 8,
        [](bool odd, int ch) { return std::string(1, ch == 0 ? (odd ? '\x00' : '\x80') : '\xFE'); },
        32124, 8},

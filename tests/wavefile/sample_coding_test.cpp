@@ -117,16 +117,6 @@ TEST(SampleCoding, AudibleCodingsAddG711) {
 TEST(SampleCoding, SamplesOnTheSixteenBitScale) {
   using K = SampleKind;
   using namespace std::string_literals;
-  const auto f32 = [](float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return U32(bits);
-  };
-  const auto f64 = [](double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    return U64(bits);
-  };
   struct Case {
     const char* what;
     SampleCoding coding;
@@ -146,9 +136,9 @@ TEST(SampleCoding, SamplesOnTheSixteenBitScale) {
       {"32-bit", {K::SignedInt, 4, 32, false}, U32(0x7FFFFFFF) + U32(0xFFFF0000u), {32767, -1}},
       {"float, clipped, NaN silent",
        {K::Float, 4, 32, false},
-       f32(0.5f) + f32(-1.0f) + f32(3.0f) + f32(std::nanf("")),
+       F32(0.5f) + F32(-1.0f) + F32(3.0f) + F32(std::nanf("")),
        {16384, -32768, 32767, 0}},
-      {"double", {K::Float, 8, 64, false}, f64(-0.25) + f64(-7.0), {-8192, -32768}},
+      {"double", {K::Float, 8, 64, false}, F64(-0.25) + F64(-7.0), {-8192, -32768}},
       {"mu-law", {K::MuLaw, 1, 8, false}, "\x80\x00\xFF\x7F"s, {32124, -32124, 0, 0}},
       {"A-law", {K::ALaw, 1, 8, false}, "\xAA\x2A\xD5\x55", {32256, -32256, 8, -8}},
   };

@@ -1,6 +1,8 @@
 // RIFF image builder for the wave file tests.
 #include "wavefile/wave_builder.h"
 
+#include <bit>
+
 namespace testing_support {
 
 std::string U16(std::uint16_t v) {
@@ -13,6 +15,14 @@ std::string U32(std::uint32_t v) {
 
 std::string U64(std::uint64_t v) {
   return U32(static_cast<std::uint32_t>(v)) + U32(static_cast<std::uint32_t>(v >> 32));
+}
+
+std::string F32(float v) {
+  return U32(std::bit_cast<std::uint32_t>(v));
+}
+
+std::string F64(double v) {
+  return U64(std::bit_cast<std::uint64_t>(v));
 }
 
 std::string Ds64Content(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount,

@@ -13,6 +13,9 @@ namespace testing_support {
 std::string U16(std::uint16_t v);
 std::string U32(std::uint32_t v);
 std::string U64(std::uint64_t v);
+// The little-endian bytes of an IEEE float sample.
+std::string F32(float v);
+std::string F64(double v);
 
 // 16 (or 18 with cbSize) bytes of "fmt " content.
 std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
