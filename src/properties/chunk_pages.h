@@ -44,21 +44,6 @@ struct ListContent {
 };
 ListContent ReadListContent(Bytes content);
 
-// The fixed fields of a Broadcast Wave "bext" after its description, texts in UTF-8 by the
-// rule of bext texts; a number the content is too short for is missing.
-struct BextFields {
-  std::string originator;
-  std::string originatorReference;
-  std::string originationDate;
-  std::string originationTime;
-  std::optional<std::uint32_t> timeReferenceLow;
-  std::optional<std::uint32_t> timeReferenceHigh;
-  std::optional<std::uint16_t> version;
-  Bytes umid;  // as far as the content holds it
-};
-BextFields ReadBextFields(Bytes content);
-inline constexpr std::size_t kBextCodingHistoryOffset = 602;
-
 // The bytes of the field at [offset, offset + length) that lie inside the content.
 Bytes FieldBytes(Bytes content, std::size_t offset, std::size_t length);
 

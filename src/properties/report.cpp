@@ -64,6 +64,18 @@ ChunkPage CutChunkPage(const RCutChunk& cut) {
   return page;
 }
 
+// What the reader read past in the file's layout, below the chunks; a chunk of the chain cut
+// off at the end has its hint on its line already.
+std::string DamageLines(const RWave& wave) {
+  std::string lines;
+  for (const LayoutNote& note : wave.LayoutNotes) {
+    if (note.kind == LayoutNote::Kind::ChunkCut && wave.CutChunk && wave.CutChunk->ID == note.id)
+      continue;
+    lines += "\r\n" + LayoutNoteText(note);
+  }
+  return lines;
+}
+
 }  // namespace
 
 ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunkLine) {
@@ -115,7 +127,10 @@ PropertiesReport BuildPropertiesReport(const RWave& wave) {
                   CutHint(wave.CutChunk->Present.size(), wave.CutChunk->Size);
     ++count;
   }
-  report.overview.summary = CountLine(count) + chunkLines;
+  // A blank line between the chunks and the damage below them.
+  const std::string damage = DamageLines(wave);
+  report.overview.summary =
+      CountLine(count) + chunkLines + (chunkLines.empty() || damage.empty() ? "" : "\r\n") + damage;
   return report;
 }
 

@@ -334,20 +334,77 @@ TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
   EXPECT_EQ(ShownCells(OnPageAt<QTableView>(page, {8, 52})), kInfoCells);
 }
 
+// Below the chunks the overview names what the reader read past: a data chunk cut short
+// as a cut LIST is, the zeros of a recording cut short, a second data chunk.
+TEST_F(PropertiesWindowTest, TheOverviewNamesDamageTheChunkListDoesNotShow) {
+  const std::string fmt = FmtContent(1, 8000, 16);
+  const std::string head = RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2})}});
+  struct Case {
+    const char* what;
+    std::string image;
+    QString damage;
+  };
+  const Case cases[] = {
+      {"data cut short", RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2}), 1000}}),
+       QString::fromUtf8(
+           "Der \"data\"-Chunk reicht über das Dateiende hinaus: 4 von 1000 Bytes vorhanden.")},
+      {"zeros behind the data",
+       RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2})}}, false).replace(4, 4, U32(1992)) +
+           std::string(1952, '\0'),
+       "1952 Bytes ab Byte 48 bilden keinen Chunk (sie beginnen mit Nullen, wie hinter einer "
+       "abgebrochenen Aufnahme in einer vorab angelegten Datei) und werden nicht gelesen."},
+      {"a second data chunk", RiffImage({{"fmt ", fmt}, {"data", "ab"}, {"data", "cd"}}),
+       QString::fromUtf8("Ein zweiter \"data\"-Chunk (2 Bytes bei Byte 46) wird übergangen; die "
+                         "Samples sind die des ersten.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read("damaged.wav", c.image);
+    TPropertiesWin* win = ShowPropertiesWin(W);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+              "Anzahl der Chunks = \t0\n\n" + c.damage);
+    delete PropertiesWin;
+  }
+  // A whole file has nothing to tell.
+  Read("whole.wav", head);
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Anzahl der Chunks = \t0\n");
+}
+
+// A text field ends at its first NUL: what a recorder left behind it is not shown.
+TEST_F(PropertiesWindowTest, BextFieldsEndAtTheirFirstNul) {
+  BextFields bext;
+  bext.description = "Metacorder Demo #\0\xE0\xFE\xBF"s;
+  bext.originator = "Metacorder\0old!"s;
+  bext.codingHistory = "A=PCM,F=48000\r\n\0T=old"s;
+  Read("meta.wav",
+       RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"bext", BextContent(bext)}, {"data", ""}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QWidget* page = Open(Pages(win), 1);
+  EXPECT_EQ(OnPageAt<QPlainTextEdit>(page, {8, 52})->toPlainText(), "Metacorder Demo #");
+  EXPECT_EQ(OnPageAt<QLineEdit>(page, {108, 272})->text(), "Metacorder");
+  EXPECT_EQ(OnPageAt<QPlainTextEdit>(page, {8, 382})->toPlainText(), "A=PCM,F=48000\n");
+}
+
 TEST_F(PropertiesWindowTest, AnRf64FileGetsADs64PageWithItsSizes) {
   sink.Clear();
-  Read("big.wav",
-       Rf64Image({{"ds64", Ds64Content(5000000000ULL, 4999999900ULL, 1249999975ULL, {{"LIST", 4}})},
-                  {"fmt ", FmtContent(2, 44100, 16)},
-                  {"LIST", "INFO", 0xFFFFFFFF},
-                  {"data", Samples16({1, 2}), 4}}));
+  const std::string image =
+      Rf64Image({{"ds64", Ds64Content(5000000000ULL, 4999999900ULL, 1249999975ULL, {{"LIST", 4}})},
+                 {"fmt ", FmtContent(2, 44100, 16)},
+                 {"LIST", "INFO", 0xFFFFFFFF},
+                 {"data", Samples16({1, 2}), 4}});
+  Read("big.wav", image);
   TPropertiesWin* win = ShowPropertiesWin(W);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   QTabWidget* pages = Pages(win);
   ASSERT_EQ(TabCaptions(pages), (QStringList{"Overview", "ds64", "LIST"}));
   EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
             "Anzahl der Chunks = \t2\n\nChunk 1\tChunkType = \tds64\t\tSize\t40"
-            "\nChunk 2\tChunkType = \tLIST\t\tSize\t4");
+            "\nChunk 2\tChunkType = \tLIST\t\tSize\t4\n\n"
+            "Laut RIFF-Kopf ist die Datei 5000000008 Bytes lang, sie hat aber nur " +
+                QString::number(image.size()) + " Bytes.");
 
   QWidget* page = Open(pages, 1);
   EXPECT_EQ(OnPageAt<QLineEdit>(page, {8, 8})->text(),
