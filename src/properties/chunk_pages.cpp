@@ -201,6 +201,14 @@ ChunkPage BuildDs64Page(const RDs64& ds64) {
   return page;
 }
 
+ChunkPage BuildTextPage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::Other;
+  page.labels = {"Text Chunk"};
+  page.memo = ChunkText(content);
+  return page;
+}
+
 ChunkPage BuildOtherPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Other;

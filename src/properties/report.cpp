@@ -14,6 +14,8 @@ using namespace wavefile;
 namespace {
 
 constexpr std::uint32_t kIdLevl = FourCC("levl");
+constexpr std::uint32_t kIdIxml = FourCC("iXML");
+constexpr std::uint32_t kIdAxml = FourCC("axml");
 
 std::string ChannelText(std::uint16_t channels) {
   if (channels == 1) return "Mono ";
@@ -91,6 +93,8 @@ ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunk
     page = BuildFactPage(content, chunkLine);
   else if (id == kIdBext)
     page = BuildBextPage(content);
+  else if (id == kIdIxml || id == kIdAxml)
+    page = BuildTextPage(content);
   else
     page = BuildOtherPage(content);
   page.caption = ChunkIdToText(id);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -206,18 +207,51 @@ TEST_F(PropertiesWindowTest, OkClosesTheWindowAndTheNextOpeningReportsTheCurrent
   EXPECT_EQ(PropertiesWin, nullptr);
 }
 
-TEST_F(PropertiesWindowTest, ShowsTheHexDumpOfALargeChunkOnceItsPageIsOpened) {
-  Read("big.wav",
-       RiffImage(
-           {{"fmt ", FmtContent(2, 44100, 16)}, {"JUNK", std::string(100000, 'x')}, {"data", ""}}));
-  TPropertiesWin* win = ShowPropertiesWin(W);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-  auto* memo = Pages(win)->widget(1)->findChild<QPlainTextEdit*>();
-  ASSERT_NE(memo, nullptr);
-  Open(Pages(win), 1);
-  // 25000 lines, and the empty one after the last line break.
-  EXPECT_EQ(memo->blockCount(), 25001);
-  EXPECT_TRUE(memo->toPlainText().startsWith("78787878 xxxx\n78787878 xxxx\n"));
+// A chunk of megabytes (an iXML of a long take's history, a JUNK reserve) shows its first
+// 64 KiB and a line that says what is left out: the page opens at once, at any size.
+TEST_F(PropertiesWindowTest, ALargeChunkShowsItsStartAndHowMuchIsLeftOut) {
+  const std::size_t size = 8 << 20;
+  std::string xml = "<?xml version=\"1.0\"?>\n<BWFXML>\n";
+  while (xml.size() < size) xml += "  <NOTE>Größe</NOTE>\n";
+  xml.resize(size);
+  struct Case {
+    const char* id;
+    std::string content;
+    QString first;  // the start of the page's text
+    int lines;      // shown, up to the line of what is left out
+  };
+  const Case cases[] = {
+      {"JUNK", std::string(size, 'x'), "78787878 xxxx\n78787878 xxxx\n", 64 * 1024 / 4},
+      {"iXML", xml, QString::fromUtf8("<?xml version=\"1.0\"?>\n<BWFXML>\n  <NOTE>Größe</NOTE>\n"),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Read("big.wav",
+         RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {c.id, c.content}, {"data", ""}}));
+    TPropertiesWin* win = ShowPropertiesWin(W);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    auto* memo = Pages(win)->widget(1)->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    Open(Pages(win), 1);
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.startsWith(c.first)) << text.left(200).toStdString();
+    const QStringList lines = text.split('\n');
+    if (c.lines > 0) {
+      EXPECT_EQ(lines.size(), c.lines + 3);  // a blank line, the note, the empty one after
+    }
+    EXPECT_LT(text.size(), 300 * 1024);
+    // What the page shows of the text and what it leaves out add up to the chunk.
+    const QString note = lines.at(lines.size() - 2);
+    const QRegularExpressionMatch match =
+        QRegularExpression("^\\.\\.\\. (\\d+) weitere Bytes werden nicht gezeigt \\((\\d+) von " +
+                           QString::number(size) + " Bytes gezeigt\\)\\.$")
+            .match(note);
+    ASSERT_TRUE(match.hasMatch()) << note.toStdString();
+    EXPECT_EQ(match.captured(1).toULongLong() + match.captured(2).toULongLong(), size);
+    EXPECT_LE(match.captured(2).toULongLong(), 64u * 1024);
+    delete PropertiesWin;
+  }
 }
 
 // Every cell of a grid on the screen, row by row.
