@@ -60,7 +60,8 @@ std::string ChunkText(Bytes content) {
   for (std::size_t back = 0; back < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
        ++back)
     --cut;
-  return text.substr(0, cut) + "\r" + LeftOutLine(cut, text.size());
+  const bool lineEnded = text[cut - 1] == '\n' || text[cut - 1] == '\r';
+  return text.substr(0, cut) + (lineEnded ? "" : "\r") + LeftOutLine(cut, text.size());
 }
 
 std::string TextWithoutControls(Bytes bytes) {
