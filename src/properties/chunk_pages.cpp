@@ -180,7 +180,7 @@ ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = GetU32(content.data() + 4 * i);
   grid.SetNumberedValues(std::move(values));
   page.grid = std::move(grid);
-  page.memo = std::string(chunkLine);
+  page.memo = ShownText(std::string(chunkLine));
   return page;
 }
 

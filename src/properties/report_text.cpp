@@ -53,7 +53,10 @@ std::string ChunkHexDump(Bytes whole) {
 }
 
 std::string ChunkText(Bytes content) {
-  const std::string text = TextUpToNul(content);
+  return ShownText(TextUpToNul(content));
+}
+
+std::string ShownText(std::string text) {
   if (text.size() <= kShownContentBytes) return text;
   std::size_t cut = kShownContentBytes;
   // Back over continuation bytes to the start of the sequence the cut would split.

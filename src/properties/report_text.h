@@ -27,6 +27,8 @@ std::string ChunkHexDump(Bytes content);
 // The content as text up to its first NUL, of a longer one the first kShownContentBytes
 // (cut before a UTF-8 sequence they would split) and the line that names the rest.
 std::string ChunkText(Bytes content);
+// A text as ChunkText shows it, NULs and all.
+std::string ShownText(std::string text);
 
 // Characters of code 32 or less cut from both ends.
 std::string TrimControl(std::string_view text);

@@ -376,6 +376,13 @@ TEST(FactPage, ListsEveryWholeValueAndTheChunksLine) {
   const ChunkPage more = Page("fact", U32(4294967295u) + U32(3) + "\x01\x02"s);
   EXPECT_EQ(Cells(*more.grid), (Rows{{"Nr", "data"}, {"1", "4294967295"}, {"2", "3"}}));
   EXPECT_EQ(Cells(*Page("fact", "\x01\x02\x03"s).grid), (Rows{{"Nr", "data"}}));
+
+  // The line of a fact chunk of megabytes is shown as far as a page shows any text.
+  const std::string longLine(4 << 20, 'D');
+  const ChunkPage big = Page("fact", U32(1), longLine);
+  ASSERT_TRUE(big.memo);
+  EXPECT_LT(big.memo->size(), properties::kShownContentBytes + 200);
+  EXPECT_NE(big.memo->find(" weitere Bytes werden nicht gezeigt"), std::string::npos);
 }
 
 TEST(OtherPage, ShowsAHexDumpOfTheContent) {
