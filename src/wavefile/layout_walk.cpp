@@ -171,7 +171,7 @@ void ChunkWalk::End(std::uint64_t chunksEnd) {
 }
 
 std::optional<ChunkPlace> ChunkWalk::Next() {
-  if (failed_ || ended_) return std::nullopt;
+  if (failed_ || ended_ || next_ > fileSize_) return std::nullopt;
   if (fileSize_ - next_ < kChunkHeaderBytes) {
     // Fewer bytes than a header: a pad byte, or bytes that form no chunk.
     const std::uint64_t rest = fileSize_ - next_;
