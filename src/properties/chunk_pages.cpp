@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "wavefile/little_endian.h"
 #include "wavefile/rwave.h"
@@ -72,6 +73,8 @@ std::vector<CuePoint> ReadCuePoints(Bytes content) {
   return points;
 }
 
+// The rows are made from a copy of the chunk when they are shown: a cue chunk of megabytes
+// holds millions of points.
 ChunkPage BuildCuePage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Cue;
@@ -79,12 +82,28 @@ ChunkPage BuildCuePage(Bytes content) {
   Grid grid(7, 1);
   grid.AddRow({"CuePoint Nr.", "dw Identifier", "dw Position", "fcc Chunk", "dw ChunkStart",
                "dw BlockStart", "dw SampleOffset"});
-  std::size_t number = 0;
-  for (const CuePoint& point : ReadCuePoints(content)) {
-    grid.AddRow({std::to_string(++number), std::to_string(point.identifier),
-                 std::to_string(point.position), point.chunk, std::to_string(point.chunkStart),
-                 std::to_string(point.blockStart), std::to_string(point.sampleOffset)});
-  }
+  const std::uint32_t count = CompleteCuePoints(content);
+  const auto points = std::make_shared<const std::vector<unsigned char>>(
+      content.begin(), content.begin() + kCueCountBytes + std::size_t{count} * kCuePointBytes);
+  grid.SetMadeRows(count, [points](int column, std::size_t row) {
+    const unsigned char* point = points->data() + kCueCountBytes + row * kCuePointBytes;
+    switch (column) {
+      case 0:
+        return std::to_string(row + 1);
+      case 3:
+        return RawText(Bytes(point + 8, 4));
+      case 1:
+      case 2:
+      case 4:
+      case 5:
+      case 6: {
+        static constexpr int kOffsets[] = {0, 0, 4, 8, 12, 16, 20};
+        return std::to_string(GetU32(point + kOffsets[column]));
+      }
+      default:
+        return std::string();
+    }
+  });
   page.grid = std::move(grid);
   return page;
 }

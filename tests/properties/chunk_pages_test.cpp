@@ -2,6 +2,7 @@
 // whose counts and lengths promise more than they hold.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "properties/report.h"
@@ -61,13 +62,38 @@ TEST(ChunkPage, NamesTheChunkAndItsLengthAndPicksThePageByAllFourIdBytes) {
 }
 
 TEST(CuePage, ListsEveryCuePointUnderAFixedTitleRow) {
-  const ChunkPage page =
-      Page("cue ", CueContent(2, {{1, 0, "data", 0, 0, 0}, {7, 88200, "data", 0, 0, 4294967295u}}));
+  const ChunkPage page = Page("cue ", CueContent(3, {{1, 0, "data", 0, 0, 0},
+                                                     {7, 88200, "data", 0, 0, 4294967295u},
+                                                     {9, 10, "LIST", 11, 12, 13}}));
   ASSERT_TRUE(page.grid);
   EXPECT_EQ(page.grid->FixedRows(), 1);
   EXPECT_EQ(Cells(*page.grid), (Rows{kCueTitles,
                                      {"1", "1", "0", "data", "0", "0", "0"},
-                                     {"2", "7", "88200", "data", "0", "0", "4294967295"}}));
+                                     {"2", "7", "88200", "data", "0", "0", "4294967295"},
+                                     {"3", "9", "10", "LIST", "11", "12", "13"}}));
+}
+
+// A session of a million markers: the rows are made when shown, from the page's own copy of
+// the chunk, which outlives the record it was read from.
+TEST(CuePage, RowsOfAMillionPointsAreMadeFromThePagesOwnCopy) {
+  constexpr std::uint32_t kPoints = 1000000;
+  std::optional<ChunkPage> page;
+  {
+    std::vector<CuePoint> points;
+    points.reserve(kPoints);
+    for (std::uint32_t i = 0; i < kPoints; ++i) points.push_back({i, 2 * i, "data", 0, 0, 3 * i});
+    page = Page("cue ", CueContent(kPoints, points));
+  }
+  ASSERT_TRUE(page->grid);
+  const properties::Grid& grid = *page->grid;
+  ASSERT_EQ(grid.RowCount(), kPoints + 1u);
+  for (const std::uint32_t i : {0u, 123456u, kPoints - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(grid.Cell(0, i + 1), std::to_string(i + 1));
+    EXPECT_EQ(grid.Cell(2, i + 1), std::to_string(2 * i));
+    EXPECT_EQ(grid.Cell(6, i + 1), std::to_string(3 * i));
+  }
+  EXPECT_EQ(grid.Cell(0, kPoints + 1), "") << "no row past the points";
 }
 
 TEST(CuePage, ShowsOnlyTheCuePointsThatLieWhollyInsideTheContent) {
