@@ -109,47 +109,77 @@ ChunkPage BuildCuePage(Bytes content) {
 }
 
 // The list type, then its sub-chunks one after the other, each followed by a pad byte when
-// its content has odd length, as RIFF lays them out. In an "adtl" list each content begins
-// with the identifier of its cue point; the other lists ("INFO" above all) hold plain texts.
-// A sub-chunk that runs past the content ends the walk.
+// its content has odd length, as RIFF lays them out. A sub-chunk that runs past the content
+// ends the walk. Gives where each sub-chunk's header stands.
+std::vector<std::size_t> ListEntryOffsets(Bytes content) {
+  std::vector<std::size_t> offsets;
+  ByteCursor cursor(content);
+  if (cursor.Remaining() < 4) return offsets;
+  cursor.Take(4);
+  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
+    offsets.push_back(content.size() - cursor.Remaining());
+    cursor.Take(4);
+    const std::uint32_t length = cursor.TakeU32();
+    cursor.Take(length);
+    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
+  }
+  return offsets;
+}
+
+// In an "adtl" list each content begins with the identifier of its cue point; the other
+// lists ("INFO" above all) hold plain texts.
+ListEntry ListEntryAt(Bytes content, std::size_t offset, bool labelled) {
+  ListEntry entry;
+  entry.id = RawText(content.subspan(offset, 4));
+  entry.text = content.subspan(offset + 8, GetU32(content.data() + offset + 4));
+  if (labelled && entry.text.size() >= 4) {
+    entry.identifier = GetU32(entry.text.data());
+    entry.text = entry.text.subspan(4);
+  }
+  return entry;
+}
+
 ListContent ReadListContent(Bytes content) {
   ListContent list;
-  ByteCursor cursor(content);
-  if (cursor.Remaining() >= 4) list.type = RawText(cursor.Take(4));
+  if (content.size() >= 4) list.type = RawText(content.first(4));
   const bool labelled = list.type == "adtl";
-  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
-    ListEntry entry;
-    entry.id = RawText(cursor.Take(4));
-    const std::uint32_t length = cursor.TakeU32();
-    entry.text = cursor.Take(length);
-    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
-    if (labelled && entry.text.size() >= 4) {
-      entry.identifier = GetU32(entry.text.data());
-      entry.text = entry.text.subspan(4);
-    }
-    list.entries.push_back(std::move(entry));
-  }
+  for (const std::size_t offset : ListEntryOffsets(content))
+    list.entries.push_back(ListEntryAt(content, offset, labelled));
   return list;
 }
 
+// The rows of the sub-chunks are made when they are shown, from the page's own copy of the
+// chunk: a list of megabytes holds millions of them.
 ChunkPage BuildListPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::List;
   page.labels = {"List  (beta - not complete !!!)"};
   Grid grid(3);
-  const ListContent list = ReadListContent(content);
-  grid.AddRow({list.type, "",
+  const std::string type = content.size() >= 4 ? RawText(content.first(4)) : std::string();
+  grid.AddRow({type, "",
                "adtl = associated data list,  info = text information about copyright, "
                "authorship, etc."});
-  bool first = true;
-  for (const ListEntry& entry : list.entries) {
-    std::string id = entry.id;
-    if (first) id += "  (sub-chunk ID)";
-    grid.AddRow({std::move(id), entry.identifier ? std::to_string(*entry.identifier) : "",
-                 TextWithoutControls(entry.text)});
-    first = false;
+  struct Entries {
+    std::vector<unsigned char> content;
+    std::vector<std::size_t> offsets;
+    bool labelled;
+  };
+  auto entries = std::make_shared<Entries>(
+      Entries{{content.begin(), content.end()}, ListEntryOffsets(content), type == "adtl"});
+  if (entries->offsets.empty()) {
+    grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty
+  } else {
+    const std::size_t count = entries->offsets.size();
+    grid.SetMadeRows(count, [entries = std::shared_ptr<const Entries>(std::move(entries))](
+                                int column, std::size_t row) {
+      const ListEntry entry =
+          ListEntryAt(entries->content, entries->offsets[row], entries->labelled);
+      if (column == 0) return row == 0 ? entry.id + "  (sub-chunk ID)" : entry.id;
+      if (column == 1) return entry.identifier ? std::to_string(*entry.identifier) : std::string();
+      if (column == 2) return TextWithoutControls(entry.text);
+      return std::string();
+    });
   }
-  if (first) grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty
   page.grid = std::move(grid);
   page.memo = ChunkHexDump(content);
   return page;

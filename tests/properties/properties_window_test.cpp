@@ -350,6 +350,37 @@ TEST_F(PropertiesWindowTest, ListPagesShowEveryEntryWholeInColumnsWideEnough) {
   }
 }
 
+// A session of half a million markers and their labels: the pages open with every row
+// there to scroll to, made when shown.
+TEST_F(PropertiesWindowTest, PagesOfHalfAMillionCuePointsAndLabelsShowEveryRow) {
+  constexpr std::uint32_t kPoints = 500000;
+  std::vector<CuePoint> points;
+  std::string adtl = "adtl";
+  for (std::uint32_t id = 1; id <= kPoints; ++id) {
+    points.push_back({id, id * 2, "data", 0, 0, id * 2});
+    adtl += SubChunk("labl", U32(id) + "M" + std::to_string(id) + "\0"s);
+    if (adtl.size() % 2 == 1) adtl += '\0';
+  }
+  Read("markers.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                                 {"cue ", CueContent(kPoints, points)},
+                                 {"LIST", adtl},
+                                 {"data", Samples16({1, 2})}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTableView* cue = OnPageAt<QTableView>(Open(Pages(win), 1), {8, 52});
+  ASSERT_NE(cue, nullptr);
+  ASSERT_EQ(cue->model()->rowCount(), static_cast<int>(kPoints));
+  EXPECT_EQ(cue->model()->index(kPoints - 1, 2).data().toString(), QString::number(kPoints * 2));
+  QTableView* list = OnPageAt<QTableView>(Open(Pages(win), 2), {8, 52});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->model()->rowCount(), static_cast<int>(kPoints + 1));
+  EXPECT_EQ(list->model()->index(kPoints, 1).data().toString(), QString::number(kPoints));
+  EXPECT_EQ(list->model()->index(kPoints, 2).data().toString(), "M" + QString::number(kPoints));
+  list->scrollToBottom();
+  QApplication::processEvents();
+  EXPECT_GE(list->rowAt(list->viewport()->height() - 1), static_cast<int>(kPoints) - 40);
+}
+
 TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
   const std::string file = ListFile(1000);
   Read("cut.wav", file);
