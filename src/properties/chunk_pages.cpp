@@ -83,8 +83,10 @@ ChunkPage BuildCuePage(Bytes content) {
   grid.AddRow({"CuePoint Nr.", "dw Identifier", "dw Position", "fcc Chunk", "dw ChunkStart",
                "dw BlockStart", "dw SampleOffset"});
   const std::uint32_t count = CompleteCuePoints(content);
-  const auto points = std::make_shared<const std::vector<unsigned char>>(
-      content.begin(), content.begin() + kCueCountBytes + std::size_t{count} * kCuePointBytes);
+  // Only whole points are copied; a chunk too short for its count holds none.
+  const std::size_t whole = count == 0 ? 0 : kCueCountBytes + std::size_t{count} * kCuePointBytes;
+  const auto points =
+      std::make_shared<const std::vector<unsigned char>>(content.begin(), content.begin() + whole);
   grid.SetMadeRows(count, [points](int column, std::size_t row) {
     const unsigned char* point = points->data() + kCueCountBytes + row * kCuePointBytes;
     switch (column) {

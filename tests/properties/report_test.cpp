@@ -248,6 +248,24 @@ TEST_F(ReportTest, ACutChunkShowsTheBytesThatAreThereOnItsPage) {
   EXPECT_EQ(report.pages[0].memo, "fact\t      \r"s);
 }
 
+// Cut before their first byte, the pages whose rows are made when shown have none to make
+// (the fuzz target found the cue page reading before its content).
+TEST_F(ReportTest, CueAndListCutBeforeTheirFirstByteHaveNoRowsToMake) {
+  const auto cutPage = [this](const char* id) {
+    const PropertiesReport report =
+        ReadAndReport(RiffImage({{"fmt ", FmtContent(1, 8000, 16)}, {"data", ""}, {id, "", 100}}));
+    EXPECT_EQ(report.pages.size(), 1u);
+    return report.pages.empty() ? properties::ChunkPage() : report.pages[0];
+  };
+  const properties::ChunkPage cue = cutPage("cue ");
+  ASSERT_TRUE(cue.grid);
+  EXPECT_EQ(cue.grid->RowCount(), 1u) << "the title row alone";
+  const properties::ChunkPage list = cutPage("LIST");
+  ASSERT_TRUE(list.grid);
+  EXPECT_EQ(Cells(*list.grid).size(), 2u) << "the type row and the empty first entry";
+  EXPECT_EQ(list.grid->Cell(0, 1), "");
+}
+
 TEST_F(ReportTest, CountsTheCuePointsThatAreThere) {
   const std::string lying = CueContent(1000, {{1, 0, "data", 0, 0, 0}});
   const PropertiesReport report =
