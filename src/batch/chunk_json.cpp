@@ -3,10 +3,13 @@
 #include "batch/chunk_json.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "properties/chunk_pages.h"
 #include "properties/report_text.h"
 #include "wavefile/bext_description.h"
+#include "wavefile/bext_fields.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/wave_text.h"
 
@@ -30,10 +33,9 @@ std::string Hex(ChunkBytes bytes) {
 }
 
 Json BextJson(ChunkBytes content) {
-  const properties::BextFields fields = properties::ReadBextFields(content);
+  const wavefile::BextChunkFields fields = wavefile::DecodeBextFields(content);
   Json bext;
-  bext["description"] = wavefile::BextTextAsUtf8(
-      wavefile::BextDescriptionText(content.data(), static_cast<std::uint32_t>(content.size())));
+  bext["description"] = wavefile::BextTextAsUtf8(fields.descriptionBytes);
   bext["originator"] = fields.originator;
   bext["originator_reference"] = fields.originatorReference;
   bext["origination_date"] = fields.originationDate;
@@ -44,8 +46,8 @@ Json BextJson(ChunkBytes content) {
   if (fields.version) bext["version"] = *fields.version;
   bext["umid"] = Hex(fields.umid);
   // The whole history, not only as much as the window has room for.
-  bext["coding_history"] = FileText(
-      properties::FieldBytes(content, properties::kBextCodingHistoryOffset, content.size()));
+  bext["coding_history"] =
+      wavefile::BextTextAsUtf8(properties::TrimControl(fields.codingHistoryBytes));
   return bext;
 }
 
@@ -155,20 +157,24 @@ void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
 
 void JoinCueLabels(Json& file) {
   if (!file.contains("labels")) return;
+  // The points of each identifier, looked up once per label: files hold tens of thousands
+  // of both.
+  std::unordered_map<std::uint32_t, std::vector<Json*>> points;
+  if (file.contains("cue_points"))
+    for (Json& point : file["cue_points"])
+      points[point["id"].get<std::uint32_t>()].push_back(&point);
   Json unmatched = Json::array();
   for (const Json& label : file["labels"]) {
-    bool joined = false;
-    if (file.contains("cue_points")) {
-      for (Json& point : file["cue_points"]) {
-        if (label["id"] != point["id"]) continue;
-        const std::string kind = label["kind"];
-        const char* field = kind == "labl" ? "label" : kind == "note" ? "note" : "text";
-        if (!point.contains(field)) point[field] = label["text"];
-        joined = true;
-      }
-    }
+    const auto found = points.find(label["id"].get<std::uint32_t>());
     // Labels of a cue point that is not there are still worth seeing.
-    if (!joined) unmatched.push_back(label);
+    if (found == points.end()) {
+      unmatched.push_back(label);
+      continue;
+    }
+    const std::string kind = label["kind"];
+    const char* field = kind == "labl" ? "label" : kind == "note" ? "note" : "text";
+    for (Json* point : found->second)
+      if (!point->contains(field)) (*point)[field] = label["text"];
   }
   if (unmatched.empty())
     file.erase("labels");

@@ -15,8 +15,10 @@
 #include "batch/batch_sink.h"
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
+#include "platform/error_text.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/complete_check.h"
+#include "wavefile/frame_count.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_text.h"
@@ -76,7 +78,10 @@ struct Layout {
   std::optional<wavefile::RiffHeader> riff;
   std::vector<ChunkPlace> chunks;
   std::optional<wavefile::FormatChunk> format;
-  std::optional<ChunkPlace> data;  // the first one: it holds the samples
+  std::optional<ChunkPlace> data;            // the first one: it holds the samples
+  std::optional<std::uint32_t> factSamples;  // the first "fact" chunk's first value
+  std::optional<std::uint64_t> shortFormat;  // the length of a "fmt " too short for a format
+  std::vector<wavefile::LayoutNote> notes;   // those the reader tells of in no box
   bool failed = false;
 };
 
@@ -87,12 +92,23 @@ Layout WalkLayout(NativeFileBytes& bytes) {
   if (!layout.riff) return layout;
   while (const std::optional<ChunkPlace> chunk = walk.Next()) {
     layout.chunks.push_back(*chunk);
-    if (chunk->id == wavefile::kIdFmt && !layout.format)
+    if (chunk->id == wavefile::kIdFmt && chunk->declared < wavefile::kMinFormatBytes &&
+        !layout.shortFormat)
+      layout.shortFormat = chunk->declared;
+    if (chunk->id == wavefile::kIdFmt && !layout.format) {
       layout.format = wavefile::ReadFormatChunk(bytes, *chunk);
-    else if (chunk->id == wavefile::kIdData && !layout.data)
+    } else if (chunk->id == wavefile::kIdData && !layout.data) {
       layout.data = *chunk;
+    } else if (chunk->id == wavefile::kIdFact && !layout.factSamples && chunk->present >= 4) {
+      unsigned char value[4];
+      if (bytes.ReadAt(chunk->contentAt, value, sizeof value) == sizeof value)
+        layout.factSamples = wavefile::GetU32(value);
+    }
   }
   layout.failed = walk.Failed();
+  // The reader's box gives the others.
+  for (const wavefile::LayoutNote& note : walk.TakeNotes())
+    if (!wavefile::ShownWhenRead(note.kind)) layout.notes.push_back(note);
   return layout;
 }
 
@@ -132,15 +148,11 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
     Json entry = {{"id", ChunkIdToText(chunk.id)},
                   {"offset", chunk.contentAt - wavefile::kChunkHeaderBytes},
                   {"length", chunk.declared}};
-    if (chunk.IsCut()) {
-      entry["present"] = chunk.present;
-      warnings.push_back(
-          "Der \"" + ChunkIdToText(chunk.id) +
-          "\"-Chunk reicht über das Dateiende hinaus: " + std::to_string(chunk.present) + " von " +
-          std::to_string(chunk.declared) + " Bytes vorhanden.");
-    }
+    if (chunk.IsCut()) entry["present"] = chunk.present;
     chunks.push_back(std::move(entry));
   }
+  for (const wavefile::LayoutNote& note : layout.notes)
+    warnings.push_back(wavefile::LayoutNoteText(note));
   if (layout.failed) warnings.push_back("Ein Chunk-Kopf kann nicht gelesen werden.");
 
   if (!layout.format) {
@@ -150,14 +162,30 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
     if (!layout.format->whole) warnings.push_back("Der \"fmt \"-Chunk ist unvollständig.");
   }
   if (!layout.data) warnings.push_back("Die Datei hat keinen \"data\"-Chunk.");
-  const std::uint32_t blockAlign = layout.format ? layout.format->hdr.nBlockAlign : 0;
-  if (layout.data && blockAlign != 0) {
-    const std::uint64_t frames = layout.data->present / blockAlign;
-    file["frames"] = frames;
-    const std::uint32_t rate = layout.format->hdr.nSamplesPerSec;
-    if (rate != 0) file["duration"] = static_cast<double>(frames) / rate;
+  if (layout.data && layout.format) {
+    const std::optional<std::uint64_t> frames = wavefile::DataFrames(
+        layout.format->hdr, layout.format->extension, layout.data->present, layout.factSamples);
+    if (frames) {
+      file["frames"] = *frames;
+      const std::uint32_t rate = layout.format->hdr.nSamplesPerSec;
+      if (rate != 0) file["duration"] = static_cast<double>(*frames) / rate;
+    } else if (layout.format->hdr.nBlockAlign != 0) {
+      warnings.push_back("Die Samples sind mit dem Format " +
+                         std::to_string(layout.format->hdr.wFormatTag) +
+                         " codiert, und ohne \"fact\"-Chunk ist ihre Zahl nicht bekannt.");
+    }
   }
   file["chunks"] = std::move(chunks);
+}
+
+// The reader's -1 stands for a file it cannot take apart; the layout tells why.
+std::string ReadErrorText(int code, const std::optional<Layout>& layout) {
+  if (code != -1) return "Die Datei kann nicht gelesen werden: " + platform::SysErrorSentence(code);
+  if (layout && layout->shortFormat)
+    return "Der \"fmt \"-Chunk ist mit " + std::to_string(*layout->shortFormat) +
+           " Bytes zu kurz für ein Format (mindestens " +
+           std::to_string(wavefile::kMinFormatBytes) + "); die Datei wird nicht gelesen.";
+  return "Die Datei kann nicht gelesen werden: ein Chunk ist beschädigt.";
 }
 
 // The chunks as the reader kept them, with the one it found cut off at the end.
@@ -180,12 +208,13 @@ Json ReportFile(const std::string& nativePath) {
   FileMessages messages;
 
   const platform::OpenedFile opened = platform::OpenRegularFile(nativePath, O_RDONLY);
+  std::optional<Layout> layout;
   if (opened.fd >= 0) {
     file["size"] = opened.size;
     NativeFileBytes bytes(opened.fd, opened.size);
-    const Layout layout = WalkLayout(bytes);
+    layout = WalkLayout(bytes);
     close(opened.fd);
-    AddLayout(file, layout, warnings);
+    AddLayout(file, *layout, warnings);
   }
 
   const std::optional<std::string> programPath =
@@ -202,7 +231,10 @@ Json ReportFile(const std::string& nativePath) {
     wave.DataBuffer = firstSamples;
     wave.DataBufferSize = sizeof firstSamples;
     const int rc = ReadWaveFile(wave);
-    if (rc != 0) file["read_error"] = rc;
+    if (rc != 0) {
+      file["read_error"] = rc;
+      warnings.push_back(ReadErrorText(rc, layout));
+    }
     if (const auto backup = WholeBackupOfIncompleteFile(*programPath)) {
       const std::optional<std::string> native = platform::ToNativePath(*backup);
       warnings.push_back("Die Datei ist " + IncompleteBesideBackupText(native.value_or(*backup)) +

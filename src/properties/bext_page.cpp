@@ -4,6 +4,7 @@
 
 #include "properties/chunk_pages.h"
 #include "wavefile/bext_description.h"
+#include "wavefile/bext_fields.h"
 #include "wavefile/little_endian.h"
 
 namespace properties {
@@ -15,36 +16,6 @@ using wavefile::BextTextAsUtf8;
 
 // The page shows no more of the coding history than this.
 constexpr std::size_t kCodingHistoryShown = 603;
-
-struct TextField {
-  std::size_t offset;
-  std::size_t length;
-};
-constexpr TextField kDescription{0, 256};
-constexpr TextField kOriginator{256, 32};
-constexpr TextField kOriginatorReference{288, 32};
-constexpr TextField kOriginationDate{320, 10};
-constexpr TextField kOriginationTime{330, 8};
-constexpr TextField kUmid{348, 64};
-
-// The field's bytes as they stand; the texts shown are decoded as the main window does.
-std::string RawTextOf(Bytes content, TextField field) {
-  return FieldText(FieldBytes(content, field.offset, field.length));
-}
-
-std::string TextOf(Bytes content, TextField field) {
-  return BextTextAsUtf8(RawTextOf(content, field));
-}
-
-template <typename Number>
-std::optional<Number> NumberOf(Bytes content, std::size_t offset) {
-  const Bytes bytes = FieldBytes(content, offset, sizeof(Number));
-  if (bytes.size() < sizeof(Number)) return std::nullopt;
-  if constexpr (sizeof(Number) == 2)
-    return wavefile::GetU16(bytes.data());
-  else
-    return wavefile::GetU32(bytes.data());
-}
 
 template <typename Number>
 std::string NumberText(const std::optional<Number>& number) {
@@ -84,19 +55,6 @@ Grid DescriptionGrid(std::string rest, BextEncoding encoding) {
 
 }  // namespace
 
-BextFields ReadBextFields(Bytes content) {
-  BextFields fields;
-  fields.originator = TextOf(content, kOriginator);
-  fields.originatorReference = TextOf(content, kOriginatorReference);
-  fields.originationDate = TextOf(content, kOriginationDate);
-  fields.originationTime = TextOf(content, kOriginationTime);
-  fields.timeReferenceLow = NumberOf<std::uint32_t>(content, 338);
-  fields.timeReferenceHigh = NumberOf<std::uint32_t>(content, 342);
-  fields.version = NumberOf<std::uint16_t>(content, 346);
-  fields.umid = FieldBytes(content, kUmid.offset, kUmid.length);
-  return fields;
-}
-
 ChunkPage BuildBextPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Bext;
@@ -104,7 +62,7 @@ ChunkPage BuildBextPage(Bytes content) {
                  "OriginationDate",   "OriginationTime", "TimeReferenceLow",
                  "TimeReferenceHigh", "Version",         "UMID",
                  "Coding History"};
-  const BextFields fields = ReadBextFields(content);
+  const wavefile::BextChunkFields fields = wavefile::DecodeBextFields(content);
   page.fields = {fields.originator,
                  fields.originatorReference,
                  fields.originationDate,
@@ -114,18 +72,17 @@ ChunkPage BuildBextPage(Bytes content) {
                  NumberText(fields.version),
                  UmidText(fields.umid)};
 
-  std::string description = RawTextOf(content, kDescription);
-  // Decided on what the main window shows, the text up to its first NUL, so that both
-  // windows show the same characters.
-  const BextEncoding encoding = wavefile::BextTextEncoding(
-      wavefile::BextDescriptionText(content.data(), static_cast<std::uint32_t>(content.size())));
+  // Decided on the whole text, as the main window decides it, so that both windows show
+  // the same characters.
+  const BextEncoding encoding = wavefile::BextTextEncoding(fields.descriptionBytes);
+  std::string description = TrimControl(fields.descriptionBytes);
   if (description.find('\r') == std::string::npos)
     page.memo = BextTextAsUtf8(description, encoding);
   else
     page.grid = DescriptionGrid(std::move(description), encoding);
 
-  page.codingHistory = BextTextAsUtf8(
-      TextUpToNul(FieldBytes(content, kBextCodingHistoryOffset, kCodingHistoryShown)));
+  page.codingHistory =
+      BextTextAsUtf8(std::string_view(fields.codingHistoryBytes).substr(0, kCodingHistoryShown));
   return page;
 }
 

@@ -54,15 +54,18 @@ void SetColumnWidths(QTableView* view, std::initializer_list<int> widths) {
   for (const int width : widths) view->horizontalHeader()->resizeSection(column++, width);
 }
 
-// The width that shows every cell of the column whole, from `firstRow` on.
+// The width that shows every cell of the column whole, from `firstRow` on; of a list of
+// millions, the first thousand rows are measured, as many as the opened page shows and more.
 int ContentWidth(QTableView* view, int column, int firstRow) {
+  constexpr int kMeasuredRows = 1000;
   QStyleOptionViewItem option;
   option.initFrom(view);
   option.font = view->font();
   option.fontMetrics = QFontMetrics(view->font());
   const QAbstractItemModel* model = view->model();
   int width = 0;
-  for (int row = firstRow; row < model->rowCount(); ++row)
+  const int end = std::min(model->rowCount(), firstRow + kMeasuredRows);
+  for (int row = firstRow; row < end; ++row)
     width =
         std::max(width, view->itemDelegate()->sizeHint(option, model->index(row, column)).width());
   return width + (view->showGrid() ? 1 : 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "wavefile/little_endian.h"
 #include "wavefile/rwave.h"
@@ -72,6 +73,8 @@ std::vector<CuePoint> ReadCuePoints(Bytes content) {
   return points;
 }
 
+// The rows are made from a copy of the chunk when they are shown: a cue chunk of megabytes
+// holds millions of points.
 ChunkPage BuildCuePage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::Cue;
@@ -79,58 +82,106 @@ ChunkPage BuildCuePage(Bytes content) {
   Grid grid(7, 1);
   grid.AddRow({"CuePoint Nr.", "dw Identifier", "dw Position", "fcc Chunk", "dw ChunkStart",
                "dw BlockStart", "dw SampleOffset"});
-  std::size_t number = 0;
-  for (const CuePoint& point : ReadCuePoints(content)) {
-    grid.AddRow({std::to_string(++number), std::to_string(point.identifier),
-                 std::to_string(point.position), point.chunk, std::to_string(point.chunkStart),
-                 std::to_string(point.blockStart), std::to_string(point.sampleOffset)});
-  }
+  const std::uint32_t count = CompleteCuePoints(content);
+  // Only whole points are copied; a chunk too short for its count holds none.
+  const std::size_t whole = count == 0 ? 0 : kCueCountBytes + std::size_t{count} * kCuePointBytes;
+  const auto points =
+      std::make_shared<const std::vector<unsigned char>>(content.begin(), content.begin() + whole);
+  grid.SetMadeRows(count, [points](int column, std::size_t row) {
+    const unsigned char* point = points->data() + kCueCountBytes + row * kCuePointBytes;
+    switch (column) {
+      case 0:
+        return std::to_string(row + 1);
+      case 3:
+        return RawText(Bytes(point + 8, 4));
+      case 1:
+      case 2:
+      case 4:
+      case 5:
+      case 6: {
+        static constexpr int kOffsets[] = {0, 0, 4, 8, 12, 16, 20};
+        return std::to_string(GetU32(point + kOffsets[column]));
+      }
+      default:
+        return std::string();
+    }
+  });
   page.grid = std::move(grid);
   return page;
 }
 
 // The list type, then its sub-chunks one after the other, each followed by a pad byte when
-// its content has odd length, as RIFF lays them out. In an "adtl" list each content begins
-// with the identifier of its cue point; the other lists ("INFO" above all) hold plain texts.
-// A sub-chunk that runs past the content ends the walk.
+// its content has odd length, as RIFF lays them out. A sub-chunk that runs past the content
+// ends the walk. Gives where each sub-chunk's header stands.
+std::vector<std::size_t> ListEntryOffsets(Bytes content) {
+  std::vector<std::size_t> offsets;
+  ByteCursor cursor(content);
+  if (cursor.Remaining() < 4) return offsets;
+  cursor.Take(4);
+  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
+    offsets.push_back(content.size() - cursor.Remaining());
+    cursor.Take(4);
+    const std::uint32_t length = cursor.TakeU32();
+    cursor.Take(length);
+    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
+  }
+  return offsets;
+}
+
+// In an "adtl" list each content begins with the identifier of its cue point; the other
+// lists ("INFO" above all) hold plain texts.
+ListEntry ListEntryAt(Bytes content, std::size_t offset, bool labelled) {
+  ListEntry entry;
+  entry.id = RawText(content.subspan(offset, 4));
+  entry.text = content.subspan(offset + 8, GetU32(content.data() + offset + 4));
+  if (labelled && entry.text.size() >= 4) {
+    entry.identifier = GetU32(entry.text.data());
+    entry.text = entry.text.subspan(4);
+  }
+  return entry;
+}
+
 ListContent ReadListContent(Bytes content) {
   ListContent list;
-  ByteCursor cursor(content);
-  if (cursor.Remaining() >= 4) list.type = RawText(cursor.Take(4));
+  if (content.size() >= 4) list.type = RawText(content.first(4));
   const bool labelled = list.type == "adtl";
-  while (cursor.Remaining() >= 8 && cursor.Remaining() - 8 >= cursor.PeekU32(4)) {
-    ListEntry entry;
-    entry.id = RawText(cursor.Take(4));
-    const std::uint32_t length = cursor.TakeU32();
-    entry.text = cursor.Take(length);
-    if (length % 2 == 1 && cursor.Remaining() > 0) cursor.Take(1);
-    if (labelled && entry.text.size() >= 4) {
-      entry.identifier = GetU32(entry.text.data());
-      entry.text = entry.text.subspan(4);
-    }
-    list.entries.push_back(std::move(entry));
-  }
+  for (const std::size_t offset : ListEntryOffsets(content))
+    list.entries.push_back(ListEntryAt(content, offset, labelled));
   return list;
 }
 
+// The rows of the sub-chunks are made when they are shown, from the page's own copy of the
+// chunk: a list of megabytes holds millions of them.
 ChunkPage BuildListPage(Bytes content) {
   ChunkPage page;
   page.kind = PageKind::List;
   page.labels = {"List  (beta - not complete !!!)"};
   Grid grid(3);
-  const ListContent list = ReadListContent(content);
-  grid.AddRow({list.type, "",
+  const std::string type = content.size() >= 4 ? RawText(content.first(4)) : std::string();
+  grid.AddRow({type, "",
                "adtl = associated data list,  info = text information about copyright, "
                "authorship, etc."});
-  bool first = true;
-  for (const ListEntry& entry : list.entries) {
-    std::string id = entry.id;
-    if (first) id += "  (sub-chunk ID)";
-    grid.AddRow({std::move(id), entry.identifier ? std::to_string(*entry.identifier) : "",
-                 TextWithoutControls(entry.text)});
-    first = false;
+  struct Entries {
+    std::vector<unsigned char> content;
+    std::vector<std::size_t> offsets;
+    bool labelled;
+  };
+  auto entries = std::make_shared<Entries>(
+      Entries{{content.begin(), content.end()}, ListEntryOffsets(content), type == "adtl"});
+  if (entries->offsets.empty()) {
+    grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty
+  } else {
+    const std::size_t count = entries->offsets.size();
+    grid.SetMadeRows(count, [entries = std::shared_ptr<const Entries>(std::move(entries))](
+                                int column, std::size_t row) {
+      const ListEntry entry =
+          ListEntryAt(entries->content, entries->offsets[row], entries->labelled);
+      if (column == 0) return row == 0 ? entry.id + "  (sub-chunk ID)" : entry.id;
+      if (column == 1) return entry.identifier ? std::to_string(*entry.identifier) : std::string();
+      if (column == 2) return TextWithoutControls(entry.text);
+      return std::string();
+    });
   }
-  if (first) grid.AddRow({"", "", ""});  // the row of the first sub-chunk stays, empty
   page.grid = std::move(grid);
   page.memo = ChunkHexDump(content);
   return page;
@@ -180,7 +231,7 @@ ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = GetU32(content.data() + 4 * i);
   grid.SetNumberedValues(std::move(values));
   page.grid = std::move(grid);
-  page.memo = std::string(chunkLine);
+  page.memo = ShownText(std::string(chunkLine));
   return page;
 }
 
@@ -198,6 +249,14 @@ ChunkPage BuildDs64Page(const RDs64& ds64) {
   for (const RDs64Entry& entry : ds64.Table)
     grid.AddRow({"chunkSize " + ChunkIdToText(entry.ID), std::to_string(entry.Size)});
   page.grid = std::move(grid);
+  return page;
+}
+
+ChunkPage BuildTextPage(Bytes content) {
+  ChunkPage page;
+  page.kind = PageKind::Other;
+  page.labels = {"Text Chunk"};
+  page.memo = ChunkText(content);
   return page;
 }
 

@@ -17,6 +17,8 @@ ChunkPage BuildListPage(Bytes content);
 ChunkPage BuildLevlPage(Bytes content);
 ChunkPage BuildFactPage(Bytes content, std::string_view chunkLine);
 ChunkPage BuildOtherPage(Bytes content);
+// iXML and axml hold XML: shown as text.
+ChunkPage BuildTextPage(Bytes content);
 // From the record's reading of it: "ds64" stays out of the chain.
 ChunkPage BuildDs64Page(const RDs64& ds64);
 
@@ -43,21 +45,6 @@ struct ListContent {
   std::vector<ListEntry> entries;
 };
 ListContent ReadListContent(Bytes content);
-
-// The fixed fields of a Broadcast Wave "bext" after its description, texts in UTF-8 by the
-// rule of bext texts; a number the content is too short for is missing.
-struct BextFields {
-  std::string originator;
-  std::string originatorReference;
-  std::string originationDate;
-  std::string originationTime;
-  std::optional<std::uint32_t> timeReferenceLow;
-  std::optional<std::uint32_t> timeReferenceHigh;
-  std::optional<std::uint16_t> version;
-  Bytes umid;  // as far as the content holds it
-};
-BextFields ReadBextFields(Bytes content);
-inline constexpr std::size_t kBextCodingHistoryOffset = 602;
 
 // The bytes of the field at [offset, offset + length) that lie inside the content.
 Bytes FieldBytes(Bytes content, std::size_t offset, std::size_t length);

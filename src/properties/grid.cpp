@@ -10,7 +10,10 @@ std::string Grid::Cell(int column, std::size_t row) const {
     return static_cast<std::size_t>(column) < cells.size() ? cells[column] : std::string();
   }
   const std::size_t n = row - rows_.size();
-  if (n >= numbered_.size()) return {};
+  if (n >= numbered_.size()) {
+    const std::size_t made = n - numbered_.size();
+    return made < madeRows_ ? makeCell_(column, made) : std::string();
+  }
   if (column == 0) return std::to_string(n + 1);
   if (column == 1) return std::to_string(numbered_[n]);
   return {};

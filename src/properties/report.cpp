@@ -14,6 +14,8 @@ using namespace wavefile;
 namespace {
 
 constexpr std::uint32_t kIdLevl = FourCC("levl");
+constexpr std::uint32_t kIdIxml = FourCC("iXML");
+constexpr std::uint32_t kIdAxml = FourCC("axml");
 
 std::string ChannelText(std::uint16_t channels) {
   if (channels == 1) return "Mono ";
@@ -64,6 +66,18 @@ ChunkPage CutChunkPage(const RCutChunk& cut) {
   return page;
 }
 
+// What the reader read past in the file's layout, below the chunks; a chunk of the chain cut
+// off at the end has its hint on its line already.
+std::string DamageLines(const RWave& wave) {
+  std::string lines;
+  for (const LayoutNote& note : wave.LayoutNotes) {
+    if (note.kind == LayoutNote::Kind::ChunkCut && wave.CutChunk && wave.CutChunk->ID == note.id)
+      continue;
+    lines += "\r\n" + LayoutNoteText(note);
+  }
+  return lines;
+}
+
 }  // namespace
 
 ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunkLine) {
@@ -79,6 +93,8 @@ ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunk
     page = BuildFactPage(content, chunkLine);
   else if (id == kIdBext)
     page = BuildBextPage(content);
+  else if (id == kIdIxml || id == kIdAxml)
+    page = BuildTextPage(content);
   else
     page = BuildOtherPage(content);
   page.caption = ChunkIdToText(id);
@@ -115,7 +131,10 @@ PropertiesReport BuildPropertiesReport(const RWave& wave) {
                   CutHint(wave.CutChunk->Present.size(), wave.CutChunk->Size);
     ++count;
   }
-  report.overview.summary = CountLine(count) + chunkLines;
+  // A blank line between the chunks and the damage below them.
+  const std::string damage = DamageLines(wave);
+  report.overview.summary =
+      CountLine(count) + chunkLines + (chunkLines.empty() || damage.empty() ? "" : "\r\n") + damage;
   return report;
 }
 

@@ -28,7 +28,7 @@ enum class PageKind { Cue, Bext, List, Levl, Fact, Ds64, Other };
 //   Levl   labels {title}; grid: the eight header fields and the time stamp; peaks
 //   Fact   labels {title}; grid: the u32 values; memo: the chunk's line from ChunkLines
 //   Ds64   labels {title}; grid: the 64-bit sizes, the table length, one row per table entry
-//   Other  labels {title}; memo: hex dump of the content
+//   Other  labels {title}; memo: hex dump of the content (of iXML and axml: the text)
 struct ChunkPage {
   PageKind kind = PageKind::Other;
   std::string caption;  // the chunk ID as text

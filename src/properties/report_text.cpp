@@ -15,6 +15,11 @@ bool IsLineControl(unsigned char b) {
   return b == 9 || b == 10 || b == 13;
 }
 
+std::string LeftOutLine(std::size_t shown, std::size_t total) {
+  return "\r... " + std::to_string(total - shown) + " weitere Bytes werden nicht gezeigt (" +
+         std::to_string(shown) + " von " + std::to_string(total) + " Bytes gezeigt).\r";
+}
+
 }  // namespace
 
 std::string TrimControl(std::string_view text) {
@@ -27,8 +32,9 @@ std::string FieldText(Bytes field) {
   return TrimControl(RawText(field));
 }
 
-std::string ChunkHexDump(Bytes content) {
+std::string ChunkHexDump(Bytes whole) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const Bytes content = whole.first(std::min(whole.size(), kShownContentBytes));
   std::string dump;
   // A full line is 8 digits, a blank, 4 characters and a CR.
   dump.reserve((content.size() + 3) / 4 * 14);
@@ -42,7 +48,23 @@ std::string ChunkHexDump(Bytes content) {
     for (const unsigned char b : group) dump += b < 32 && !IsLineControl(b) ? '_' : char(b);
     dump += '\r';
   }
+  if (content.size() < whole.size()) dump += LeftOutLine(content.size(), whole.size());
   return dump;
+}
+
+std::string ChunkText(Bytes content) {
+  return ShownText(TextUpToNul(content));
+}
+
+std::string ShownText(std::string text) {
+  if (text.size() <= kShownContentBytes) return text;
+  std::size_t cut = kShownContentBytes;
+  // Back over continuation bytes to the start of the sequence the cut would split.
+  for (std::size_t back = 0; back < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+       ++back)
+    --cut;
+  const bool lineEnded = text[cut - 1] == '\n' || text[cut - 1] == '\r';
+  return text.substr(0, cut) + (lineEnded ? "" : "\r") + LeftOutLine(cut, text.size());
 }
 
 std::string TextWithoutControls(Bytes bytes) {

@@ -44,8 +44,11 @@ bool Complete(platform::BinFile& f) {
     format = format || (chunk->id == kIdFmt && chunk->declared >= kMinFormatBytes);
     data = data || chunk->id == kIdData;
   }
-  return format && data && !walk.Failed() && walk.TakeNotes().empty() &&
-         !platform::IoStatusPending();
+  // A missing pad byte or a second "data" chunk leave every length true.
+  for (const LayoutNote& note : walk.TakeNotes())
+    if (note.kind != LayoutNote::Kind::PadMissing && note.kind != LayoutNote::Kind::SecondData)
+      return false;
+  return format && data && !walk.Failed() && !platform::IoStatusPending();
 }
 
 }  // namespace

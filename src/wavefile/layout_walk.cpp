@@ -13,12 +13,15 @@ namespace {
 // so that a lying length cannot make the header read a whole file.
 constexpr std::uint64_t kMaxDs64Entries = 4096;
 
+bool PrintableId(const unsigned char* header) {
+  return std::all_of(header, header + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 // A header that other writers could have put at `at`: a printable ID and a length that
 // stays inside the file. "data" is plausible with any length: sample data cut off at the
 // end of the file is what an interrupted recording leaves.
 bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_t fileSize) {
-  for (int i = 0; i < 4; ++i)
-    if (header[i] < 0x20 || header[i] > 0x7E) return false;
+  if (!PrintableId(header)) return false;
   if (GetU32(header) == kIdData) return true;
   return fileSize - at >= kChunkHeaderBytes && GetU32(header + 4) <= fileSize - at - 8;
 }
@@ -37,6 +40,7 @@ std::optional<RiffHeader> ChunkWalk::ReadRiffHeader() {
   header.id = GetU32(raw);
   header.declaredEnd = std::uint64_t{GetU32(raw + 4)} + 8;
   header.form = GetU32(raw + 8);
+  declaredEnd_ = header.declaredEnd;
   if (!header.Is64()) return header;
 
   is64_ = true;
@@ -44,6 +48,9 @@ std::optional<RiffHeader> ChunkWalk::ReadRiffHeader() {
   if (header.ds64 && header.ds64->Whole && GetU32(raw + 4) == kLengthElsewhere)
     header.declaredEnd =
         header.ds64->RiffSize + 8 < header.ds64->RiffSize ? UINT64_MAX : header.ds64->RiffSize + 8;
+  // Without a whole "ds64" the file states no length that could be checked.
+  declaredEnd_.reset();
+  if (header.ds64 && header.ds64->Whole) declaredEnd_ = header.declaredEnd;
   ds64_ = header.ds64;
   if (ds64_) entryUsed_.assign(ds64_->Table.size(), false);
   return header;
@@ -138,11 +145,47 @@ bool ChunkWalk::SamplesFollow(std::uint64_t at) {
   if (fileSize_ - at < kChunkHeaderBytes) return false;
   unsigned char id[4];
   if (bytes_.ReadAt(at, id, sizeof id) != sizeof id) return false;
-  return !std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+  return !PrintableId(id);
+}
+
+// Only the bytes in hand are looked at: telling whether gigabytes behind them are all zero
+// would read them all.
+void ChunkWalk::NoteTrailingBytes(std::uint64_t at, const unsigned char* first, std::size_t count) {
+  const bool zeros = std::all_of(first, first + count, [](unsigned char c) { return c == 0; });
+  notes_.push_back({LayoutNote::Kind::TrailingBytes, 0, zeros ? 1u : 0u, fileSize_ - at, at});
+  trailingAt_ = at;
+}
+
+// Where the chunks end against where the RIFF length says the file ends. A length that
+// leaves out or counts the one pad byte at the end is what writers differ in, no damage.
+void ChunkWalk::End(std::uint64_t chunksEnd) {
+  ended_ = true;
+  if (!declaredEnd_ || lengthUnknown_) return;
+  const std::uint64_t end = *declaredEnd_;
+  const bool oddEnd = afterOddContent_ && chunksEnd == fileSize_ && !trailingAt_;
+  if (oddEnd && (end + 1 == fileSize_ || end == fileSize_ + 1)) return;
+  if (end < fileSize_ && !(trailingAt_ && *trailingAt_ <= end))
+    notes_.push_back({LayoutNote::Kind::RiffEndBefore, 0, end, fileSize_ - end});
+  else if (end > fileSize_)
+    notes_.push_back({LayoutNote::Kind::RiffEndPast, 0, end, fileSize_});
 }
 
 std::optional<ChunkPlace> ChunkWalk::Next() {
-  if (failed_ || next_ > fileSize_ || fileSize_ - next_ < kChunkHeaderBytes) return std::nullopt;
+  if (failed_ || ended_ || next_ > fileSize_) return std::nullopt;
+  if (fileSize_ - next_ < kChunkHeaderBytes) {
+    // Fewer bytes than a header: a pad byte, or bytes that form no chunk.
+    const std::uint64_t rest = fileSize_ - next_;
+    const std::uint64_t pad = afterOddContent_ && rest > 0 ? 1 : 0;
+    if (afterOddContent_ && rest == 0 && !lengthUnknown_)
+      notes_.push_back({LayoutNote::Kind::PadMissing, lastId_});
+    unsigned char tail[kChunkHeaderBytes] = {};
+    if (rest > pad) {
+      const auto count = static_cast<std::size_t>(rest - pad);
+      NoteTrailingBytes(next_ + pad, tail, bytes_.ReadAt(next_ + pad, tail, count));
+    }
+    End(next_ + pad);
+    return std::nullopt;
+  }
   // Most writers put a pad byte after odd content, some do not. One byte more shows both
   // places: when the header at the unpadded place makes no sense and the one a byte later
   // does, the pad byte is there.
@@ -156,20 +199,29 @@ std::optional<ChunkPlace> ChunkWalk::Next() {
   std::uint64_t at = next_;
   const unsigned char* header = raw;
   if (wanted == sizeof raw && !PlausibleHeader(raw, at, fileSize_) &&
-      PlausibleHeader(raw + 1, at + 1, fileSize_)) {
+      (PlausibleHeader(raw + 1, at + 1, fileSize_) ||
+       (!PrintableId(raw) && PrintableId(raw + 1)))) {
     ++at;
     ++header;
   }
+  if (!PrintableId(header)) {
+    NoteTrailingBytes(at, header, kChunkHeaderBytes);
+    End(at);
+    return std::nullopt;
+  }
+  if (afterOddContent_ && at == next_) notes_.push_back({LayoutNote::Kind::PadMissing, lastId_});
   ChunkPlace chunk;
   chunk.id = GetU32(header);
   const std::uint32_t stated = GetU32(header + 4);
   chunk.declared = stated;
   chunk.contentAt = at + kChunkHeaderBytes;
   const std::uint64_t toEnd = fileSize_ - chunk.contentAt;
+  const std::size_t notesBefore = notes_.size();
   if (is64_ && stated == kLengthElsewhere) {
     if (!LengthFromDs64(chunk)) {
       // Nothing tells where the next chunk begins: what lies before this one is all.
       next_ = fileSize_;
+      ended_ = true;
       return std::nullopt;
     }
   } else if (chunk.id == kIdData &&
@@ -179,8 +231,21 @@ std::optional<ChunkPlace> ChunkWalk::Next() {
     chunk.toEnd = true;
   }
   chunk.present = std::min(chunk.declared, toEnd);
+  // "ds64" has had its say about a length it states past the end.
+  const bool noted = notes_.size() > notesBefore;
+  if (chunk.toEnd)
+    notes_.push_back({LayoutNote::Kind::DataLengthUnset, chunk.id, stated, chunk.present});
+  else if (chunk.IsCut() && !noted)
+    notes_.push_back({LayoutNote::Kind::ChunkCut, chunk.id, chunk.declared, chunk.present});
+  if (chunk.id == kIdData && std::exchange(dataSeen_, true))
+    notes_.push_back({LayoutNote::Kind::SecondData, chunk.id, chunk.declared, chunk.present, at});
+  // Behind a chunk that leaves its end to the file, the RIFF length has nothing to add; a
+  // chunk cut off behind that length is junk the length does tell about.
+  lengthUnknown_ =
+      lengthUnknown_ || chunk.toEnd || (chunk.IsCut() && (!declaredEnd_ || at < *declaredEnd_));
   next_ = chunk.contentAt + chunk.present;
   afterOddContent_ = (chunk.present & 1) != 0;
+  lastId_ = chunk.id;
   return chunk;
 }
 

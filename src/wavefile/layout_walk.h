@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "wavefile/layout_note.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/rwave.h"
 
@@ -35,23 +36,6 @@ inline constexpr std::uint32_t kLengthElsewhere = 0xFFFFFFFF;
 inline constexpr std::uint64_t kDs64FixedBytes = 28;
 inline constexpr std::uint64_t kDs64EntryBytes = 12;
 
-// What the walk had to make of a file whose lengths do not add up. The reader tells the
-// user; the player plays what the file holds.
-struct LayoutNote {
-  enum class Kind {
-    Ds64Missing,      // an RF64/BW64 file whose first chunk is not "ds64"
-    Ds64Cut,          // "ds64" holds fewer than its 28 fixed bytes
-    Ds64TableCut,     // "ds64" holds fewer table entries than it states
-    Ds64PastEnd,      // "ds64" states a length past the end of the file
-    DataPastEnd,      // "ds64" states more sample data than the file holds
-    LengthNotInDs64,  // a chunk leaves its length to "ds64", whose table lacks it
-  };
-  Kind kind;
-  std::uint32_t id = 0;      // the chunk concerned
-  std::uint64_t stated = 0;  // bytes or entries stated
-  std::uint64_t held = 0;    // of those, what the file holds
-};
-
 struct RiffHeader {
   std::uint32_t id = 0;           // "RIFF", "RF64" or "BW64" in a wave file
   std::uint32_t form = 0;         // "WAVE" in a wave file
@@ -73,7 +57,10 @@ struct ChunkPlace {
 };
 
 // Walks the chunks behind the RIFF header, one header read each (nine bytes after odd
-// content, to tell a pad byte from a writer that left it out).
+// content, to tell a pad byte from a writer that left it out). A header whose ID is not four
+// printable characters ends the walk: what follows is one region of bytes that form no
+// chunk (the zeros a pre-allocated recording leaves behind its end, or any other junk), so
+// that no run of junk is taken for millions of chunks.
 class ChunkWalk {
  public:
   explicit ChunkWalk(LayoutBytes& bytes) : bytes_(bytes), fileSize_(bytes.Size()) {}
@@ -81,24 +68,33 @@ class ChunkWalk {
   // The first 12 bytes, and "ds64" behind them in an RF64/BW64 file; nothing when the
   // file is shorter or they cannot be read. The walk then goes on behind "ds64".
   std::optional<RiffHeader> ReadRiffHeader();
-  // The next chunk; nothing at the end of the file, or when its header cannot be read
-  // (Failed() then), or when its length is nowhere to be found. A chunk that runs past the
-  // end is the last one.
+  // The next chunk; nothing at the end of the file or of its chunks, or when its header
+  // cannot be read (Failed() then), or when its length is nowhere to be found. A chunk that
+  // runs past the end is the last one.
   std::optional<ChunkPlace> Next();
   bool Failed() const { return failed_; }
-  // What did not add up since the last call, in file order.
+  // What did not add up since the last call, in file order; what concerns the end of the
+  // file comes with the call of Next() that ends the walk.
   std::vector<LayoutNote> TakeNotes() { return std::exchange(notes_, {}); }
 
  private:
   std::optional<RDs64> ReadDs64(std::uint64_t at);
   bool LengthFromDs64(ChunkPlace& chunk);
   bool SamplesFollow(std::uint64_t at);
+  void NoteTrailingBytes(std::uint64_t at, const unsigned char* first, std::size_t count);
+  void End(std::uint64_t chunksEnd);
 
   LayoutBytes& bytes_;
   std::uint64_t fileSize_;
   std::uint64_t next_ = kRiffHeaderBytes;
   bool afterOddContent_ = false;
+  std::uint32_t lastId_ = 0;  // of the chunk before next_
   bool failed_ = false;
+  bool ended_ = false;
+  std::optional<std::uint64_t> declaredEnd_;  // of the RIFF header
+  bool lengthUnknown_ = false;  // a chunk was taken to the end or cut: the RIFF length is moot
+  bool dataSeen_ = false;
+  std::optional<std::uint64_t> trailingAt_;
   bool is64_ = false;
   std::optional<RDs64> ds64_;
   std::vector<bool> entryUsed_;

@@ -39,37 +39,19 @@ std::string UnknownChunkText(std::uint32_t id, std::uint32_t size) {
          " = Länge des Chunks";
 }
 
-// One line per thing the layout walk could not take as the file states it.
-std::string LayoutNoteLine(const LayoutNote& note) {
-  using Kind = LayoutNote::Kind;
-  const std::string stated = std::to_string(note.stated);
-  const std::string held = std::to_string(note.held);
-  switch (note.kind) {
-    case Kind::Ds64Missing:
-      return "Der Abschnitt \"ds64\" mit den 64-Bit-Längen fehlt.";
-    case Kind::Ds64Cut:
-      return "Der Abschnitt \"ds64\" ist unvollständig: " + held + " von " + stated + " Bytes.";
-    case Kind::Ds64TableCut:
-      return "Die Tabelle in \"ds64\" nennt " + stated + " Längen, die Datei enthält " + held +
-             " davon.";
-    case Kind::Ds64PastEnd:
-      return "Der Abschnitt \"ds64\" ist laut Kopf " + stated + " Bytes lang, die Datei enthält " +
-             held + " davon.";
-    case Kind::DataPastEnd:
-      return "\"ds64\" gibt " + stated + " Bytes Samples an, die Datei enthält " + held + " davon.";
-    case Kind::LengthNotInDs64:
-      return "Die Länge des Abschnitts \"" + ChunkIdToText(note.id) +
-             "\" steht nicht in \"ds64\"; was dahinter liegt, wird nicht gelesen.";
-  }
-  return {};
-}
-
 // One box for all of them: a file whose lengths lie is read as far as they are true.
-void ShowLayoutNotes(const RWave& W, const std::vector<LayoutNote>& notes) {
-  if (notes.empty()) return;
-  std::string text = "Die Datei \"" + W.FileName + "\" ist möglicherweise beschädigt:";
-  for (const LayoutNote& note : notes) text += "\r" + LayoutNoteLine(note);
-  Messages().ShowMessage(text + "\rSonivue liest sie, soweit ihre Angaben stimmen.");
+// The others stay with the record for the properties window.
+void ShowLayoutNotes(RWave& W, const std::vector<LayoutNote>& notes) {
+  std::string text;
+  for (const LayoutNote& note : notes) {
+    if (ShownWhenRead(note.kind))
+      text += "\r" + LayoutNoteText(note);
+    else
+      W.LayoutNotes.push_back(note);
+  }
+  if (text.empty()) return;
+  Messages().ShowMessage("Die Datei \"" + W.FileName + "\" ist möglicherweise beschädigt:" + text +
+                         "\rSonivue liest sie, soweit ihre Angaben stimmen.");
 }
 
 bool IsKnownChainedId(std::uint32_t id) {
@@ -87,6 +69,7 @@ void EmptyRecord(RWave& W) {
   W.CutChunk.reset();
   W.RiffId = 0;
   W.Ds64.reset();
+  W.LayoutNotes.clear();
 }
 
 // "fmt ": the first 18 bytes into Hdr, the format extension into FmtExtension.

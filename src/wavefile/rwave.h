@@ -8,6 +8,7 @@
 
 #include "platform/bin_file.h"
 #include "platform/file_ops.h"
+#include "wavefile/layout_note.h"
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 inline constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
@@ -100,4 +101,6 @@ struct RWave {
   std::optional<RCutChunk> CutChunk;
   std::uint32_t RiffId = 0;  // "RIFF", "RF64" or "BW64"
   std::optional<RDs64> Ds64;
+  // What the reader found wrong with the file's layout and read past without a box.
+  std::vector<wavefile::LayoutNote> LayoutNotes;
 };

@@ -136,5 +136,48 @@ TEST(PeerReportTest, FramesRatesAndBextFieldsAreWhatSoxiAndSndfileInfoRead) {
   }
 }
 
+// ADPCM and GSM pack many frames into a block: the count is what "fact" says, as sox and
+// ffprobe read it (and libsndfile for ADPCM; for GSM it counts whole blocks of 320 frames).
+TEST(PeerReportTest, CodedFilesHaveTheFramesTheirFactChunkAndThePeersGive) {
+  struct CodedFile {
+    std::string codec;
+    bool sndfileAgrees;
+  };
+  const std::vector<CodedFile> files = {
+      {"adpcm_ima_wav", true}, {"adpcm_ms", true}, {"gsm_ms", false}};
+  TempFolder folder;
+  std::vector<std::string> arguments = {"report"};
+  for (const CodedFile& file : files) {
+    const std::string path = folder / (file.codec + ".wav");
+    const std::string out =
+        RunCommand(kFfmpeg + std::string("sine=frequency=440:sample_rate=8000:duration=0.5 -c:a ") +
+                   file.codec + " '" + path + "' && echo made");
+    ASSERT_TRUE(out.ends_with("made\n")) << out;
+    arguments.push_back(path);
+  }
+  const BatchResult result = RunBatch(arguments);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<Json> reports = result.JsonLines();
+  ASSERT_EQ(reports.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = arguments[i + 1];
+    SCOPED_TRACE(path);
+    const Json& report = reports[i];
+    EXPECT_EQ(report["warnings"], Json::array());
+    ASSERT_TRUE(report.contains("frames")) << report.dump();
+    const std::string frames = std::to_string(report["frames"].get<std::uint64_t>());
+    EXPECT_EQ(frames, std::to_string(report["fact"]["sample_length"].get<std::uint64_t>()));
+    // Far more frames than blocks: the block count is not taken for them.
+    EXPECT_GT(report["frames"].get<std::uint64_t>(), 3000u);
+    EXPECT_EQ(RunCommand("soxi -s '" + path + "'"), frames + "\n");
+    EXPECT_EQ(
+        RunCommand("ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 '" + path + "'"),
+        frames + "\n");
+    if (files[i].sndfileAgrees) {
+      EXPECT_EQ(InfoValue(RunCommand("sndfile-info '" + path + "'"), "Frames"), frames);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace testing_support

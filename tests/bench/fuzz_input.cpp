@@ -42,8 +42,12 @@ FuzzRecord::FuzzRecord() : buffer(4096) {
   W.FileName = "C:\\f.wav";
 }
 
+std::string FuzzNativePath() {
+  return FuzzFolder() + "/f.wav";
+}
+
 void ReadFuzzImage(const std::uint8_t* data, std::size_t size, FuzzRecord& record) {
-  const std::string native = FuzzFolder() + "/f.wav";
+  const std::string native = FuzzNativePath();
   if (FILE* out = std::fopen(native.c_str(), "wb")) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);

@@ -16,5 +16,7 @@ struct FuzzRecord {
   RWave W;
 };
 
+// The native path of C:\f.wav on the private drive.
+std::string FuzzNativePath();
 // Writes the image as C:\f.wav on the private drive and reads it into `record.W`.
 void ReadFuzzImage(const std::uint8_t* data, std::size_t size, FuzzRecord& record);

@@ -1,9 +1,12 @@
 // libFuzzer target: any file image through ReadWaveFile, then the properties report of the
-// record it leaves, with every cell of every grid turned into text.
+// record it leaves, with every cell of every grid turned into text, and the batch report of
+// the same file as JSON and CSV.
 
 #include <cstdint>
 #include <string>
 
+#include "batch/file_report.h"
+#include "batch/report_csv.h"
 #include "fuzz_input.h"
 #include "properties/report.h"
 #include "wavefile/reader.h"
@@ -33,7 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const properties::ChunkPage& page : report.pages) {
     if (page.grid) length += TouchCells(*page.grid);
     if (page.peaks) length += TouchCells(*page.peaks);
+    // No page holds more than it shows at once: a chunk of any size gives a short memo.
+    if (page.memo && page.memo->size() > 512 * 1024) __builtin_trap();
+    for (const std::string& field : page.fields) length += field.size();
+    length += page.codingHistory.size();
   }
+  const batch::Json file = batch::ReportFile(FuzzNativePath());
+  length += file.dump(-1, ' ', false, batch::Json::error_handler_t::replace).size();
+  length += batch::CsvRow(file).size();
   shownLength = length;
   return 0;
 }

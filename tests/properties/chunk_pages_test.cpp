@@ -2,6 +2,7 @@
 // whose counts and lengths promise more than they hold.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "properties/report.h"
@@ -61,13 +62,38 @@ TEST(ChunkPage, NamesTheChunkAndItsLengthAndPicksThePageByAllFourIdBytes) {
 }
 
 TEST(CuePage, ListsEveryCuePointUnderAFixedTitleRow) {
-  const ChunkPage page =
-      Page("cue ", CueContent(2, {{1, 0, "data", 0, 0, 0}, {7, 88200, "data", 0, 0, 4294967295u}}));
+  const ChunkPage page = Page("cue ", CueContent(3, {{1, 0, "data", 0, 0, 0},
+                                                     {7, 88200, "data", 0, 0, 4294967295u},
+                                                     {9, 10, "LIST", 11, 12, 13}}));
   ASSERT_TRUE(page.grid);
   EXPECT_EQ(page.grid->FixedRows(), 1);
   EXPECT_EQ(Cells(*page.grid), (Rows{kCueTitles,
                                      {"1", "1", "0", "data", "0", "0", "0"},
-                                     {"2", "7", "88200", "data", "0", "0", "4294967295"}}));
+                                     {"2", "7", "88200", "data", "0", "0", "4294967295"},
+                                     {"3", "9", "10", "LIST", "11", "12", "13"}}));
+}
+
+// A session of a million markers: the rows are made when shown, from the page's own copy of
+// the chunk, which outlives the record it was read from.
+TEST(CuePage, RowsOfAMillionPointsAreMadeFromThePagesOwnCopy) {
+  constexpr std::uint32_t kPoints = 1000000;
+  std::optional<ChunkPage> page;
+  {
+    std::vector<CuePoint> points;
+    points.reserve(kPoints);
+    for (std::uint32_t i = 0; i < kPoints; ++i) points.push_back({i, 2 * i, "data", 0, 0, 3 * i});
+    page = Page("cue ", CueContent(kPoints, points));
+  }
+  ASSERT_TRUE(page->grid);
+  const properties::Grid& grid = *page->grid;
+  ASSERT_EQ(grid.RowCount(), kPoints + 1u);
+  for (const std::uint32_t i : {0u, 123456u, kPoints - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(grid.Cell(0, i + 1), std::to_string(i + 1));
+    EXPECT_EQ(grid.Cell(2, i + 1), std::to_string(2 * i));
+    EXPECT_EQ(grid.Cell(6, i + 1), std::to_string(3 * i));
+  }
+  EXPECT_EQ(grid.Cell(0, kPoints + 1), "") << "no row past the points";
 }
 
 TEST(CuePage, ShowsOnlyTheCuePointsThatLieWhollyInsideTheContent) {
@@ -376,6 +402,13 @@ TEST(FactPage, ListsEveryWholeValueAndTheChunksLine) {
   const ChunkPage more = Page("fact", U32(4294967295u) + U32(3) + "\x01\x02"s);
   EXPECT_EQ(Cells(*more.grid), (Rows{{"Nr", "data"}, {"1", "4294967295"}, {"2", "3"}}));
   EXPECT_EQ(Cells(*Page("fact", "\x01\x02\x03"s).grid), (Rows{{"Nr", "data"}}));
+
+  // The line of a fact chunk of megabytes is shown as far as a page shows any text.
+  const std::string longLine(4 << 20, 'D');
+  const ChunkPage big = Page("fact", U32(1), longLine);
+  ASSERT_TRUE(big.memo);
+  EXPECT_LT(big.memo->size(), properties::kShownContentBytes + 200);
+  EXPECT_NE(big.memo->find(" weitere Bytes werden nicht gezeigt"), std::string::npos);
 }
 
 TEST(OtherPage, ShowsAHexDumpOfTheContent) {

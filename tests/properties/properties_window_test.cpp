@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -206,18 +207,51 @@ TEST_F(PropertiesWindowTest, OkClosesTheWindowAndTheNextOpeningReportsTheCurrent
   EXPECT_EQ(PropertiesWin, nullptr);
 }
 
-TEST_F(PropertiesWindowTest, ShowsTheHexDumpOfALargeChunkOnceItsPageIsOpened) {
-  Read("big.wav",
-       RiffImage(
-           {{"fmt ", FmtContent(2, 44100, 16)}, {"JUNK", std::string(100000, 'x')}, {"data", ""}}));
-  TPropertiesWin* win = ShowPropertiesWin(W);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
-  auto* memo = Pages(win)->widget(1)->findChild<QPlainTextEdit*>();
-  ASSERT_NE(memo, nullptr);
-  Open(Pages(win), 1);
-  // 25000 lines, and the empty one after the last line break.
-  EXPECT_EQ(memo->blockCount(), 25001);
-  EXPECT_TRUE(memo->toPlainText().startsWith("78787878 xxxx\n78787878 xxxx\n"));
+// A chunk of megabytes (an iXML of a long take's history, a JUNK reserve) shows its first
+// 64 KiB and a line that says what is left out: the page opens at once, at any size.
+TEST_F(PropertiesWindowTest, ALargeChunkShowsItsStartAndHowMuchIsLeftOut) {
+  const std::size_t size = 8 << 20;
+  std::string xml = "<?xml version=\"1.0\"?>\n<BWFXML>\n";
+  while (xml.size() < size) xml += "  <NOTE>Größe</NOTE>\n";
+  xml.resize(size);
+  struct Case {
+    const char* id;
+    std::string content;
+    QString first;  // the start of the page's text
+    int lines;      // shown, up to the line of what is left out
+  };
+  const Case cases[] = {
+      {"JUNK", std::string(size, 'x'), "78787878 xxxx\n78787878 xxxx\n", 64 * 1024 / 4},
+      {"iXML", xml, QString::fromUtf8("<?xml version=\"1.0\"?>\n<BWFXML>\n  <NOTE>Größe</NOTE>\n"),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Read("big.wav",
+         RiffImage({{"fmt ", FmtContent(2, 44100, 16)}, {c.id, c.content}, {"data", ""}}));
+    TPropertiesWin* win = ShowPropertiesWin(W);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    auto* memo = Pages(win)->widget(1)->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    Open(Pages(win), 1);
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.startsWith(c.first)) << text.left(200).toStdString();
+    const QStringList lines = text.split('\n');
+    if (c.lines > 0) {
+      EXPECT_EQ(lines.size(), c.lines + 3);  // a blank line, the note, the empty one after
+    }
+    EXPECT_LT(text.size(), 300 * 1024);
+    // What the page shows of the text and what it leaves out add up to the chunk.
+    const QString note = lines.at(lines.size() - 2);
+    const QRegularExpressionMatch match =
+        QRegularExpression("^\\.\\.\\. (\\d+) weitere Bytes werden nicht gezeigt \\((\\d+) von " +
+                           QString::number(size) + " Bytes gezeigt\\)\\.$")
+            .match(note);
+    ASSERT_TRUE(match.hasMatch()) << note.toStdString();
+    EXPECT_EQ(match.captured(1).toULongLong() + match.captured(2).toULongLong(), size);
+    EXPECT_LE(match.captured(2).toULongLong(), 64u * 1024);
+    delete PropertiesWin;
+  }
 }
 
 // Every cell of a grid on the screen, row by row.
@@ -316,6 +350,37 @@ TEST_F(PropertiesWindowTest, ListPagesShowEveryEntryWholeInColumnsWideEnough) {
   }
 }
 
+// A session of half a million markers and their labels: the pages open with every row
+// there to scroll to, made when shown.
+TEST_F(PropertiesWindowTest, PagesOfHalfAMillionCuePointsAndLabelsShowEveryRow) {
+  constexpr std::uint32_t kPoints = 500000;
+  std::vector<CuePoint> points;
+  std::string adtl = "adtl";
+  for (std::uint32_t id = 1; id <= kPoints; ++id) {
+    points.push_back({id, id * 2, "data", 0, 0, id * 2});
+    adtl += SubChunk("labl", U32(id) + "M" + std::to_string(id) + "\0"s);
+    if (adtl.size() % 2 == 1) adtl += '\0';
+  }
+  Read("markers.wav", RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                                 {"cue ", CueContent(kPoints, points)},
+                                 {"LIST", adtl},
+                                 {"data", Samples16({1, 2})}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QTableView* cue = OnPageAt<QTableView>(Open(Pages(win), 1), {8, 52});
+  ASSERT_NE(cue, nullptr);
+  ASSERT_EQ(cue->model()->rowCount(), static_cast<int>(kPoints));
+  EXPECT_EQ(cue->model()->index(kPoints - 1, 2).data().toString(), QString::number(kPoints * 2));
+  QTableView* list = OnPageAt<QTableView>(Open(Pages(win), 2), {8, 52});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->model()->rowCount(), static_cast<int>(kPoints + 1));
+  EXPECT_EQ(list->model()->index(kPoints, 1).data().toString(), QString::number(kPoints));
+  EXPECT_EQ(list->model()->index(kPoints, 2).data().toString(), "M" + QString::number(kPoints));
+  list->scrollToBottom();
+  QApplication::processEvents();
+  EXPECT_GE(list->rowAt(list->viewport()->height() - 1), static_cast<int>(kPoints) - 40);
+}
+
 TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
   const std::string file = ListFile(1000);
   Read("cut.wav", file);
@@ -334,20 +399,77 @@ TEST_F(PropertiesWindowTest, AChunkCutOffAtTheEndGetsItsPageAndTheHint) {
   EXPECT_EQ(ShownCells(OnPageAt<QTableView>(page, {8, 52})), kInfoCells);
 }
 
+// Below the chunks the overview names what the reader read past: a data chunk cut short
+// as a cut LIST is, the zeros of a recording cut short, a second data chunk.
+TEST_F(PropertiesWindowTest, TheOverviewNamesDamageTheChunkListDoesNotShow) {
+  const std::string fmt = FmtContent(1, 8000, 16);
+  const std::string head = RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2})}});
+  struct Case {
+    const char* what;
+    std::string image;
+    QString damage;
+  };
+  const Case cases[] = {
+      {"data cut short", RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2}), 1000}}),
+       QString::fromUtf8(
+           "Der \"data\"-Chunk reicht über das Dateiende hinaus: 4 von 1000 Bytes vorhanden.")},
+      {"zeros behind the data",
+       RiffImage({{"fmt ", fmt}, {"data", Samples16({1, 2})}}, false).replace(4, 4, U32(1992)) +
+           std::string(1952, '\0'),
+       "1952 Bytes ab Byte 48 bilden keinen Chunk (sie beginnen mit Nullen, wie hinter einer "
+       "abgebrochenen Aufnahme in einer vorab angelegten Datei) und werden nicht gelesen."},
+      {"a second data chunk", RiffImage({{"fmt ", fmt}, {"data", "ab"}, {"data", "cd"}}),
+       QString::fromUtf8("Ein zweiter \"data\"-Chunk (2 Bytes bei Byte 46) wird übergangen; die "
+                         "Samples sind die des ersten.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read("damaged.wav", c.image);
+    TPropertiesWin* win = ShowPropertiesWin(W);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
+              "Anzahl der Chunks = \t0\n\n" + c.damage);
+    delete PropertiesWin;
+  }
+  // A whole file has nothing to tell.
+  Read("whole.wav", head);
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Anzahl der Chunks = \t0\n");
+}
+
+// A text field ends at its first NUL: what a recorder left behind it is not shown.
+TEST_F(PropertiesWindowTest, BextFieldsEndAtTheirFirstNul) {
+  BextFields bext;
+  bext.description = "Metacorder Demo #\0\xE0\xFE\xBF"s;
+  bext.originator = "Metacorder\0old!"s;
+  bext.codingHistory = "A=PCM,F=48000\r\n\0T=old"s;
+  Read("meta.wav",
+       RiffImage({{"fmt ", FmtContent(1, 48000, 16)}, {"bext", BextContent(bext)}, {"data", ""}}));
+  TPropertiesWin* win = ShowPropertiesWin(W);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+  QWidget* page = Open(Pages(win), 1);
+  EXPECT_EQ(OnPageAt<QPlainTextEdit>(page, {8, 52})->toPlainText(), "Metacorder Demo #");
+  EXPECT_EQ(OnPageAt<QLineEdit>(page, {108, 272})->text(), "Metacorder");
+  EXPECT_EQ(OnPageAt<QPlainTextEdit>(page, {8, 382})->toPlainText(), "A=PCM,F=48000\n");
+}
+
 TEST_F(PropertiesWindowTest, AnRf64FileGetsADs64PageWithItsSizes) {
   sink.Clear();
-  Read("big.wav",
-       Rf64Image({{"ds64", Ds64Content(5000000000ULL, 4999999900ULL, 1249999975ULL, {{"LIST", 4}})},
-                  {"fmt ", FmtContent(2, 44100, 16)},
-                  {"LIST", "INFO", 0xFFFFFFFF},
-                  {"data", Samples16({1, 2}), 4}}));
+  const std::string image =
+      Rf64Image({{"ds64", Ds64Content(5000000000ULL, 4999999900ULL, 1249999975ULL, {{"LIST", 4}})},
+                 {"fmt ", FmtContent(2, 44100, 16)},
+                 {"LIST", "INFO", 0xFFFFFFFF},
+                 {"data", Samples16({1, 2}), 4}});
+  Read("big.wav", image);
   TPropertiesWin* win = ShowPropertiesWin(W);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
   QTabWidget* pages = Pages(win);
   ASSERT_EQ(TabCaptions(pages), (QStringList{"Overview", "ds64", "LIST"}));
   EXPECT_EQ(win->findChild<QPlainTextEdit*>("Memo1")->toPlainText(),
             "Anzahl der Chunks = \t2\n\nChunk 1\tChunkType = \tds64\t\tSize\t40"
-            "\nChunk 2\tChunkType = \tLIST\t\tSize\t4");
+            "\nChunk 2\tChunkType = \tLIST\t\tSize\t4\n\n"
+            "Laut RIFF-Kopf ist die Datei 5000000008 Bytes lang, sie hat aber nur " +
+                QString::number(image.size()) + " Bytes.");
 
   QWidget* page = Open(pages, 1);
   EXPECT_EQ(OnPageAt<QLineEdit>(page, {8, 8})->text(),

@@ -183,7 +183,9 @@ TEST_F(ReportTest, AnRf64FileShowsDs64FirstWithItsSizes) {
                   {"LIST", "INFO", unset},
                   {"data", samples, unset}}),
        "Anzahl der Chunks = \t2\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t40"
-       "\r\nChunk 2\tChunkType = \tLIST\t\tSize\t4",
+       "\r\nChunk 2\tChunkType = \tLIST\t\tSize\t4"
+       // What the reader read past comes below the chunks.
+       "\r\n\r\nLaut RIFF-Kopf ist die Datei 5000000008 Bytes lang, sie hat aber nur 112 Bytes.",
        "ds64-Chunk    Länge = 40 Bytes",
        {{"riffSize", "5000000000"},
         {"dataSize", "8"},
@@ -211,7 +213,8 @@ TEST_F(ReportTest, AnRf64FileShowsDs64FirstWithItsSizes) {
        Rf64Image({{"ds64", Ds64Content(riff, 8, 2).substr(0, 12)},
                   {"fmt ", fmt},
                   {"data", samples, unset}}),
-       "Anzahl der Chunks = \t1\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t12",
+       "Anzahl der Chunks = \t1\r\n\r\nChunk 1\tChunkType = \tds64\t\tSize\t12\r\n\r\n"
+       "Der \"data\"-Chunk nennt keine Länge; als Samples gilt alles bis zum Dateiende: 8 Bytes.",
        "ds64-Chunk    Länge = 12 Bytes",
        {{"riffSize", ""}, {"dataSize", ""}, {"sampleCount", ""}, {"tableLength", ""}},
        {"ds64"}},
@@ -243,6 +246,24 @@ TEST_F(ReportTest, ACutChunkShowsTheBytesThatAreThereOnItsPage) {
             "Bytes vorhanden)");
   EXPECT_EQ(Cells(*report.pages[0].grid), (Rows{{"Nr", "data"}, {"1", "7"}}));
   EXPECT_EQ(report.pages[0].memo, "fact\t      \r"s);
+}
+
+// Cut before their first byte, the pages whose rows are made when shown have none to make
+// (the fuzz target found the cue page reading before its content).
+TEST_F(ReportTest, CueAndListCutBeforeTheirFirstByteHaveNoRowsToMake) {
+  const auto cutPage = [this](const char* id) {
+    const PropertiesReport report =
+        ReadAndReport(RiffImage({{"fmt ", FmtContent(1, 8000, 16)}, {"data", ""}, {id, "", 100}}));
+    EXPECT_EQ(report.pages.size(), 1u);
+    return report.pages.empty() ? properties::ChunkPage() : report.pages[0];
+  };
+  const properties::ChunkPage cue = cutPage("cue ");
+  ASSERT_TRUE(cue.grid);
+  EXPECT_EQ(cue.grid->RowCount(), 1u) << "the title row alone";
+  const properties::ChunkPage list = cutPage("LIST");
+  ASSERT_TRUE(list.grid);
+  EXPECT_EQ(Cells(*list.grid).size(), 2u) << "the type row and the empty first entry";
+  EXPECT_EQ(list.grid->Cell(0, 1), "");
 }
 
 TEST_F(ReportTest, CountsTheCuePointsThatAreThere) {

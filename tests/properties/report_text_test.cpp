@@ -45,3 +45,22 @@ TEST(FieldText, CutsBlanksAndControlsFromBothEndsButKeepsInnerNuls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text chunk is cut before the character the limit would split, and ends at its NUL.
+TEST(ChunkText, EndsAtItsNulAndIsCutBeforeASplitCharacter) {
+  using properties::ChunkText;
+  using properties::kShownContentBytes;
+  using testing_support::AsBytes;
+  EXPECT_EQ(ChunkText(AsBytes("<a/>\n\0<old/>"s)), "<a/>\n");
+  const std::string text = std::string(kShownContentBytes - 1, 'a') + "ö" + "bcd";
+  const std::string shown = ChunkText(AsBytes(text));
+  const std::string note = "\r\r... 5 weitere Bytes werden nicht gezeigt (" +
+                           std::to_string(kShownContentBytes - 1) + " von " +
+                           std::to_string(text.size()) + " Bytes gezeigt).\r";
+  ASSERT_EQ(shown.size(), kShownContentBytes - 1 + note.size());
+  EXPECT_EQ(shown.substr(kShownContentBytes - 3), "aa" + note);
+}
+
+}  // namespace

@@ -344,7 +344,7 @@ TEST(LayoutWalk, Rf64AndBw64TakeTheirLengthsFromDs64) {
       {"ds64 missing: samples to the end",
        Rf64Image({{"fmt ", kFmt}, {"data", samples, unset}}),
        {{"fmt ", 20, 16, 16}, {"data", 44, 8, 8}},
-       {{Kind::Ds64Missing}},
+       {{Kind::Ds64Missing}, {Kind::DataLengthUnset, unset, 8, "data"}},
        0x100000007ULL},
       {"nothing behind the RF64 header",
        "RF64" + U32(unset) + "WAVE",
@@ -356,7 +356,7 @@ TEST(LayoutWalk, Rf64AndBw64TakeTheirLengthsFromDs64) {
                   {"fmt ", kFmt},
                   {"data", samples, unset}}),
        {{"fmt ", 48, 16, 16}, {"data", 72, 8, 8}},
-       {{Kind::Ds64Cut, 28, 20, "ds64"}},
+       {{Kind::Ds64Cut, 28, 20, "ds64"}, {Kind::DataLengthUnset, unset, 8, "data"}},
        0x100000007ULL},
       {"ds64 table shorter than stated",
        Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2, {{"LIST", 4}}, 3)},
@@ -380,7 +380,7 @@ TEST(LayoutWalk, Rf64AndBw64TakeTheirLengthsFromDs64) {
       {"ds64 left zero by a streaming writer",
        Rf64Image({{"ds64", Ds64Content(0, 0, 0)}, {"fmt ", kFmt}, {"data", samples, unset}}),
        {{"fmt ", 56, 16, 16}, {"data", 80, 8, 8}},
-       {},
+       {{Kind::DataLengthUnset, unset, 8, "data"}},
        8},
       {"a length the table lacks ends the walk",
        Rf64Image({{"ds64", Ds64Content(kRiff, 8, 2)},
@@ -393,16 +393,18 @@ TEST(LayoutWalk, Rf64AndBw64TakeTheirLengthsFromDs64) {
       {"ds64 in a plain RIFF file is a chunk like any other",
        RiffImage({{"ds64", Ds64Content(kRiff, 8, 2)}, {"data", samples, unset}}),
        {{"ds64", 20, 28, 28}, {"data", 56, 8, 8}},
-       {},
+       {{Kind::DataLengthUnset, unset, 8, "data"}},
        64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CountingBytes bytes(c.image);
-    const WalkResult walked = WalkFile(bytes);
+    WalkResult walked = WalkFile(bytes);
     ASSERT_TRUE(walked.header);
     EXPECT_TRUE(walked.header->IsWave());
     EXPECT_EQ(walked.places, c.places);
+    // The images state a RIFF size of 5 GB without holding it.
+    std::erase_if(walked.notes, [](const Note& n) { return n.kind == Kind::RiffEndPast; });
     EXPECT_EQ(walked.notes, c.notes);
     EXPECT_EQ(walked.header->declaredEnd, c.declaredEnd);
   }
@@ -438,31 +440,37 @@ TEST(LayoutWalk, PlainRiffDataOfUnsetLengthRunsToTheEnd) {
     const char* name;
     std::string image;
     std::vector<Place> places;
+    std::vector<Note> notes;
   };
   const std::string samples(10, '\x01');
   const std::vector<Case> cases = {
       {"length 0xFFFFFFFF",
        RiffImage({{"fmt ", kFmt}, {"data", samples, 0xFFFFFFFF}}),
-       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}}},
+       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}},
+       {{Kind::DataLengthUnset, 0xFFFFFFFF, 10, "data"}}},
       {"length 0 with samples behind it",
        RiffImage({{"fmt ", kFmt}, {"data", samples, 0}}),
-       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}}},
+       {{"fmt ", 20, 16, 16}, {"data", 44, 10, 10}},
+       {{Kind::DataLengthUnset, 0, 10, "data"}}},
       {"length 0 with a chunk behind it",
        RiffImage({{"fmt ", kFmt}, {"data", ""}, {"LIST", "INFO"}}),
-       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}, {"LIST", 52, 4, 4}}},
+       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}, {"LIST", 52, 4, 4}},
+       {}},
       {"length 0 with a chunk cut off behind it",
        RiffImage({{"fmt ", kFmt}, {"data", ""}, {"fact", "abcdef", 12}}),
-       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}, {"fact", 52, 12, 6}}},
+       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}, {"fact", 52, 12, 6}},
+       {{Kind::ChunkCut, 12, 6, "fact"}}},
       {"length 0 with too few bytes for anything",
        RiffImage({{"fmt ", kFmt}, {"data", "xyz", 0}}),
-       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}}},
+       {{"fmt ", 20, 16, 16}, {"data", 44, 0, 0}},
+       {{Kind::TrailingBytes, 0, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CountingBytes bytes(c.image);
     const WalkResult walked = WalkFile(bytes);
     EXPECT_EQ(walked.places, c.places);
-    EXPECT_TRUE(walked.notes.empty());
+    EXPECT_EQ(walked.notes, c.notes);
   }
 }
 
@@ -508,6 +516,107 @@ TEST(LayoutWalk, FiveGibibyteRf64ReadsHeadersOnly) {
   EXPECT_TRUE(walked.notes.empty());
   EXPECT_EQ(walked.header->declaredEnd, size);
   EXPECT_EQ(bytes.bytesRead, 12u + 8 + 28 + 8 + 8 + 8);
+}
+
+// What a damaged layout leaves, each told once, and what the walk makes of it.
+TEST(LayoutWalk, NotesWhatDoesNotAddUp) {
+  struct Case {
+    const char* name;
+    std::string image;
+    std::vector<std::string> ids;
+    std::vector<Note> notes;
+  };
+  const std::string odd(7, '\x01');
+  const auto withRiffSize = [](std::string image, std::uint32_t size) {
+    return image.replace(4, 4, U32(size));
+  };
+  const std::string whole = RiffImage({{"fmt ", kFmt}, {"data", "abcd"}});
+  // Bytes behind the RIFF length that form no chunk are told of once, as that region.
+  const std::vector<Case> cases = {
+      {"a whole file", whole, {"fmt ", "data"}, {}},
+      {"zeros behind the data",
+       whole + std::string(4096, '\0'),
+       {"fmt ", "data"},
+       {{Kind::TrailingBytes, 1, 4096}}},
+      {"zeros inside the RIFF length",
+       withRiffSize(whole + std::string(4096, '\0'), whole.size() - 8 + 4096),
+       {"fmt ", "data"},
+       {{Kind::TrailingBytes, 1, 4096}}},
+      {"junk that is no header",
+       whole + "\x01\x02\x03\x04" + U32(2) + "ab",
+       {"fmt ", "data"},
+       {{Kind::TrailingBytes, 0, 10}}},
+      {"fewer bytes than a header behind the RIFF length",
+       whole + "xyz",
+       {"fmt ", "data"},
+       {{Kind::TrailingBytes, 0, 3}}},
+      {"a chunk behind the RIFF length",
+       whole + "LIST" + U32(4) + "INFO",
+       {"fmt ", "data", "LIST"},
+       {{Kind::RiffEndBefore, whole.size(), 12}}},
+      {"a RIFF length past the end",
+       withRiffSize(whole, 1000),
+       {"fmt ", "data"},
+       {{Kind::RiffEndPast, 1008, whole.size()}}},
+      {"a second data chunk",
+       RiffImage({{"fmt ", kFmt}, {"data", "abcd"}, {"data", "ef"}}),
+       {"fmt ", "data", "data"},
+       {{Kind::SecondData, 2, 2, "data"}}},
+      {"odd data without its pad byte at the end",
+       RiffImage({{"fmt ", kFmt}, {"data", odd}}),
+       {"fmt ", "data"},
+       {{Kind::PadMissing, 0, 0, "data"}}},
+      {"odd data without its pad byte before a chunk",
+       RiffImage({{"fmt ", kFmt}, {"data", odd}, {"LIST", "INFO"}}),
+       {"fmt ", "data", "LIST"},
+       {{Kind::PadMissing, 0, 0, "data"}}},
+      {"odd data with its pad byte",
+       RiffImage({{"fmt ", kFmt}, {"data", odd}}, true),
+       {"fmt ", "data"},
+       {}},
+      // Writers differ in whether the RIFF length counts the last pad byte.
+      {"a RIFF length without the last pad byte",
+       withRiffSize(RiffImage({{"fmt ", kFmt}, {"data", odd}}, true), 4 + 24 + 15),
+       {"fmt ", "data"},
+       {}},
+      {"data cut off at the end",
+       RiffImage({{"fmt ", kFmt}, {"data", "abcd", 1000}}),
+       {"fmt ", "data"},
+       {{Kind::ChunkCut, 1000, 4, "data"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingBytes bytes(c.image);
+    const WalkResult walked = WalkFile(bytes);
+    std::vector<std::string> ids;
+    for (const Place& place : walked.places) ids.push_back(place.id);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(walked.notes, c.notes);
+  }
+}
+
+// A pre-allocated recording cut short: gigabytes of zeros behind the data are one region,
+// read no further than its first header.
+TEST(LayoutWalk, GibibytesOfZerosBehindTheDataAreOneRegionReadAtItsStart) {
+  const std::uint64_t size = 4ULL << 30;
+  const std::string head = RiffImage({{"fmt ", kFmt}, {"data", "abcd"}});
+  SparseBytes bytes(head, size, "");
+  ChunkWalk walk(bytes);
+  ASSERT_TRUE(walk.ReadRiffHeader());
+  int chunks = 0;
+  while (walk.Next()) ++chunks;
+  EXPECT_EQ(chunks, 2);
+  const std::vector<LayoutNote> notes = walk.TakeNotes();
+  ASSERT_EQ(notes.size(), 1u) << "the region tells of the bytes behind the RIFF length";
+  EXPECT_EQ(notes[0].kind, Kind::TrailingBytes);
+  EXPECT_EQ(notes[0].at, head.size());
+  EXPECT_EQ(notes[0].held, size - head.size());
+  EXPECT_EQ(LayoutNoteText(notes[0]),
+            std::to_string(size - head.size()) + " Bytes ab Byte " + std::to_string(head.size()) +
+                " bilden keinen Chunk (sie beginnen mit Nullen, wie hinter einer abgebrochenen "
+                "Aufnahme in einer vorab angelegten Datei) und werden nicht gelesen.");
+  EXPECT_LE(bytes.bytesRead, 12u + 3 * 8);
+  EXPECT_FALSE(walk.Next()) << "the walk stays ended";
 }
 
 }  // namespace
