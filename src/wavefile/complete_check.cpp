@@ -9,6 +9,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "wavefile/edit_cycle.h"
+#include "wavefile/file_layout_bytes.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 
@@ -16,24 +17,10 @@ using namespace wavefile;
 
 namespace {
 
-class FileBytes final : public LayoutBytes {
- public:
-  explicit FileBytes(platform::BinFile& f) : f_(f), size_(f.Size()) {}
-  std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    f_.Seek(offset);
-    return f_.Read(buffer, count);
-  }
-
- private:
-  platform::BinFile& f_;
-  std::uint64_t size_;
-};
-
 // Every length the file states is there and true: an RF64 file's in "ds64", none left unset
 // for the end of the file to tell.
 bool Complete(platform::BinFile& f) {
-  FileBytes bytes(f);
+  FileLayoutBytes bytes(f);
   ChunkWalk walk(bytes);
   const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   if (!riff || !riff->IsWave() || riff->declaredEnd != bytes.Size()) return false;

@@ -11,6 +11,7 @@
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
 #include "wavefile/complete_check.h"
+#include "wavefile/file_layout_bytes.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/mono_format.h"
 #include "wavefile/sample_coding.h"
@@ -24,20 +25,6 @@ constexpr std::uint64_t kWholeBytes = 64 * 1024;
 constexpr std::uint64_t kStretches = 16;
 constexpr std::uint64_t kStretchBytes = 4 * 1024;
 
-class FileBytes final : public LayoutBytes {
- public:
-  explicit FileBytes(platform::BinFile& f) : f_(f), size_(f.Size()) {}
-  std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    f_.Seek(offset);
-    return f_.Read(buffer, count);
-  }
-
- private:
-  platform::BinFile& f_;
-  std::uint64_t size_;
-};
-
 // The first "fmt " and the first "data" of an open file, as the reader takes them.
 struct Layout {
   FormatChunk format;
@@ -46,7 +33,7 @@ struct Layout {
 };
 
 std::optional<Layout> LayoutOf(platform::BinFile& f) {
-  FileBytes bytes(f);
+  FileLayoutBytes bytes(f);
   ChunkWalk walk(bytes);
   const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   if (!riff || !riff->IsWave()) return std::nullopt;
