@@ -12,8 +12,8 @@
 #include "app/sonivue_application.h"
 #include "mainwindow/main_window.h"
 #include "platform/drive_map.h"
-#include "platform/recording_sink.h"
 #include "support/in_memory_sound.h"
+#include "support/recording_sink.h"
 
 class SonivueApplicationTest : public QObject {
   Q_OBJECT

@@ -12,9 +12,9 @@
 #include <numbers>
 
 #include "generator/generator_form.h"
-#include "platform/recording_sink.h"
 #include "sound/qt_sound_service.h"
 #include "sound/sink_capture.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 
 namespace {

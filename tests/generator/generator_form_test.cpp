@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "generator/generator_form.h"
-#include "platform/recording_sink.h"
 #include "sound/in_memory_sound_service.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 
 using namespace testing_support;

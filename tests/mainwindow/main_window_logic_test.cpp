@@ -14,7 +14,7 @@
 #include "mainwindow/status_bar_text.h"
 #include "platform/drive_map.h"
 #include "platform/io_status.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 

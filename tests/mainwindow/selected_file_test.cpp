@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mainwindow/selected_file.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 #include "wavefile/wave_builder.h"
 

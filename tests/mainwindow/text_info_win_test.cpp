@@ -13,7 +13,7 @@
 
 #include "mainwindow/text_info_win.h"
 #include "platform/drive_map.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ set_tests_properties(waveform_view_tests PROPERTIES LABELS gui TIMEOUT 120
 
 add_executable(text_info_win_tests text_info_win_test.cpp)
 set_target_properties(text_info_win_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(text_info_win_tests PRIVATE mainwindow_view Qt6::Test)
+target_link_libraries(text_info_win_tests PRIVATE mainwindow_view test_support Qt6::Test)
 sonivue_warnings(text_info_win_tests)
 add_test(NAME text_info_win_tests COMMAND text_info_win_tests)
 set_tests_properties(text_info_win_tests PROPERTIES LABELS gui TIMEOUT 120

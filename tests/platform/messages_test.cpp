@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/message_sink.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace platform {
 namespace {

@@ -11,12 +11,12 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "platform/recording_sink.h"
 #include "recorder/record_form.h"
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
 #include "sound/wave_device_qt.h"
 #include "sound_server_feed.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 #include "support/test_sound_server.h"
 #include "support/wait_soon.h"

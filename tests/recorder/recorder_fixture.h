@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/recording_sink.h"
 #include "recorder/data_handler.h"
 #include "recorder/device_rings.h"
 #include "recorder/level_meter.h"
@@ -20,6 +19,7 @@
 #include "recorder/recording_file.h"
 #include "recorder/recording_take.h"
 #include "sound/wave_device_substitute.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 
 namespace recorder_test {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/io_status.h"
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/extract.h"
 #include "wavefile/little_endian.h"

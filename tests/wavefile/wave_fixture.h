@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_drive.h"
 #include "wavefile/debug_mode.h"
 #include "wavefile/rwave.h"

@@ -1,5 +1,5 @@
 // The recording message sink of the tests: keeps every box and answers from a script.
-#include "platform/recording_sink.h"
+#include "support/recording_sink.h"
 
 namespace platform {
 
