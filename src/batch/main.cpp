@@ -14,24 +14,7 @@
 #include "batch/interruption.h"
 #include "batch/progress.h"
 #include "batch/report_run.h"
-#include "platform/drive_map.h"
 #include "wavefile/debug_mode.h"
-
-namespace {
-
-// The drive map is asked for every path the engine opens, and by default it reads the
-// mount table each time; over thousands of files it is read once and kept.
-void KeepDriveMap() {
-  if (const char* list = std::getenv("SONIVUE_DRIVES"); list && *list) return;
-  std::string list;
-  for (const platform::Drive& drive : platform::Drives()) {
-    if (drive.nativeRoot.find(';') != std::string::npos) return;  // cannot stand in the list
-    list += std::string(1, drive.letter) + "=" + drive.nativeRoot + ";";
-  }
-  if (!list.empty()) setenv("SONIVUE_DRIVES", list.c_str(), 1);
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   DebugMode = false;
@@ -51,7 +34,6 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const batch::Options& options = *parsed.options;
-  KeepDriveMap();
   batch::CatchInterruptions();
 
   const batch::FileList list = batch::CollectFiles(options.paths, options.recursive);

@@ -101,7 +101,7 @@ std::vector<Drive> Drives() {
     }
   }
   if (const char* list = getenv("SONIVUE_DRIVES"); list && *list) return ParseDriveList(list);
-  return DefaultDrives(HomeFolder(), ReadMountTable());
+  return DefaultDrives(HomeFolder(), *CurrentMounts());
 }
 
 std::optional<Drive> FindDrive(char letter) {
@@ -134,7 +134,7 @@ DriveType GetDriveType(char letter) {
     return *test ? (*test)->type : DriveType::NoRootDir;
   const auto drive = FindDrive(letter);
   if (!drive || !FolderExists(drive->nativeRoot)) return DriveType::NoRootDir;
-  return DescribeFolder(drive->nativeRoot, ReadMountTable()).type;
+  return DescribeFolder(drive->nativeRoot, *CurrentMounts()).type;
 }
 
 int GetVolumeInformation(char letter, std::string& volumeName, std::string& fileSystemName) {
@@ -150,7 +150,7 @@ int GetVolumeInformation(char letter, std::string& volumeName, std::string& file
   }
   const auto drive = FindDrive(letter);
   if (!drive || !FolderExists(drive->nativeRoot)) return kErrPathNotFound;
-  const FolderVolume volume = DescribeFolder(drive->nativeRoot, ReadMountTable());
+  const FolderVolume volume = DescribeFolder(drive->nativeRoot, *CurrentMounts());
   volumeName = volume.volumeName;
   fileSystemName = volume.fileSystemName;
   return 0;

@@ -2,14 +2,20 @@
 #include "platform/mount_table.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -48,6 +54,49 @@ std::string RealPath(const std::string& path) {
 std::string ReadSmallFile(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
+
+std::atomic<unsigned long> mountTableReads{0};
+
+// The whole of an open mountinfo, read from its start; empty on a read error.
+std::string ReadFromStart(int fd) {
+  ++mountTableReads;
+  if (lseek(fd, 0, SEEK_SET) != 0) return {};
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return text;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// The process's copy of the table and the descriptor whose POLLPRI says it is stale.
+struct MountSnapshot {
+  std::mutex mutex;
+  int fd = -1;  // kept open for the life of the process
+  std::shared_ptr<const std::vector<MountEntry>> mounts;
+};
+
+MountSnapshot& Snapshot() {
+  static MountSnapshot* snapshot = new MountSnapshot;  // never destroyed: used up to exit
+  return *snapshot;
+}
+
+// True when the kernel has reported a change of the table since the last poll of `fd`.
+bool TableChanged(int fd) {
+  pollfd entry{fd, POLLPRI, 0};
+  int ready;
+  do {
+    ready = poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;  // on an error read again rather than keep a table that may be old
 }
 
 // The /sys folder of a block device, or empty when major:minor is none.
@@ -123,7 +172,27 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text) {
 }
 
 std::vector<MountEntry> ReadMountTable() {
-  return ParseMountInfo(ReadSmallFile("/proc/self/mountinfo"));
+  ++mountTableReads;
+  return ParseMountInfo(ReadSmallFile(kMountInfoPath));
+}
+
+std::shared_ptr<const std::vector<MountEntry>> CurrentMounts() {
+  MountSnapshot& snapshot = Snapshot();
+  std::lock_guard lock(snapshot.mutex);
+  if (snapshot.fd < 0) {
+    // Opened before the first read, so a mount between the two is reported, not missed.
+    snapshot.fd = open(kMountInfoPath, O_RDONLY | O_CLOEXEC);
+    if (snapshot.fd < 0) return std::make_shared<const std::vector<MountEntry>>(ReadMountTable());
+  } else if (snapshot.mounts && !TableChanged(snapshot.fd)) {
+    return snapshot.mounts;
+  }
+  snapshot.mounts =
+      std::make_shared<const std::vector<MountEntry>>(ParseMountInfo(ReadFromStart(snapshot.fd)));
+  return snapshot.mounts;
+}
+
+unsigned long MountTableReads() {
+  return mountTableReads.load();
 }
 
 const MountEntry* MountHolding(const std::vector<MountEntry>& mounts, const std::string& path) {

@@ -2,6 +2,7 @@
 // folder, what kind of drive it makes, and the default drive list built from it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,15 @@ struct MountEntry {
 
 // Parses mountinfo text; lines that do not read as mount entries are skipped.
 std::vector<MountEntry> ParseMountInfo(const std::string& text);
-// The mounts of this process, in mount order; empty when /proc cannot be read.
+// The mounts of this process, in mount order, read now; empty when /proc cannot be read.
 std::vector<MountEntry> ReadMountTable();
+// The same table as the process keeps it: read once and again only after the kernel has
+// reported a mount or unmount since (mountinfo signals POLLPRI then), so resolving
+// thousands of paths costs one read and a poll each, and a stick mounted while the
+// program runs is seen by the next path that is resolved.
+std::shared_ptr<const std::vector<MountEntry>> CurrentMounts();
+// How often the mount table has been read from /proc in this process, for tests.
+unsigned long MountTableReads();
 
 // "\040" -> " ": the octal escapes the kernel writes into mountinfo fields.
 std::string UnescapeOctal(const std::string& field);
