@@ -64,15 +64,24 @@ TEST_F(DriveSnapshot, ManyPathsReadTheMountTableOnce) {
   EXPECT_EQ(MountTableReads(), afterFirst);
 }
 
+// A folder in /mnt, where a mount makes a drive; gone again however the test ends.
+struct MountFolder {
+  std::string path = "/mnt/sonivue-mount-XXXXXX";
+  bool made = mkdtemp(path.data()) != nullptr;
+  ~MountFolder() {
+    if (made) rmdir(path.c_str());
+  }
+};
+
 TEST_F(DriveSnapshot, AMountMadeMeanwhileIsSeenByTheNextPath) {
-  std::string folder = "/mnt/sonivue-mount-XXXXXX";
-  ASSERT_TRUE(mkdtemp(folder.data())) << "cannot make a folder in /mnt";
+  const MountFolder mountFolder;
+  ASSERT_TRUE(mountFolder.made) << "cannot make a folder in /mnt";
+  const std::string& folder = mountFolder.path;
   EXPECT_FALSE(DriveAt(folder));  // a folder, not a mount
   const auto before = CurrentMounts();
   const unsigned long readsBefore = MountTableReads();
   {
     testing_support::SmallTmpfs stick(64 * 4096, folder);
-    if (!stick.mounted()) rmdir(folder.c_str());
     REQUIRE_TMPFS(stick);
 
     const std::optional<Drive> drive = DriveAt(folder);
@@ -83,7 +92,6 @@ TEST_F(DriveSnapshot, AMountMadeMeanwhileIsSeenByTheNextPath) {
     EXPECT_EQ(MountHolding(*before, folder)->mountPoint, "/");  // a holder keeps its copy
   }
   EXPECT_FALSE(DriveAt(folder)) << "the unmounted drive stays";
-  rmdir(folder.c_str());
 }
 
 }  // namespace
