@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -206,8 +207,8 @@ bool DeviceOfNearest(std::string path, dev_t& device) {
 // The top folder of the file system that holds `folder` (a real path): its mount point, or
 // where the mount table cannot say, the highest folder above it on the same device.
 std::string TopFolderOf(const std::string& folder) {
-  const std::vector<MountEntry> mounts = ReadMountTable();
-  if (const MountEntry* mount = MountHolding(mounts, folder)) return mount->mountPoint;
+  const std::shared_ptr<const std::vector<MountEntry>> mounts = CurrentMounts();
+  if (const MountEntry* mount = MountHolding(*mounts, folder)) return mount->mountPoint;
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) return folder;
   std::string top = folder;
