@@ -1,15 +1,18 @@
 // Chunk contents as JSON: Broadcast Wave, cue points and their labels, LIST/INFO, fact,
-// the peak envelope's header and the RF64 sizes.
+// the peak envelope's header and peaks, and the RF64 sizes.
 #include "batch/chunk_json.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "properties/chunk_pages.h"
 #include "properties/report_text.h"
 #include "wavefile/bext_description.h"
 #include "wavefile/bext_fields.h"
+#include "wavefile/chunk_contents.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/wave_text.h"
 
@@ -17,10 +20,7 @@ namespace batch {
 
 namespace {
 
-using wavefile::FourCC;
 using wavefile::GetU32;
-
-constexpr std::uint32_t kIdLevl = FourCC("levl");
 
 std::string Hex(ChunkBytes bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -90,20 +90,41 @@ void AddList(Json& file, ChunkBytes content) {
   }
 }
 
-Json LevlJson(ChunkBytes content) {
-  static const char* const kNames[] = {"version",           "format",         "points_per_value",
-                                       "block_size",        "peak_channels",  "peak_frames",
-                                       "pos_peak_of_peaks", "offset_to_peaks"};
-  const properties::ChunkPage page = properties::BuildLevlPage(content);
-  Json levl;
-  for (std::size_t row = 0; row < std::size(kNames); ++row) {
-    const std::string cell = page.grid->Cell(1, row);
-    if (!cell.empty()) levl[kNames[row]] = std::stoull(cell);
+// The greatest positive and negative peak of each channel; one point per value stands for
+// both signs.
+Json ChannelPeaks(const wavefile::LevlPeaks& peaks) {
+  Json channels = Json::array();
+  for (std::uint32_t ch = 0; ch < peaks.channels; ++ch) {
+    std::uint32_t positive = 0;
+    std::uint32_t negative = 0;
+    for (std::uint64_t k = 0; k < peaks.frames; ++k) {
+      positive = std::max(positive, peaks.At(k, ch, 0));
+      negative = std::max(negative, peaks.At(k, ch, peaks.points - 1));
+    }
+    channels.push_back({{"positive", positive}, {"negative", negative}});
   }
-  const std::string stamp = page.grid->Cell(1, std::size(kNames));
+  return channels;
+}
+
+Json LevlJson(ChunkBytes content) {
+  const wavefile::LevlContent decoded = wavefile::DecodeLevl(content);
+  const std::pair<const char*, std::optional<std::uint32_t>> fields[] = {
+      {"version", decoded.version},
+      {"format", decoded.format},
+      {"points_per_value", decoded.pointsPerValue},
+      {"block_size", decoded.blockSize},
+      {"peak_channels", decoded.peakChannels},
+      {"peak_frames", decoded.peakFrames},
+      {"pos_peak_of_peaks", decoded.posPeakOfPeaks},
+      {"offset_to_peaks", decoded.offsetToPeaks}};
+  Json levl;
+  for (const auto& [name, value] : fields)
+    if (value) levl[name] = *value;
+  const std::string stamp = decoded.stamp ? properties::TextUpToNul(*decoded.stamp) : std::string();
   if (!stamp.empty()) levl["timestamp"] = wavefile::BextTextAsUtf8(stamp);
-  // The peak list's first row is its title.
-  levl["peaks"] = page.peaks ? page.peaks->RowCount() - 1 : 0;
+  // The 32-bit words the properties window lists.
+  levl["peaks"] = decoded.words ? decoded.words->size() / 4 : 0;
+  if (decoded.peaks) levl["channel_peaks"] = ChannelPeaks(*decoded.peaks);
   return levl;
 }
 
@@ -151,7 +172,7 @@ void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
     AddList(file, content);
   else if (id == wavefile::kIdFact)
     file["fact"] = FactJson(content);
-  else if (id == kIdLevl)
+  else if (id == wavefile::kIdLevl)
     file["levl"] = LevlJson(content);
 }
 

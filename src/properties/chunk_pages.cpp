@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "wavefile/chunk_contents.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/rwave.h"
 #include "wavefile/wave_text.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::size_t kCueCountBytes = 4;
 constexpr std::size_t kCuePointBytes = 24;
-constexpr std::size_t kLevlHeaderBytes = 32;
-constexpr std::size_t kLevlStampOffset = 32;
-constexpr std::size_t kLevlStampBytes = 28;
-constexpr std::size_t kLevlPeaksOffset = 120;
 
 // Reads a chunk front to back; callers check Remaining() before each Take.
 class ByteCursor {
@@ -41,10 +38,8 @@ class ByteCursor {
   std::size_t at_ = 0;
 };
 
-std::string U32Text(Bytes content, std::size_t offset) {
-  return offset <= content.size() && content.size() - offset >= 4
-             ? std::to_string(GetU32(content.data() + offset))
-             : std::string();
+std::string NumberText(const std::optional<std::uint32_t>& number) {
+  return number ? std::to_string(*number) : std::string();
 }
 
 }  // namespace
@@ -187,36 +182,30 @@ ChunkPage BuildListPage(Bytes content) {
   return page;
 }
 
-// The peak values always start at offset 120; dwOffsetToPeaks only says how many there are.
+// The page lists the 32-bit words from byte 120 that the header's offset counts.
 ChunkPage BuildLevlPage(Bytes content) {
   static constexpr std::array<const char*, 8> kNames = {
       "dwVersion",      "dwFormat",        "dwPointsPerValue", "dwBlockSize",
       "dwPeakChannels", "dwNumPeakFrames", "dwPosPeakOfPeaks", "dwOffsetToPeaks"};
+  const wavefile::LevlContent levl = wavefile::DecodeLevl(content);
+  const std::array<std::optional<std::uint32_t>, 8> values = {
+      levl.version,      levl.format,     levl.pointsPerValue, levl.blockSize,
+      levl.peakChannels, levl.peakFrames, levl.posPeakOfPeaks, levl.offsetToPeaks};
   ChunkPage page;
   page.kind = PageKind::Levl;
   page.labels = {"levl"};
   Grid header(2);
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-    header.AddRow({kNames[i], U32Text(content, 4 * i)});
-
-  std::string stamp;
-  const std::size_t size = content.size();
-  const bool headerWhole = size >= kLevlHeaderBytes;
-  const std::uint32_t offsetToPeaks = headerWhole ? GetU32(content.data() + 28) : 0;
-  // An envelope whose peaks would start past its end has no peak list and no time stamp.
-  if (headerWhole && offsetToPeaks <= size) {
-    const std::size_t announced = (size - offsetToPeaks) / 4;
-    const std::size_t present = size > kLevlPeaksOffset ? (size - kLevlPeaksOffset) / 4 : 0;
-    std::vector<std::int64_t> values(std::min(announced, present));
-    for (std::size_t i = 0; i < values.size(); ++i)
-      values[i] = static_cast<std::int32_t>(GetU32(content.data() + kLevlPeaksOffset + 4 * i));
+  for (std::size_t i = 0; i < kNames.size(); ++i) header.AddRow({kNames[i], NumberText(values[i])});
+  if (levl.words) {
+    std::vector<std::int64_t> words(levl.words->size() / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+      words[i] = static_cast<std::int32_t>(GetU32(levl.words->data() + 4 * i));
     Grid peaks(2);
     peaks.AddRow({"Value Nr", "Data"});
-    peaks.SetNumberedValues(std::move(values));
+    peaks.SetNumberedValues(std::move(words));
     page.peaks = std::move(peaks);
-    stamp = TextUpToNul(FieldBytes(content, kLevlStampOffset, kLevlStampBytes));
   }
-  header.AddRow({"", std::move(stamp)});
+  header.AddRow({"", levl.stamp ? TextUpToNul(*levl.stamp) : std::string()});
   page.grid = std::move(header);
   return page;
 }

@@ -44,5 +44,8 @@ inline constexpr std::uint32_t kIdCue = FourCC("cue ");
 inline constexpr std::uint32_t kIdInfo = FourCC("INFO");
 inline constexpr std::uint32_t kIdList = FourCC("LIST");
 inline constexpr std::uint32_t kIdFact = FourCC("fact");
+inline constexpr std::uint32_t kIdLevl = FourCC("levl");
+inline constexpr std::uint32_t kIdIxml = FourCC("iXML");
+inline constexpr std::uint32_t kIdAxml = FourCC("axml");
 
 }  // namespace wavefile
