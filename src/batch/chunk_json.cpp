@@ -1,5 +1,5 @@
-// Chunk contents as JSON: Broadcast Wave, cue points and their labels, LIST/INFO, fact,
-// the peak envelope's header and peaks, and the RF64 sizes.
+// Chunk contents as JSON, from the engine's decoding: Broadcast Wave, cue points and their
+// labels, LIST/INFO, fact, the peak envelope's header and peaks, and the RF64 sizes.
 #include "batch/chunk_json.h"
 
 #include <algorithm>
@@ -8,19 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "properties/chunk_pages.h"
-#include "properties/report_text.h"
 #include "wavefile/bext_description.h"
 #include "wavefile/bext_fields.h"
 #include "wavefile/chunk_contents.h"
-#include "wavefile/little_endian.h"
 #include "wavefile/wave_text.h"
 
 namespace batch {
 
 namespace {
-
-using wavefile::GetU32;
 
 std::string Hex(ChunkBytes bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -46,14 +41,13 @@ Json BextJson(ChunkBytes content) {
   if (fields.version) bext["version"] = *fields.version;
   bext["umid"] = Hex(fields.umid);
   // The whole history, not only as much as the window has room for.
-  bext["coding_history"] =
-      wavefile::BextTextAsUtf8(properties::TrimControl(fields.codingHistoryBytes));
+  bext["coding_history"] = wavefile::BextTextAsUtf8(TrimControl(fields.codingHistoryBytes));
   return bext;
 }
 
 void AddCuePoints(Json& file, ChunkBytes content) {
   Json points = Json::array();
-  for (const properties::CuePoint& point : properties::ReadCuePoints(content)) {
+  for (const wavefile::CuePoint& point : wavefile::ReadCuePoints(content)) {
     points.push_back({{"id", point.identifier},
                       {"position", point.position},
                       {"chunk", point.chunk},
@@ -65,25 +59,26 @@ void AddCuePoints(Json& file, ChunkBytes content) {
 }
 
 void AddList(Json& file, ChunkBytes content) {
-  const properties::ListContent list = properties::ReadListContent(content);
+  const wavefile::ListContent list = wavefile::ReadListContent(content);
   if (list.type == "INFO") {
     Json& info = file["info"];
     if (info.is_null()) info = Json::object();
-    for (const properties::ListEntry& entry : list.entries)
+    for (const wavefile::ListEntry& entry : list.entries)
       info[wavefile::BextTextAsUtf8(entry.id)] = FileText(entry.text);
   } else if (list.type == "adtl") {
     Json& labels = file["labels"];
     if (labels.is_null()) labels = Json::array();
-    for (const properties::ListEntry& entry : list.entries) {
+    for (const wavefile::ListEntry& entry : list.entries) {
       if (!entry.identifier) continue;
       ChunkBytes text = entry.text;
       Json label = {{"id", *entry.identifier}, {"kind", entry.id}};
       // A text with its region: sample length, purpose, country, language, dialect, code page.
-      if (entry.id == "ltxt" && text.size() >= 16) {
-        label["sample_length"] = GetU32(text.data());
-        label["purpose"] = properties::RawText(text.subspan(4, 4));
-        text = text.subspan(16);
-      }
+      if (entry.id == "ltxt")
+        if (const auto region = wavefile::ReadLabelledText(text)) {
+          label["sample_length"] = region->sampleLength;
+          label["purpose"] = region->purpose;
+          text = region->text;
+        }
       label["text"] = FileText(text);
       labels.push_back(std::move(label));
     }
@@ -120,7 +115,7 @@ Json LevlJson(ChunkBytes content) {
   Json levl;
   for (const auto& [name, value] : fields)
     if (value) levl[name] = *value;
-  const std::string stamp = decoded.stamp ? properties::TextUpToNul(*decoded.stamp) : std::string();
+  const std::string stamp = decoded.stamp ? TextUpToNul(*decoded.stamp) : std::string();
   if (!stamp.empty()) levl["timestamp"] = wavefile::BextTextAsUtf8(stamp);
   // The 32-bit words the properties window lists.
   levl["peaks"] = decoded.words ? decoded.words->size() / 4 : 0;
@@ -129,9 +124,7 @@ Json LevlJson(ChunkBytes content) {
 }
 
 Json FactJson(ChunkBytes content) {
-  Json values = Json::array();
-  for (std::size_t at = 0; at + 4 <= content.size(); at += 4)
-    values.push_back(GetU32(content.data() + at));
+  const Json values = wavefile::FactValues(content);
   Json fact;
   if (!values.empty()) fact["sample_length"] = values.front();
   fact["values"] = std::move(values);
@@ -160,7 +153,7 @@ Json Ds64Json(const RDs64& ds64) {
 }
 
 std::string FileText(ChunkBytes bytes) {
-  return wavefile::BextTextAsUtf8(properties::TrimControl(properties::TextUpToNul(bytes)));
+  return wavefile::BextTextAsUtf8(TrimControl(TextUpToNul(bytes)));
 }
 
 void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {

@@ -63,5 +63,33 @@ TEST(LevlContent, ValuesStandWhereTheOffsetFromTheChunkHeaderPutsThem) {
   }
 }
 
+// An "adtl" list: a label of odd length with its pad byte, a text with its region, and a
+// note whose length runs past the list, which ends it.
+TEST(ListContent, LabelsAndTheRegionOfATextComeWithTheirCuePoint) {
+  const std::string ltxt =
+      U32(7) + U32(48000) + "rgn " + U16(49) + U16(7) + U16(0) + U16(1252) + "Chor";
+  const std::string content = "adtl" + std::string("labl") + U32(7) + U32(3) + "Ein" +
+                              std::string(1, '\0') + "ltxt" + U32(std::uint32_t(ltxt.size())) +
+                              ltxt + "note" + U32(100) + U32(3) + "kurz";
+  const ListContent list = ReadListContent(AsBytes(content));
+  EXPECT_EQ(list.type, "adtl");
+  ASSERT_EQ(list.entries.size(), 2u);
+  EXPECT_EQ(list.entries[0].id, "labl");
+  EXPECT_EQ(list.entries[0].identifier, 3u);
+  EXPECT_EQ(std::string(list.entries[0].text.begin(), list.entries[0].text.end()), "Ein");
+  EXPECT_EQ(list.entries[1].id, "ltxt");
+  EXPECT_EQ(list.entries[1].identifier, 7u);
+  const std::optional<LabelledText> text = ReadLabelledText(list.entries[1].text);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->sampleLength, 48000u);
+  EXPECT_EQ(text->purpose, "rgn ");
+  EXPECT_EQ(text->country, 49);
+  EXPECT_EQ(text->language, 7);
+  EXPECT_EQ(text->codePage, 1252);
+  EXPECT_EQ(std::string(text->text.begin(), text->text.end()), "Chor");
+  // Too short for its region: no region.
+  EXPECT_FALSE(ReadLabelledText(list.entries[1].text.first(15)));
+}
+
 }  // namespace
 }  // namespace wavefile
