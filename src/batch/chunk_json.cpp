@@ -1,26 +1,21 @@
-// Chunk contents as JSON: Broadcast Wave, cue points and their labels, LIST/INFO, fact,
-// the peak envelope's header and the RF64 sizes.
+// Chunk contents as JSON, from the engine's decoding: Broadcast Wave, cue points and their
+// labels, LIST/INFO, fact, the peak envelope's header and peaks, and the RF64 sizes.
 #include "batch/chunk_json.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "properties/chunk_pages.h"
-#include "properties/report_text.h"
 #include "wavefile/bext_description.h"
 #include "wavefile/bext_fields.h"
-#include "wavefile/little_endian.h"
+#include "wavefile/chunk_contents.h"
 #include "wavefile/wave_text.h"
 
 namespace batch {
 
 namespace {
-
-using wavefile::FourCC;
-using wavefile::GetU32;
-
-constexpr std::uint32_t kIdLevl = FourCC("levl");
 
 std::string Hex(ChunkBytes bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -46,14 +41,13 @@ Json BextJson(ChunkBytes content) {
   if (fields.version) bext["version"] = *fields.version;
   bext["umid"] = Hex(fields.umid);
   // The whole history, not only as much as the window has room for.
-  bext["coding_history"] =
-      wavefile::BextTextAsUtf8(properties::TrimControl(fields.codingHistoryBytes));
+  bext["coding_history"] = wavefile::BextTextAsUtf8(TrimControl(fields.codingHistoryBytes));
   return bext;
 }
 
 void AddCuePoints(Json& file, ChunkBytes content) {
   Json points = Json::array();
-  for (const properties::CuePoint& point : properties::ReadCuePoints(content)) {
+  for (const wavefile::CuePoint& point : wavefile::ReadCuePoints(content)) {
     points.push_back({{"id", point.identifier},
                       {"position", point.position},
                       {"chunk", point.chunk},
@@ -65,52 +59,72 @@ void AddCuePoints(Json& file, ChunkBytes content) {
 }
 
 void AddList(Json& file, ChunkBytes content) {
-  const properties::ListContent list = properties::ReadListContent(content);
+  const wavefile::ListContent list = wavefile::ReadListContent(content);
   if (list.type == "INFO") {
     Json& info = file["info"];
     if (info.is_null()) info = Json::object();
-    for (const properties::ListEntry& entry : list.entries)
+    for (const wavefile::ListEntry& entry : list.entries)
       info[wavefile::BextTextAsUtf8(entry.id)] = FileText(entry.text);
   } else if (list.type == "adtl") {
     Json& labels = file["labels"];
     if (labels.is_null()) labels = Json::array();
-    for (const properties::ListEntry& entry : list.entries) {
+    for (const wavefile::ListEntry& entry : list.entries) {
       if (!entry.identifier) continue;
       ChunkBytes text = entry.text;
       Json label = {{"id", *entry.identifier}, {"kind", entry.id}};
       // A text with its region: sample length, purpose, country, language, dialect, code page.
-      if (entry.id == "ltxt" && text.size() >= 16) {
-        label["sample_length"] = GetU32(text.data());
-        label["purpose"] = properties::RawText(text.subspan(4, 4));
-        text = text.subspan(16);
-      }
+      if (entry.id == "ltxt")
+        if (const auto region = wavefile::ReadLabelledText(text)) {
+          label["sample_length"] = region->sampleLength;
+          label["purpose"] = region->purpose;
+          text = region->text;
+        }
       label["text"] = FileText(text);
       labels.push_back(std::move(label));
     }
   }
 }
 
-Json LevlJson(ChunkBytes content) {
-  static const char* const kNames[] = {"version",           "format",         "points_per_value",
-                                       "block_size",        "peak_channels",  "peak_frames",
-                                       "pos_peak_of_peaks", "offset_to_peaks"};
-  const properties::ChunkPage page = properties::BuildLevlPage(content);
-  Json levl;
-  for (std::size_t row = 0; row < std::size(kNames); ++row) {
-    const std::string cell = page.grid->Cell(1, row);
-    if (!cell.empty()) levl[kNames[row]] = std::stoull(cell);
+// The greatest positive and negative peak of each channel; one point per value stands for
+// both signs.
+Json ChannelPeaks(const wavefile::LevlPeaks& peaks) {
+  Json channels = Json::array();
+  for (std::uint32_t ch = 0; ch < peaks.channels; ++ch) {
+    std::uint32_t positive = 0;
+    std::uint32_t negative = 0;
+    for (std::uint64_t k = 0; k < peaks.frames; ++k) {
+      positive = std::max(positive, peaks.At(k, ch, 0));
+      negative = std::max(negative, peaks.At(k, ch, peaks.points - 1));
+    }
+    channels.push_back({{"positive", positive}, {"negative", negative}});
   }
-  const std::string stamp = page.grid->Cell(1, std::size(kNames));
+  return channels;
+}
+
+Json LevlJson(ChunkBytes content) {
+  const wavefile::LevlContent decoded = wavefile::DecodeLevl(content);
+  const std::pair<const char*, std::optional<std::uint32_t>> fields[] = {
+      {"version", decoded.version},
+      {"format", decoded.format},
+      {"points_per_value", decoded.pointsPerValue},
+      {"block_size", decoded.blockSize},
+      {"peak_channels", decoded.peakChannels},
+      {"peak_frames", decoded.peakFrames},
+      {"pos_peak_of_peaks", decoded.posPeakOfPeaks},
+      {"offset_to_peaks", decoded.offsetToPeaks}};
+  Json levl;
+  for (const auto& [name, value] : fields)
+    if (value) levl[name] = *value;
+  const std::string stamp = decoded.stamp ? TextUpToNul(*decoded.stamp) : std::string();
   if (!stamp.empty()) levl["timestamp"] = wavefile::BextTextAsUtf8(stamp);
-  // The peak list's first row is its title.
-  levl["peaks"] = page.peaks ? page.peaks->RowCount() - 1 : 0;
+  // The 32-bit words the properties window lists.
+  levl["peaks"] = decoded.words ? decoded.words->size() / 4 : 0;
+  if (decoded.peaks) levl["channel_peaks"] = ChannelPeaks(*decoded.peaks);
   return levl;
 }
 
 Json FactJson(ChunkBytes content) {
-  Json values = Json::array();
-  for (std::size_t at = 0; at + 4 <= content.size(); at += 4)
-    values.push_back(GetU32(content.data() + at));
+  const Json values = wavefile::FactValues(content);
   Json fact;
   if (!values.empty()) fact["sample_length"] = values.front();
   fact["values"] = std::move(values);
@@ -139,7 +153,7 @@ Json Ds64Json(const RDs64& ds64) {
 }
 
 std::string FileText(ChunkBytes bytes) {
-  return wavefile::BextTextAsUtf8(properties::TrimControl(properties::TextUpToNul(bytes)));
+  return wavefile::BextTextAsUtf8(TrimControl(TextUpToNul(bytes)));
 }
 
 void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
@@ -151,7 +165,7 @@ void AddChunkContent(Json& file, std::uint32_t id, ChunkBytes content) {
     AddList(file, content);
   else if (id == wavefile::kIdFact)
     file["fact"] = FactJson(content);
-  else if (id == kIdLevl)
+  else if (id == wavefile::kIdLevl)
     file["levl"] = LevlJson(content);
 }
 

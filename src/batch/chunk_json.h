@@ -1,4 +1,4 @@
-// The decoded contents of a file's chunks as JSON, from the properties report's decoding.
+// The decoded contents of a file's chunks as JSON, from the engine's decoding of them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // One file's report: the reader fills the record as the window reads it, the chunk walk
-// gives the layout with 64-bit offsets, and the properties report's decoding the contents.
+// gives the layout with 64-bit offsets, and the engine's decoding the contents.
 #include "batch/file_report.h"
 
 #include <fcntl.h>

@@ -16,17 +16,13 @@ constexpr std::uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
 constexpr std::uint32_t kFormatBlockBytes = 18;
 constexpr std::uint32_t kRiffSizeBeyondData = kToneHeaderBytes - 8;
 
-void PutTag(std::uint8_t* p, const char (&tag)[5]) {
-  std::copy(tag, tag + 4, p);
-}
-
 // Values beyond 16 bits are clipped, as a too-loud signal would be, never wrapped into
 // a click of the opposite sign.
 void AppendSample(std::vector<std::uint8_t>& image, std::int64_t value) {
   const auto sample = static_cast<std::uint16_t>(
       static_cast<std::int16_t>(std::clamp<std::int64_t>(value, INT16_MIN, INT16_MAX)));
-  image.push_back(static_cast<std::uint8_t>(sample));
-  image.push_back(static_cast<std::uint8_t>(sample >> 8));
+  image.resize(image.size() + 2);
+  wavefile::PutU16(image.data() + image.size() - 2, sample);
 }
 
 void AppendRun(std::vector<std::uint8_t>& image, std::int64_t value, std::uint32_t length,
@@ -58,10 +54,10 @@ std::vector<std::uint8_t> ToneImageHeader(std::uint32_t sampleRate, std::uint32_
   image.reserve(std::size_t{kToneHeaderBytes} + dataBytes);
   image.resize(kToneHeaderBytes);
   std::uint8_t* p = image.data();
-  PutTag(p, "RIFF");
+  wavefile::PutU32(p, wavefile::kIdRiff);
   wavefile::PutU32(p + 4, dataBytes + kRiffSizeBeyondData);
-  PutTag(p + 8, "WAVE");
-  PutTag(p + 12, "fmt ");
+  wavefile::PutU32(p + 8, wavefile::kIdWave);
+  wavefile::PutU32(p + 12, wavefile::kIdFmt);
   wavefile::PutU32(p + 16, kFormatBlockBytes);
   wavefile::PutU16(p + 20, 1);  // PCM
   wavefile::PutU16(p + 22, kChannels);
@@ -70,7 +66,7 @@ std::vector<std::uint8_t> ToneImageHeader(std::uint32_t sampleRate, std::uint32_
   wavefile::PutU16(p + 32, kBlockAlign);
   wavefile::PutU16(p + 34, kBitsPerSample);
   wavefile::PutU16(p + 36, 0);  // cbSize
-  PutTag(p + 38, "data");
+  wavefile::PutU32(p + 38, wavefile::kIdData);
   wavefile::PutU32(p + 42, dataBytes);
   return image;
 }

@@ -13,10 +13,6 @@ using namespace wavefile;
 
 namespace {
 
-constexpr std::uint32_t kIdLevl = FourCC("levl");
-constexpr std::uint32_t kIdIxml = FourCC("iXML");
-constexpr std::uint32_t kIdAxml = FourCC("axml");
-
 std::string ChannelText(std::uint16_t channels) {
   if (channels == 1) return "Mono ";
   if (channels == 2) return "Stereo ";

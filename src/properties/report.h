@@ -10,6 +10,7 @@
 
 #include "properties/grid.h"
 #include "properties/report_text.h"
+#include "wavefile/chunk_contents.h"
 
 struct RWave;
 struct RDs64;
@@ -68,6 +69,6 @@ PropertiesReport BuildPropertiesReport(const RWave& wave);
 ChunkPage BuildChunkPage(std::uint32_t id, Bytes content, std::string_view chunkLine);
 
 // The cue points that lie wholly inside a "cue " chunk's content.
-std::uint32_t CompleteCuePoints(Bytes content);
+using wavefile::CompleteCuePoints;
 
 }  // namespace properties

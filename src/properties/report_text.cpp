@@ -7,10 +7,6 @@ namespace properties {
 
 namespace {
 
-bool IsControlOrBlank(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
 bool IsLineControl(unsigned char b) {
   return b == 9 || b == 10 || b == 13;
 }
@@ -21,12 +17,6 @@ std::string LeftOutLine(std::size_t shown, std::size_t total) {
 }
 
 }  // namespace
-
-std::string TrimControl(std::string_view text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), IsControlOrBlank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), IsControlOrBlank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
 
 std::string FieldText(Bytes field) {
   return TrimControl(RawText(field));
@@ -73,15 +63,6 @@ std::string TextWithoutControls(Bytes bytes) {
   for (const unsigned char b : bytes)
     if (b >= 32 || IsLineControl(b)) text += char(b);
   return text;
-}
-
-std::string TextUpToNul(Bytes bytes) {
-  const auto nul = std::find(bytes.begin(), bytes.end(), 0);
-  return std::string(bytes.begin(), nul);
-}
-
-std::string RawText(Bytes bytes) {
-  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace properties

@@ -7,9 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "wavefile/wave_text.h"
+
 namespace properties {
 
 using Bytes = std::span<const unsigned char>;
+
+// The engine's text routines, under the names the pages use.
+using ::RawText;
+using ::TextUpToNul;
+using ::TrimControl;
 
 // A fixed-length field as text: every byte taken (inner NULs too), then characters of
 // code 32 or less cut from both ends.
@@ -30,16 +37,7 @@ std::string ChunkText(Bytes content);
 // A text as ChunkText shows it, NULs and all.
 std::string ShownText(std::string text);
 
-// Characters of code 32 or less cut from both ends.
-std::string TrimControl(std::string_view text);
-
 // The bytes of code 32 and above and TAB, LF, CR; all other bytes are dropped.
 std::string TextWithoutControls(Bytes bytes);
-
-// The bytes up to, not including, the first NUL.
-std::string TextUpToNul(Bytes bytes);
-
-// The bytes as characters, unchanged.
-std::string RawText(Bytes bytes);
 
 }  // namespace properties

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "recorder/rec_state.h"
+#include "wavefile/little_endian.h"
 
 std::atomic<bool> AverageMode{true};
 
@@ -36,8 +37,7 @@ std::size_t Magnitude(const std::uint8_t* p) {
   if constexpr (Bytes == 1) {
     return static_cast<std::size_t>(std::abs(int{p[0]} - 128)) << 8;
   } else {
-    std::uint32_t raw = 0;
-    for (int i = 0; i < Bytes; ++i) raw |= std::uint32_t{p[i]} << (8 * i);
+    const std::uint32_t raw = wavefile::GetUnsigned<Bytes>(p);
     // Sign-extend from the top byte, then scale down to 16 bits.
     const auto value =
         static_cast<std::int64_t>(static_cast<std::int32_t>(raw << (32 - 8 * Bytes))) >>

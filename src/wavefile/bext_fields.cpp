@@ -1,10 +1,10 @@
 // Decoding the fixed fields of "bext".
 #include "wavefile/bext_fields.h"
 
-#include <algorithm>
-
 #include "wavefile/bext_description.h"
+#include "wavefile/chunk_contents.h"
 #include "wavefile/little_endian.h"
+#include "wavefile/wave_text.h"
 
 namespace wavefile {
 
@@ -22,25 +22,8 @@ constexpr Field kOriginationDate{320, 10};
 constexpr Field kOriginationTime{330, 8};
 constexpr Field kUmid{348, 64};
 
-Bytes FieldBytes(Bytes content, std::size_t offset, std::size_t length) {
-  if (offset >= content.size()) return {};
-  return content.subspan(offset, std::min(length, content.size() - offset));
-}
-
-std::string UpToNul(Bytes bytes) {
-  const auto nul = std::find(bytes.begin(), bytes.end(), 0);
-  return std::string(bytes.begin(), nul);
-}
-
-std::string Trimmed(const std::string& text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  const auto first = std::find_if_not(text.begin(), text.end(), blank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
 std::string TextOf(Bytes content, Field field) {
-  return BextTextAsUtf8(Trimmed(UpToNul(FieldBytes(content, field.offset, field.length))));
+  return BextTextAsUtf8(TrimControl(TextUpToNul(FieldBytes(content, field.offset, field.length))));
 }
 
 template <typename Number>
@@ -68,7 +51,7 @@ BextChunkFields DecodeBextFields(Bytes content) {
   fields.version = NumberOf<std::uint16_t>(content, 346);
   fields.umid = FieldBytes(content, kUmid.offset, kUmid.length);
   fields.codingHistoryBytes =
-      UpToNul(FieldBytes(content, kBextCodingHistoryOffset, content.size()));
+      TextUpToNul(FieldBytes(content, kBextCodingHistoryOffset, content.size()));
   return fields;
 }
 

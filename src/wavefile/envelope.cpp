@@ -12,13 +12,13 @@
 #include "platform/drive_map.h"
 #include "platform/io_status.h"
 #include "wavefile/chunk_chain.h"
+#include "wavefile/chunk_contents.h"
 #include "wavefile/envelope_fold.h"
 #include "wavefile/little_endian.h"
 
 namespace wavefile {
 namespace {
 
-constexpr std::uint32_t kIdLevl = FourCC("levl");
 constexpr int kShortRead = 100;
 // Large enough that the disk reads at its own speed and a read costs little beside its copy,
 // small enough that the block is still in the processor's cache when it is folded (1 MiB
@@ -200,40 +200,32 @@ int ComputeEnvelope(const EnvelopeSource& source, Envelope& envelope,
 
 bool EnvelopeFromLevl(const unsigned char* content, std::uint32_t size,
                       const EnvelopeSource& source, Envelope& envelope) {
-  constexpr std::uint32_t kHeaderBytes = 120;
-  if (!content || size < kHeaderBytes || source.blockAlign == 0) return false;
-  const std::uint32_t format = GetU32(content + 4);
-  const std::uint32_t points = GetU32(content + 8);
-  const std::uint32_t blockSize = GetU32(content + 12);
-  const std::uint32_t peakChannels = GetU32(content + 16);
-  const std::uint32_t peakFrames = GetU32(content + 20);
-  const std::uint32_t offset = GetU32(content + 28);
+  if (!content || source.blockAlign == 0) return false;
+  const std::optional<LevlPeaks> peaks = DecodeLevl(ChunkBytes(content, size)).peaks;
   const std::uint64_t frames = source.dataBytes / source.blockAlign;
   // 16-bit values only: the scale of 8-bit peak values is not agreed on among writers.
-  if (format != 2 || (points != 1 && points != 2) || blockSize == 0) return false;
-  if (peakChannels != source.channels || envelope.Channels() != int(source.channels)) return false;
-  if (frames == 0 || peakFrames != (frames + blockSize - 1) / blockSize) return false;
-  if (offset < kHeaderBytes || offset > size) return false;
-  const std::uint64_t valueBytes = std::uint64_t(peakFrames) * peakChannels * points * 2;
-  if (valueBytes > size - offset) return false;
+  if (!peaks || peaks->valueBytes != 2 || peaks->blockSize == 0) return false;
+  if (peaks->channels != source.channels || envelope.Channels() != int(source.channels))
+    return false;
+  const std::uint32_t blockSize = peaks->blockSize;
+  if (frames == 0 || peaks->frames != (frames + blockSize - 1) / blockSize) return false;
 
-  const unsigned char* values = content + offset;
   const int columns = envelope.Columns();
   for (int column = 0; column < columns; ++column) {
     const std::uint64_t firstPeak = FirstFrameOfColumn(column, frames, columns) / blockSize;
     const std::uint64_t endPeak = std::min<std::uint64_t>(
-        (EndFrame(column, frames, columns) + blockSize - 1) / blockSize, peakFrames);
-    for (std::uint32_t ch = 0; ch < peakChannels; ++ch) {
-      int positive = 0;
-      int negative = 0;
+        (EndFrame(column, frames, columns) + blockSize - 1) / blockSize, peaks->frames);
+    for (std::uint32_t ch = 0; ch < peaks->channels; ++ch) {
+      std::uint32_t positive = 0;
+      std::uint32_t negative = 0;
       for (std::uint64_t k = firstPeak; k < endPeak; ++k) {
-        const unsigned char* p = values + ((k * peakChannels + ch) * points) * 2;
-        positive = std::max<int>(positive, GetU16(p));
-        negative = std::max<int>(negative, points == 2 ? GetU16(p + 2) : GetU16(p));
+        positive = std::max(positive, peaks->At(k, ch, 0));
+        negative = std::max(negative, peaks->At(k, ch, peaks->points - 1));
       }
       EnvelopePair& slot = envelope.Slot(column, int(ch));
-      slot.max = static_cast<std::int16_t>(std::min(positive, 32767));
-      slot.min = static_cast<std::int16_t>(-std::min(negative, 32768));
+      slot.max = static_cast<std::int16_t>(std::min<std::uint32_t>(positive, 32767));
+      slot.min =
+          static_cast<std::int16_t>(-static_cast<int>(std::min<std::uint32_t>(negative, 32768)));
     }
   }
   envelope.SetFilled(columns);

@@ -15,6 +15,15 @@ inline std::uint32_t GetU32(const unsigned char* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// The `Bytes` (1 to 4) bytes at `p` as an unsigned number: samples of every width.
+template <int Bytes>
+inline std::uint32_t GetUnsigned(const unsigned char* p) {
+  static_assert(Bytes >= 1 && Bytes <= 4);
+  std::uint32_t value = 0;
+  for (int i = 0; i < Bytes; ++i) value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return value;
+}
+
 inline void PutU16(unsigned char* p, std::uint16_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
@@ -44,5 +53,8 @@ inline constexpr std::uint32_t kIdCue = FourCC("cue ");
 inline constexpr std::uint32_t kIdInfo = FourCC("INFO");
 inline constexpr std::uint32_t kIdList = FourCC("LIST");
 inline constexpr std::uint32_t kIdFact = FourCC("fact");
+inline constexpr std::uint32_t kIdLevl = FourCC("levl");
+inline constexpr std::uint32_t kIdIxml = FourCC("iXML");
+inline constexpr std::uint32_t kIdAxml = FourCC("axml");
 
 }  // namespace wavefile

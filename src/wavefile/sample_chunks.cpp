@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "wavefile/chunk_contents.h"
+
 namespace wavefile {
 
 namespace {
@@ -11,11 +13,10 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr std::size_t kPeakHeadBytes = 8;   // version, time stamp
 constexpr std::size_t kPeakEntryBytes = 8;  // value, frame
-constexpr std::size_t kSmplHeadBytes = 36;
+// Where the writer puts what it changes in "smpl" and in one of its loops.
 constexpr std::size_t kSmplLoopCount = 28;
-constexpr std::size_t kSmplLoopBytes = 24;
 constexpr std::size_t kLoopStart = 8;
-constexpr std::size_t kLoopEnd = 12;  // the loop's last frame
+constexpr std::size_t kLoopEnd = 12;
 
 }  // namespace
 
@@ -39,15 +40,13 @@ std::optional<Bytes> PeakFor(const RChunk& peak, unsigned sourceChannels, const 
 }
 
 Bytes SmplFor(const RChunk& smpl, const FrameRange& range, LoopFate& fate) {
-  if (smpl.Size < kSmplHeadBytes) return Bytes(smpl.Data, smpl.Data + smpl.Size);
-  const std::size_t loops = std::min<std::size_t>(GetU32(smpl.Data + kSmplLoopCount),
-                                                  (smpl.Size - kSmplHeadBytes) / kSmplLoopBytes);
-  Bytes out(smpl.Data, smpl.Data + kSmplHeadBytes);
+  const std::optional<SmplContent> decoded = DecodeSmpl(ChunkBytes(smpl.Data, smpl.Size));
+  if (!decoded) return Bytes(smpl.Data, smpl.Data + smpl.Size);
+  Bytes out(smpl.Data, smpl.Data + kSmplHeaderBytes);
   std::uint32_t kept = 0;
-  for (std::size_t k = 0; k < loops; ++k) {
-    const unsigned char* loop = smpl.Data + kSmplHeadBytes + k * kSmplLoopBytes;
-    const std::uint64_t start = GetU32(loop + kLoopStart);
-    const std::uint64_t end = std::max<std::uint64_t>(start, GetU32(loop + kLoopEnd));
+  for (const SmplLoop& loop : decoded->loops) {
+    const std::uint64_t start = loop.start;
+    const std::uint64_t end = std::max<std::uint64_t>(start, loop.end);
     if (range.count == 0 || end < range.first || start >= range.first + range.count) {
       ++fate.outside;
       continue;
@@ -56,7 +55,7 @@ Bytes SmplFor(const RChunk& smpl, const FrameRange& range, LoopFate& fate) {
     const std::uint64_t newEnd = std::min(end, range.first + range.count - 1) - range.first;
     if (newStart + range.first != start || newEnd + range.first != end) ++fate.clipped;
     const std::size_t at = out.size();
-    out.insert(out.end(), loop, loop + kSmplLoopBytes);
+    out.insert(out.end(), loop.record.begin(), loop.record.end());
     // Both lie within the 32 bits of the loop they came from.
     PutU32(out.data() + at + kLoopStart, static_cast<std::uint32_t>(newStart));
     PutU32(out.data() + at + kLoopEnd, static_cast<std::uint32_t>(newEnd));
@@ -64,7 +63,7 @@ Bytes SmplFor(const RChunk& smpl, const FrameRange& range, LoopFate& fate) {
   }
   PutU32(out.data() + kSmplLoopCount, kept);
   // The sampler's own data behind the loops stays.
-  out.insert(out.end(), smpl.Data + kSmplHeadBytes + loops * kSmplLoopBytes, smpl.Data + smpl.Size);
+  out.insert(out.end(), decoded->rest.begin(), decoded->rest.end());
   return out;
 }
 

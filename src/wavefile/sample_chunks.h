@@ -15,7 +15,6 @@ namespace wavefile {
 inline constexpr std::uint32_t kIdPeak = FourCC("PEAK");
 inline constexpr std::uint32_t kIdSmpl = FourCC("smpl");
 inline constexpr std::uint32_t kIdMd5 = FourCC("MD5 ");
-inline constexpr std::uint32_t kIdLevl = FourCC("levl");
 
 // The frames of the source that an output holds: `count` frames from `first` on.
 struct FrameRange {

@@ -3,6 +3,8 @@
 // that soxi and sndfile-info read in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "support/temp_drive.h"
 #include "wavefile/wave_fixture.h"
 
 namespace testing_support {
@@ -134,6 +137,58 @@ TEST(PeerReportTest, FramesRatesAndBextFieldsAreWhatSoxiAndSndfileInfoRead) {
     EXPECT_EQ(Trimmed(WithoutCr(broadcast.substr(history + 27))),
               Trimmed(WithoutCr(bext["coding_history"])));
   }
+}
+
+// The greatest and the least 16-bit sample of each channel of a file's "data" chunk.
+std::vector<std::pair<int, int>> SampleExtremes(const std::string& image, int channels) {
+  std::vector<std::pair<int, int>> extremes(channels, {0, 0});
+  const auto u32 = [&image](std::size_t at) {
+    return std::uint32_t(std::uint8_t(image[at])) |
+           std::uint32_t(std::uint8_t(image[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(image[at + 2])) << 16 |
+           std::uint32_t(std::uint8_t(image[at + 3])) << 24;
+  };
+  for (std::size_t at = 12; at + 8 <= image.size();) {
+    const std::uint32_t length = u32(at + 4);
+    if (image.compare(at, 4, "data") == 0) {
+      for (std::size_t s = 0; s + 2 <= length; s += 2) {
+        const int value =
+            std::int16_t(std::uint8_t(image[at + 8 + s]) | std::uint8_t(image[at + 9 + s]) << 8);
+        auto& [high, low] = extremes[s / 2 % channels];
+        high = std::max(high, value);
+        low = std::min(low, value);
+      }
+      break;
+    }
+    at += 8 + length + length % 2;
+  }
+  return extremes;
+}
+
+// ffmpeg's peak envelope counts its offset from the chunk's header; the report gives each
+// channel's greatest peaks from it, and they are the samples' own.
+TEST(PeerReportTest, ThePeakEnvelopeFfmpegWritesGivesEachChannelsPeaks) {
+  TempFolder folder;
+  const std::string path = folder / "peaks.wav";
+  const std::string out = RunCommand(
+      kFfmpeg + std::string("'aevalsrc=0.5*sin(2*PI*440*t)|0.1*sin(2*PI*300*t):s=8000:d=2' ") +
+      "-c:a pcm_s16le -write_bext 1 -write_peak on '" + path + "' && echo made");
+  ASSERT_TRUE(out.ends_with("made\n")) << out;
+  const BatchResult result = RunBatch({"report", path});
+  const std::vector<Json> reports = result.JsonLines();
+  ASSERT_EQ(reports.size(), 1u) << result.err;
+  const Json& levl = reports[0]["levl"];
+  EXPECT_EQ(levl["offset_to_peaks"], 128);
+  EXPECT_EQ(levl["peak_frames"], (16000 + 255) / 256);
+  ASSERT_TRUE(levl.contains("channel_peaks")) << levl.dump();
+  const auto extremes = SampleExtremes(ReadNative(path), 2);
+  ASSERT_EQ(levl["channel_peaks"].size(), 2u);
+  for (int ch = 0; ch < 2; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(levl["channel_peaks"][ch]["positive"], extremes[ch].first);
+    EXPECT_EQ(levl["channel_peaks"][ch]["negative"], -extremes[ch].second);
+  }
+  EXPECT_GT(extremes[0].first, 4 * extremes[1].first);  // the channels are told apart
 }
 
 // ADPCM and GSM pack many frames into a block: the count is what "fact" says, as sox and

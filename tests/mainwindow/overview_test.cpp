@@ -8,11 +8,17 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
 
 #include "main_window_fixture.h"
 #include "mainwindow/overview_strip.h"
 #include "mainwindow/waveform_trace.h"
+#include "support/temp_drive.h"
+#include "wavefile/envelope.h"
+#include "wavefile/little_endian.h"
 #include "wavefile/wave_builder.h"
+#include "wavefile/wave_fixture.h"
 
 namespace window_test {
 namespace {
@@ -35,7 +41,7 @@ std::string HalfLoud(std::size_t frames, std::int16_t left) {
 std::string Levl(std::uint32_t channels, std::uint32_t peakFrames, std::uint16_t peak) {
   std::string content =
       U32(1) + U32(2) + U32(2) + U32(256) + U32(channels) + U32(peakFrames) + U32(0) + U32(128);
-  content.resize(128, '\0');
+  content.resize(120, '\0');  // the values follow the header
   for (std::uint32_t i = 0; i < peakFrames * channels; ++i) content += U16(peak) + U16(peak);
   return content;
 }
@@ -208,6 +214,34 @@ TEST_F(OverviewTest, AFittingLevlChunkIsUsedAtOnceAndAStaleOneIsNot) {
   Select("stale.wav");
   strip = GrabStrip();
   EXPECT_LE(RowsOf(strip, strip.width() / 2, QColor(255, 0, 0)), 1);
+}
+
+// The envelope ffmpeg writes (its offset counted from the chunk's header), in a file whose
+// samples are then silenced: a strip at the sine's peaks comes from the chunk alone.
+TEST_F(OverviewTest, ThePeakEnvelopeFfmpegWritesIsDrawnWithoutReadingTheSamples) {
+  const std::string made = Native("made.wav");
+  const std::string command =
+      "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+      "sine=frequency=440:sample_rate=8000:duration=2 -c:a pcm_s16le -write_peak on '" +
+      made + "' && echo made";
+  ASSERT_EQ(RunCommand(command), "made\n");
+  std::string image = ReadNative(made);
+  std::remove(made.c_str());
+  const std::size_t data = image.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const std::uint32_t length =
+      wavefile::GetU32(reinterpret_cast<const unsigned char*>(image.data()) + data + 4);
+  ASSERT_EQ(length, 2u * 16000);
+  std::fill_n(image.begin() + std::ptrdiff_t(data) + 8, length, '\0');
+  Put("silenced.wav", image);
+  Open();
+  ClickItem("silenced.wav");
+  EXPECT_TRUE(Window().overviewComplete()) << "drawn from the chunk, without reading samples";
+  const wavefile::Envelope* envelope = Strip().CurrentEnvelope();
+  ASSERT_TRUE(envelope);
+  // ffmpeg's sine stands at an eighth of full scale.
+  EXPECT_EQ(envelope->At(envelope->Columns() / 2, 0).max, 4095);
+  EXPECT_EQ(envelope->At(envelope->Columns() / 2, 0).min, -4095);
 }
 
 TEST_F(OverviewTest, AnotherSelectionReplacesTheOverviewAndNoFileClearsIt) {

@@ -256,14 +256,15 @@ TEST_F(EnvelopeTest, EveryCodingThatPlaysHasItsEnvelope) {
   }
 }
 
-// A "levl" content: 16-bit values, `points` per value, one peak frame per `block` frames.
+// A "levl" content: 16-bit values, `points` per value, one peak frame per `block` frames;
+// `offset` counts from the start of the chunk's header, so 128 puts the values at byte 120.
 std::string Levl(std::uint32_t format, std::uint32_t points, std::uint32_t block,
                  std::uint32_t channels, std::uint32_t peakFrames, std::uint32_t offset,
                  const std::function<std::pair<int, int>(std::uint32_t, std::uint32_t)>& peak,
                  std::uint32_t valuesKept = UINT32_MAX) {
   std::string content = U32(1) + U32(format) + U32(points) + U32(block) + U32(channels) +
                         U32(peakFrames) + U32(0) + U32(offset);
-  content.resize(offset, '\0');
+  content.resize(std::max<std::uint32_t>(offset, 8) - 8, '\0');
   std::string values;
   for (std::uint32_t k = 0; k < peakFrames; ++k)
     for (std::uint32_t ch = 0; ch < channels; ++ch) {
@@ -297,7 +298,7 @@ TEST_F(EnvelopeTest, AFittingLevlChunkFillsTheEnvelopeAtOnce) {
   }
   {
     // One point per value: the peak stands for both signs.
-    const std::string levl = Levl(2, 1, 10, 2, 100, 120, peak);
+    const std::string levl = Levl(2, 1, 10, 2, 100, 128, peak);
     Envelope envelope(10, 2);
     ASSERT_TRUE(EnvelopeFromLevl(reinterpret_cast<const unsigned char*>(levl.data()),
                                  static_cast<std::uint32_t>(levl.size()), source, envelope));
