@@ -66,6 +66,8 @@ void EmptyRecord(RWave& W) {
   W.IsPCM = false;  // only a "fmt " chunk says what the samples are
   W.DataOffset = 0;
   W.DataBlockSize = 0;
+  W.FormatPlace.reset();
+  W.DataPlace.reset();
   W.CutChunk.reset();
   W.RiffId = 0;
   W.Ds64.reset();
@@ -126,10 +128,15 @@ int ReadDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   return CheckIO(kChunksWhere, "Seek");
 }
 
-void ChainChunk(RWave& W, std::uint32_t id, std::uint64_t pos, std::uint32_t size) {
+void ChainChunk(RWave& W, const ChunkPlace& place) {
+  const std::uint32_t id = place.id;
+  const std::uint64_t pos = place.contentAt;
+  const auto size = static_cast<std::uint32_t>(place.present);
   if (size == 0) return;
   try {
     AddChunk(W, id, size, pos + size);
+    W.ChunkChain->ContentAt = pos;
+    W.ChunkChain->Stated = place.declared;
     if (W.ChunkLines) {
       W.ChunkLines->push_back(ChunkIdToText(id) + "\t" + PrintableText(W.ChunkChain->Data, size) +
                               "\r");
@@ -207,19 +214,21 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
       SkipLaterFormatChunk(W, *chunk);
     } else if (id == kIdFmt) {
       formatSeen = true;
+      W.FormatPlace = *chunk;
       if (const int rc = TakeFormatChunk(W, bytes, *chunk)) return rc;
     } else if (id == kIdData && dataSeen) {
       SkipLaterDataChunk(W, pos, size);
       if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else if (id == kIdData) {
       dataSeen = true;
+      W.DataPlace = *chunk;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
     } else if (size > UINT32_MAX) {
       // Only "ds64" can state such a length; a copy of it in memory helps nobody.
       W.f.Seek(pos + size);
       if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else {
-      ChainChunk(W, id, pos, static_cast<std::uint32_t>(size));
+      ChainChunk(W, *chunk);
     }
   }
   return 0;
