@@ -68,6 +68,9 @@ void EmptyRecord(RWave& W) {
   W.DataBlockSize = 0;
   W.FormatPlace.reset();
   W.DataPlace.reset();
+  W.ChunkPlaces.clear();
+  W.RiffHeaderRead = false;
+  W.ChunkHeaderUnread = false;
   W.CutChunk.reset();
   W.RiffId = 0;
   W.Ds64.reset();
@@ -187,6 +190,7 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     const std::optional<ChunkPlace> chunk = walk.Next();
     if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
     if (!chunk) break;
+    W.ChunkPlaces.push_back(*chunk);
     // Telling a pad byte from a missing one takes a byte of the content along.
     W.f.Seek(chunk->contentAt);
     const std::uint64_t pos = chunk->contentAt;
@@ -232,6 +236,18 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     }
   }
   return 0;
+}
+
+// Behind a chunk cut off at the end, or a format the file cannot be read by, the walk goes
+// on for the places and notes alone, so that the record tells of the whole layout (the
+// report lists it). Those notes get no box: the read has told what stopped it.
+void PlaceUnreadChunks(RWave& W, ChunkWalk& walk) {
+  const bool statusBefore = platform::IoStatusPending();
+  while (const std::optional<ChunkPlace> chunk = walk.Next()) W.ChunkPlaces.push_back(*chunk);
+  W.ChunkHeaderUnread = walk.Failed();
+  for (const LayoutNote& note : walk.TakeNotes())
+    if (!ShownWhenRead(note.kind)) W.LayoutNotes.push_back(note);
+  if (!statusBefore) platform::IOResult();  // a failure here is the report's, not a box
 }
 
 }  // namespace
@@ -341,8 +357,10 @@ int ReadWaveFile(RWave& W) {
   }
   W.RiffId = riff->id;
   W.Ds64 = riff->ds64;
+  W.RiffHeaderRead = true;
   for (LayoutNote& note : walk.TakeNotes()) notes.push_back(note);
   ShowLayoutNotes(W, notes);
+  PlaceUnreadChunks(W, walk);
   if (result != 0 && DebugMode) {
     Messages().ShowMessage(
         "function ReadWaveFile\r\rSorry, this File is corrupted !\r"

@@ -104,12 +104,18 @@ struct RWave {
   // are and hold them.
   std::optional<wavefile::ChunkPlace> FormatPlace;
   std::optional<wavefile::ChunkPlace> DataPlace;
+  // Every chunk the walk found, in file order ("ds64" aside: Ds64 holds it), also those
+  // the chain leaves out and those behind where the read stopped.
+  std::vector<wavefile::ChunkPlace> ChunkPlaces;
+  bool RiffHeaderRead = false;     // the file holds a whole RIFF header (and "ds64")
+  bool ChunkHeaderUnread = false;  // the walk ended at a chunk header it could not read
   std::uint64_t ScrollMax = 0;
   bool ReadAborted = false;
   bool IsPCM = true;
   std::optional<RCutChunk> CutChunk;
   std::uint32_t RiffId = 0;  // "RIFF", "RF64" or "BW64"
   std::optional<RDs64> Ds64;
-  // What the reader found wrong with the file's layout and read past without a box.
+  // What the reader found wrong with the file's layout and read past without a box, in
+  // file order.
   std::vector<wavefile::LayoutNote> LayoutNotes;
 };
