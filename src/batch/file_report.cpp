@@ -1,5 +1,6 @@
-// One file's report: the reader fills the record as the window reads it, the chunk walk
-// gives the layout with 64-bit offsets, and the engine's decoding the contents.
+// One file's report: the reader fills the record as the window reads it, with the places of
+// its chunks (64-bit offsets) and what did not add up; the engine's decoding gives the
+// contents.
 #include "batch/file_report.h"
 
 #include <fcntl.h>
@@ -29,8 +30,8 @@ namespace {
 
 using wavefile::ChunkPlace;
 
-// The chunk walk asks for a few bytes at a time; a file's headers mostly lie in its first
-// kilobytes, so those are read at once and the walk's small reads served from them.
+// The report reads a few bytes at a time at the places the record gives; they mostly lie in
+// a file's first kilobytes, so those are read at once and the small reads served from them.
 class NativeFileBytes final : public wavefile::LayoutBytes {
  public:
   NativeFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
@@ -74,42 +75,43 @@ class NativeFileBytes final : public wavefile::LayoutBytes {
   std::size_t windowBytes_ = 0;
 };
 
-struct Layout {
-  std::optional<wavefile::RiffHeader> riff;
-  std::vector<ChunkPlace> chunks;
+// The first chunk `id` the walk found, also behind where a read stopped: the layout is
+// reported whole.
+std::optional<ChunkPlace> FirstPlace(const RWave& wave, std::uint32_t id) {
+  for (const ChunkPlace& chunk : wave.ChunkPlaces)
+    if (chunk.id == id) return chunk;
+  return std::nullopt;
+}
+
+// What the report tells of the layout beside the record: the first "fmt " as far as the
+// file holds it (also one too short to read the file by) and the first "fact" value.
+struct FormatAndFact {
   std::optional<wavefile::FormatChunk> format;
-  std::optional<ChunkPlace> data;            // the first one: it holds the samples
   std::optional<std::uint32_t> factSamples;  // the first "fact" chunk's first value
-  std::optional<std::uint64_t> shortFormat;  // the length of a "fmt " too short for a format
-  std::vector<wavefile::LayoutNote> notes;   // those the reader tells of in no box
-  bool failed = false;
 };
 
-Layout WalkLayout(NativeFileBytes& bytes) {
-  Layout layout;
-  wavefile::ChunkWalk walk(bytes);
-  layout.riff = walk.ReadRiffHeader();
-  if (!layout.riff) return layout;
-  while (const std::optional<ChunkPlace> chunk = walk.Next()) {
-    layout.chunks.push_back(*chunk);
-    if (chunk->id == wavefile::kIdFmt && chunk->declared < wavefile::kMinFormatBytes &&
-        !layout.shortFormat)
-      layout.shortFormat = chunk->declared;
-    if (chunk->id == wavefile::kIdFmt && !layout.format) {
-      layout.format = wavefile::ReadFormatChunk(bytes, *chunk);
-    } else if (chunk->id == wavefile::kIdData && !layout.data) {
-      layout.data = *chunk;
-    } else if (chunk->id == wavefile::kIdFact && !layout.factSamples && chunk->present >= 4) {
-      unsigned char value[4];
-      if (bytes.ReadAt(chunk->contentAt, value, sizeof value) == sizeof value)
-        layout.factSamples = wavefile::GetU32(value);
-    }
+// The contents at the places the reader found; the record keeps the format only when the
+// file can be read by it.
+FormatAndFact ReadFormatAndFact(wavefile::LayoutBytes& bytes, const RWave& wave) {
+  FormatAndFact found;
+  if (const std::optional<ChunkPlace> format = FirstPlace(wave, wavefile::kIdFmt))
+    found.format = wavefile::ReadFormatChunk(bytes, *format);
+  for (const ChunkPlace& chunk : wave.ChunkPlaces) {
+    if (chunk.id != wavefile::kIdFact || chunk.present < 4) continue;
+    unsigned char value[4];
+    if (bytes.ReadAt(chunk.contentAt, value, sizeof value) == sizeof value)
+      found.factSamples = wavefile::GetU32(value);
+    break;
   }
-  layout.failed = walk.Failed();
-  // The reader's box gives the others.
-  for (const wavefile::LayoutNote& note : walk.TakeNotes())
-    if (!wavefile::ShownWhenRead(note.kind)) layout.notes.push_back(note);
-  return layout;
+  return found;
+}
+
+// The length of the first "fmt " too short for a format.
+std::optional<std::uint64_t> ShortFormat(const RWave& wave) {
+  for (const ChunkPlace& chunk : wave.ChunkPlaces)
+    if (chunk.id == wavefile::kIdFmt && chunk.declared < wavefile::kMinFormatBytes)
+      return chunk.declared;
+  return std::nullopt;
 }
 
 Json FormatJson(const wavefile::FormatChunk& format) {
@@ -132,28 +134,28 @@ Json FormatJson(const wavefile::FormatChunk& format) {
   return json;
 }
 
-void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warnings) {
-  if (!layout.riff) {
+void AddLayout(Json& file, const RWave& wave, const FormatAndFact& layout,
+               std::vector<std::string>& warnings) {
+  if (!wave.RiffHeaderRead) {
     warnings.push_back("Die Datei ist kürzer als ein RIFF-Kopf.");
     return;
   }
   Json chunks = Json::array();
   // The walk reads "ds64" with the RIFF header and gives the other chunks their 64-bit
   // lengths from it; in the chain it stands first, where the file holds it.
-  if (layout.riff->ds64)
-    chunks.push_back({{"id", "ds64"},
-                      {"offset", wavefile::kRiffHeaderBytes},
-                      {"length", layout.riff->ds64->Size}});
-  for (const ChunkPlace& chunk : layout.chunks) {
+  if (wave.Ds64)
+    chunks.push_back(
+        {{"id", "ds64"}, {"offset", wavefile::kRiffHeaderBytes}, {"length", wave.Ds64->Size}});
+  for (const ChunkPlace& chunk : wave.ChunkPlaces) {
     Json entry = {{"id", ChunkIdToText(chunk.id)},
                   {"offset", chunk.contentAt - wavefile::kChunkHeaderBytes},
                   {"length", chunk.declared}};
     if (chunk.IsCut()) entry["present"] = chunk.present;
     chunks.push_back(std::move(entry));
   }
-  for (const wavefile::LayoutNote& note : layout.notes)
+  for (const wavefile::LayoutNote& note : wave.LayoutNotes)
     warnings.push_back(wavefile::LayoutNoteText(note));
-  if (layout.failed) warnings.push_back("Ein Chunk-Kopf kann nicht gelesen werden.");
+  if (wave.ChunkHeaderUnread) warnings.push_back("Ein Chunk-Kopf kann nicht gelesen werden.");
 
   if (!layout.format) {
     warnings.push_back("Die Datei hat keinen \"fmt \"-Chunk.");
@@ -161,10 +163,11 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
     file["format"] = FormatJson(*layout.format);
     if (!layout.format->whole) warnings.push_back("Der \"fmt \"-Chunk ist unvollständig.");
   }
-  if (!layout.data) warnings.push_back("Die Datei hat keinen \"data\"-Chunk.");
-  if (layout.data && layout.format) {
+  const std::optional<ChunkPlace> data = FirstPlace(wave, wavefile::kIdData);
+  if (!data) warnings.push_back("Die Datei hat keinen \"data\"-Chunk.");
+  if (data && layout.format) {
     const std::optional<std::uint64_t> frames = wavefile::DataFrames(
-        layout.format->hdr, layout.format->extension, layout.data->present, layout.factSamples);
+        layout.format->hdr, layout.format->extension, data->present, layout.factSamples);
     if (frames) {
       file["frames"] = *frames;
       const std::uint32_t rate = layout.format->hdr.nSamplesPerSec;
@@ -179,10 +182,10 @@ void AddLayout(Json& file, const Layout& layout, std::vector<std::string>& warni
 }
 
 // The reader's -1 stands for a file it cannot take apart; the layout tells why.
-std::string ReadErrorText(int code, const std::optional<Layout>& layout) {
+std::string ReadErrorText(int code, const RWave& wave) {
   if (code != -1) return "Die Datei kann nicht gelesen werden: " + platform::SysErrorSentence(code);
-  if (layout && layout->shortFormat)
-    return "Der \"fmt \"-Chunk ist mit " + std::to_string(*layout->shortFormat) +
+  if (const std::optional<std::uint64_t> shortFormat = ShortFormat(wave))
+    return "Der \"fmt \"-Chunk ist mit " + std::to_string(*shortFormat) +
            " Bytes zu kurz für ein Format (mindestens " +
            std::to_string(wavefile::kMinFormatBytes) + "); die Datei wird nicht gelesen.";
   return "Die Datei kann nicht gelesen werden: ein Chunk ist beschädigt.";
@@ -199,6 +202,42 @@ void AddContents(Json& file, const RWave& wave) {
   JoinCueLabels(file);
 }
 
+// The record as the window reads it; the reader fills the window's first page of samples,
+// which the report needs none of.
+class ReportRecord {
+ public:
+  explicit ReportRecord(const std::string& programPath) {
+    wave.FileName = programPath;
+    wave.DataBuffer = firstSamples_;
+    wave.DataBufferSize = sizeof firstSamples_;
+    rc = ReadWaveFile(wave);
+  }
+  ~ReportRecord() { wave.DataBuffer = nullptr; }
+  ReportRecord(const ReportRecord&) = delete;
+  ReportRecord& operator=(const ReportRecord&) = delete;
+
+  RWave wave;
+  int rc = 0;
+
+ private:
+  unsigned char firstSamples_[16];
+};
+
+// A name the program cannot hold still has an open descriptor with a name it can: the
+// layout of such a file is read through that. Its boxes would name the descriptor, not the
+// file, so they are not reported.
+void AddLayoutOfUnnamedFile(Json& file, const platform::OpenedFile& opened,
+                            std::vector<std::string>& warnings) {
+  if (opened.fd < 0) return;
+  const std::optional<std::string> programPath =
+      platform::ToProgramPath("/proc/self/fd/" + std::to_string(opened.fd));
+  if (!programPath) return;
+  FileMessages unreported;
+  const ReportRecord record(*programPath);
+  NativeFileBytes bytes(opened.fd, opened.size);
+  AddLayout(file, record.wave, ReadFormatAndFact(bytes, record.wave), warnings);
+}
+
 }  // namespace
 
 Json ReportFile(const std::string& nativePath) {
@@ -208,32 +247,24 @@ Json ReportFile(const std::string& nativePath) {
   FileMessages messages;
 
   const platform::OpenedFile opened = platform::OpenRegularFile(nativePath, O_RDONLY);
-  std::optional<Layout> layout;
-  if (opened.fd >= 0) {
-    file["size"] = opened.size;
-    NativeFileBytes bytes(opened.fd, opened.size);
-    layout = WalkLayout(bytes);
-    close(opened.fd);
-    AddLayout(file, *layout, warnings);
-  }
-
+  if (opened.fd >= 0) file["size"] = opened.size;
   const std::optional<std::string> programPath =
       platform::ToProgramPath(std::filesystem::absolute(nativePath).string());
   if (!programPath) {
+    AddLayoutOfUnnamedFile(file, opened, warnings);
     warnings.push_back(
         "Der Name enthält einen Backslash oder ein Steuerzeichen; das Programm "
         "kann ihn nicht lesen.");
   } else {
-    RWave wave;
-    wave.FileName = *programPath;
-    // The reader fills the window's first page of samples; the report needs none of them.
-    unsigned char firstSamples[16];
-    wave.DataBuffer = firstSamples;
-    wave.DataBufferSize = sizeof firstSamples;
-    const int rc = ReadWaveFile(wave);
-    if (rc != 0) {
-      file["read_error"] = rc;
-      warnings.push_back(ReadErrorText(rc, layout));
+    const ReportRecord record(*programPath);
+    const RWave& wave = record.wave;
+    if (opened.fd >= 0) {
+      NativeFileBytes bytes(opened.fd, opened.size);
+      AddLayout(file, wave, ReadFormatAndFact(bytes, wave), warnings);
+    }
+    if (record.rc != 0) {
+      file["read_error"] = record.rc;
+      warnings.push_back(ReadErrorText(record.rc, wave));
     }
     if (const auto backup = WholeBackupOfIncompleteFile(*programPath)) {
       const std::optional<std::string> native = platform::ToNativePath(*backup);
@@ -241,8 +272,8 @@ Json ReportFile(const std::string& nativePath) {
                          ".");
     }
     AddContents(file, wave);
-    wave.DataBuffer = nullptr;
   }
+  if (opened.fd >= 0) close(opened.fd);
   // The reader's boxes first: they say what the user of the window would have been told.
   Json list = Json::array();
   for (const FileMessage& message : messages.Messages()) list.push_back(message.text);

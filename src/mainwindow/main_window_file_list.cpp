@@ -287,8 +287,12 @@ void TMainWindow::BEXTbuttonClick() {
     return;
   }
   ActionPlayStopExecute();
-  const wavefile::BextWriteOutcome outcome =
-      wavefile::WriteBextDescription(Selected.CurrentFile(), text);
+  const wavefile::BextWriteOutcome outcome = wavefile::WriteBextDescription(Selected.Wave(), text);
+  if (outcome.result == wavefile::BextWriteResult::NotRead) {
+    // Changed on disk and no longer readable: the reader has said why; show what is left.
+    ShowSelectedFile(outcome.ioCode);
+    return;
+  }
   if (outcome.result == wavefile::BextWriteResult::IoError) {
     platform::Messages().ShowMessage("Die BWF-Beschreibung konnte nicht gespeichert werden:\r" +
                                      ReasonText(outcome.ioCode));

@@ -1,6 +1,6 @@
 // Reading and writing the "bext" description, and the one rule for the character set of
-// bext texts. The write walks the chunk headers again: the record keeps the chunk contents
-// but not where they stand in the file.
+// bext texts. The write goes where the record says the chunk stands: the reader is the one
+// that knows a file's layout, RF64 and BW64 files among them.
 #include "wavefile/bext_description.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "platform/bin_file.h"
 #include "platform/io_status.h"
+#include "wavefile/changed_file.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/little_endian.h"
 
@@ -16,38 +17,12 @@ namespace wavefile {
 
 namespace {
 
-bool IsPrintableId(const unsigned char* p) {
-  return std::all_of(p, p + 4, [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-// The file offset of the content of the first "bext" chunk that can hold a description,
-// or 0 when there is none. Pad bytes after odd content are stepped over when the header
-// behind them makes sense and the one without them does not.
-std::uint64_t FindBextContent(platform::BinFile& file, std::uint64_t fileSize) {
-  unsigned char riff[12];
-  file.Read(riff, sizeof riff);
-  if (platform::IoStatusPending() || std::memcmp(riff, "RIFF", 4) != 0 ||
-      std::memcmp(riff + 8, "WAVE", 4) != 0)
-    return 0;
-  std::uint64_t pos = 12;
-  bool afterOdd = false;
-  while (pos + 8 <= fileSize) {
-    unsigned char header[9] = {};
-    file.Seek(pos);
-    file.Read(header, pos + 9 <= fileSize ? 9 : 8);
-    if (platform::IoStatusPending()) return 0;
-    if (afterOdd && !IsPrintableId(header) && IsPrintableId(header + 1)) {
-      ++pos;
-      continue;
-    }
-    const std::uint32_t size = GetU32(header + 4);
-    if (std::memcmp(header, "bext", 4) == 0 && size >= kBextDescriptionBytes &&
-        pos + 8 + size <= fileSize)
-      return pos + 8;
-    pos += 8 + std::uint64_t{size};
-    afterOdd = (size & 1) != 0;
-  }
-  return 0;
+// The first "bext" chunk long enough for a description, as the reader placed it.
+const RChunk* DescriptionChunk(pChunk chain) {
+  for (pChunk chunk = FirstpChunk(chain); chunk; chunk = chunk->Next)
+    if (chunk->ID == kIdBext && chunk->Size >= kBextDescriptionBytes && chunk->ContentAt != 0)
+      return chunk;
+  return nullptr;
 }
 
 // Length of the well-formed UTF-8 sequence at `at`, 0 when none starts there: no overlong
@@ -168,29 +143,20 @@ std::string BextDescriptionText(const unsigned char* content, std::uint32_t size
   return std::string(reinterpret_cast<const char*>(content), end - content);
 }
 
-BextWriteOutcome WriteBextDescription(const std::string& programPath, const std::string& text) {
+BextWriteOutcome WriteBextDescription(RWave& W, const std::string& text) {
   if (text.size() > kBextDescriptionBytes) return {BextWriteResult::TooLong, 0};
   platform::IOResult();  // a stale status would make every step below do nothing
+  if (const int rc = ReadAgainIfChanged(W)) return {BextWriteResult::NotRead, rc};
+  const RChunk* bext = DescriptionChunk(W.ChunkChain);
+  if (!bext) return {BextWriteResult::NoBextChunk, 0};
+
   platform::BinFile file;
-  file.Assign(programPath);
+  file.Assign(W.FileName);
   file.ResetReadWrite();
   if (const int code = platform::IOResult()) return {BextWriteResult::IoError, code};
-
-  const std::uint64_t fileSize = file.Size();
-  const std::uint64_t at = FindBextContent(file, fileSize);
-  if (const int code = platform::IOResult()) {
-    file.Close();
-    platform::IOResult();
-    return {BextWriteResult::IoError, code};
-  }
-  if (at == 0) {
-    file.Close();
-    platform::IOResult();
-    return {BextWriteResult::NoBextChunk, 0};
-  }
   unsigned char field[kBextDescriptionBytes] = {};
   std::memcpy(field, text.data(), text.size());
-  file.Seek(at);
+  file.Seek(bext->ContentAt);
   file.Write(field, sizeof field);
   file.Close();
   if (const int code = platform::IOResult()) return {BextWriteResult::IoError, code};

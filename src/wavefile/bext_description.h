@@ -37,15 +37,18 @@ std::string BextTextAsUtf8(std::string_view bytes, BextEncoding encoding);
 // field held LF line ends only.
 std::string BextTextBytes(std::string_view text, std::string_view previousBytes);
 
-enum class BextWriteResult { Written, TooLong, NoBextChunk, IoError };
+enum class BextWriteResult { Written, TooLong, NoBextChunk, IoError, NotRead };
 
 struct BextWriteOutcome {
   BextWriteResult result = BextWriteResult::IoError;
-  int ioCode = 0;  // the system's error number for IoError
+  int ioCode = 0;  // the system's error number for IoError, the reader's code for NotRead
 };
 
-// Overwrites the 256-byte description field of the file's first "bext" chunk with the
-// bytes `text`, zero-padded; nothing else in the file changes. Over 256 bytes is refused.
-BextWriteOutcome WriteBextDescription(const std::string& programPath, const std::string& text);
+// Overwrites the 256-byte description field of the first "bext" chunk that holds one with
+// the bytes `text`, zero-padded, at the place where the reader found it in W's file; nothing
+// else in the file changes. Over 256 bytes is refused. A file changed since the record was
+// read is read again first, so that the field is written where it stands now; NotRead when
+// that read fails (the reader's boxes have said why).
+BextWriteOutcome WriteBextDescription(RWave& W, const std::string& text);
 
 }  // namespace wavefile

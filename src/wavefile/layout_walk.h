@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "wavefile/chunk_place.h"
 #include "wavefile/layout_note.h"
 #include "wavefile/little_endian.h"
 #include "wavefile/rwave.h"
@@ -43,17 +44,6 @@ struct RiffHeader {
   std::optional<RDs64> ds64;      // of an RF64/BW64 file, as far as the file holds it
   bool IsWave() const { return (id == kIdRiff || Is64()) && form == kIdWave; }
   bool Is64() const { return id == kIdRf64 || id == kIdBw64; }
-};
-
-// One chunk as the walk found it. Offsets and lengths are 64-bit, whatever the header
-// field's width.
-struct ChunkPlace {
-  std::uint32_t id = 0;
-  std::uint64_t contentAt = 0;  // file offset of the first content byte
-  std::uint64_t declared = 0;   // the length its header (or "ds64") states
-  std::uint64_t present = 0;    // of that, the bytes before the end of the file
-  bool toEnd = false;           // no length stated anywhere: taken to the end of the file
-  bool IsCut() const { return present < declared; }
 };
 
 // Walks the chunks behind the RIFF header, one header read each (nine bytes after odd

@@ -66,6 +66,11 @@ void EmptyRecord(RWave& W) {
   W.IsPCM = false;  // only a "fmt " chunk says what the samples are
   W.DataOffset = 0;
   W.DataBlockSize = 0;
+  W.FormatPlace.reset();
+  W.DataPlace.reset();
+  W.ChunkPlaces.clear();
+  W.RiffHeaderRead = false;
+  W.ChunkHeaderUnread = false;
   W.CutChunk.reset();
   W.RiffId = 0;
   W.Ds64.reset();
@@ -126,10 +131,15 @@ int ReadDataChunk(RWave& W, std::uint64_t pos, std::uint64_t size) {
   return CheckIO(kChunksWhere, "Seek");
 }
 
-void ChainChunk(RWave& W, std::uint32_t id, std::uint64_t pos, std::uint32_t size) {
+void ChainChunk(RWave& W, const ChunkPlace& place) {
+  const std::uint32_t id = place.id;
+  const std::uint64_t pos = place.contentAt;
+  const auto size = static_cast<std::uint32_t>(place.present);
   if (size == 0) return;
   try {
     AddChunk(W, id, size, pos + size);
+    W.ChunkChain->ContentAt = pos;
+    W.ChunkChain->Stated = place.declared;
     if (W.ChunkLines) {
       W.ChunkLines->push_back(ChunkIdToText(id) + "\t" + PrintableText(W.ChunkChain->Data, size) +
                               "\r");
@@ -180,6 +190,7 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
     const std::optional<ChunkPlace> chunk = walk.Next();
     if (const int rc = CheckIO(kChunksWhere, "BlockRead")) return rc;
     if (!chunk) break;
+    W.ChunkPlaces.push_back(*chunk);
     // Telling a pad byte from a missing one takes a byte of the content along.
     W.f.Seek(chunk->contentAt);
     const std::uint64_t pos = chunk->contentAt;
@@ -207,22 +218,36 @@ int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
       SkipLaterFormatChunk(W, *chunk);
     } else if (id == kIdFmt) {
       formatSeen = true;
+      W.FormatPlace = *chunk;
       if (const int rc = TakeFormatChunk(W, bytes, *chunk)) return rc;
     } else if (id == kIdData && dataSeen) {
       SkipLaterDataChunk(W, pos, size);
       if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else if (id == kIdData) {
       dataSeen = true;
+      W.DataPlace = *chunk;
       if (const int rc = ReadDataChunk(W, pos, size)) return rc;
     } else if (size > UINT32_MAX) {
       // Only "ds64" can state such a length; a copy of it in memory helps nobody.
       W.f.Seek(pos + size);
       if (const int rc = CheckIO(kChunksWhere, "Seek")) return rc;
     } else {
-      ChainChunk(W, id, pos, static_cast<std::uint32_t>(size));
+      ChainChunk(W, *chunk);
     }
   }
   return 0;
+}
+
+// Behind a chunk cut off at the end, or a format the file cannot be read by, the walk goes
+// on for the places and notes alone, so that the record tells of the whole layout (the
+// report lists it). Those notes get no box: the read has told what stopped it.
+void PlaceUnreadChunks(RWave& W, ChunkWalk& walk) {
+  const bool statusBefore = platform::IoStatusPending();
+  while (const std::optional<ChunkPlace> chunk = walk.Next()) W.ChunkPlaces.push_back(*chunk);
+  W.ChunkHeaderUnread = walk.Failed();
+  for (const LayoutNote& note : walk.TakeNotes())
+    if (!ShownWhenRead(note.kind)) W.LayoutNotes.push_back(note);
+  if (!statusBefore) platform::IOResult();  // a failure here is the report's, not a box
 }
 
 }  // namespace
@@ -332,8 +357,10 @@ int ReadWaveFile(RWave& W) {
   }
   W.RiffId = riff->id;
   W.Ds64 = riff->ds64;
+  W.RiffHeaderRead = true;
   for (LayoutNote& note : walk.TakeNotes()) notes.push_back(note);
   ShowLayoutNotes(W, notes);
+  PlaceUnreadChunks(W, walk);
   if (result != 0 && DebugMode) {
     Messages().ShowMessage(
         "function ReadWaveFile\r\rSorry, this File is corrupted !\r"

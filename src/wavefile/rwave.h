@@ -8,6 +8,7 @@
 
 #include "platform/bin_file.h"
 #include "platform/file_ops.h"
+#include "wavefile/chunk_place.h"
 #include "wavefile/layout_note.h"
 
 inline constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
@@ -39,6 +40,10 @@ struct RChunk {
   std::uint32_t Size = 0;
   pChunk Prev = nullptr;
   pChunk Next = nullptr;
+  // Where the content stands in the file it was read from, and the length its header
+  // states; 0 for a chunk made in memory. What writes into that file in place goes there.
+  std::uint64_t ContentAt = 0;
+  std::uint64_t Stated = 0;
 };
 
 using ChunkLineList = std::vector<std::string>;
@@ -95,12 +100,22 @@ struct RWave {
   // File positions and lengths are 64-bit: RF64 files run past 4 GiB.
   std::uint64_t DataOffset = 0;
   std::uint64_t DataBlockSize = 0;
+  // The first "fmt " and "data" chunks, where the file has them: they say what the samples
+  // are and hold them.
+  std::optional<wavefile::ChunkPlace> FormatPlace;
+  std::optional<wavefile::ChunkPlace> DataPlace;
+  // Every chunk the walk found, in file order ("ds64" aside: Ds64 holds it), also those
+  // the chain leaves out and those behind where the read stopped.
+  std::vector<wavefile::ChunkPlace> ChunkPlaces;
+  bool RiffHeaderRead = false;     // the file holds a whole RIFF header (and "ds64")
+  bool ChunkHeaderUnread = false;  // the walk ended at a chunk header it could not read
   std::uint64_t ScrollMax = 0;
   bool ReadAborted = false;
   bool IsPCM = true;
   std::optional<RCutChunk> CutChunk;
   std::uint32_t RiffId = 0;  // "RIFF", "RF64" or "BW64"
   std::optional<RDs64> Ds64;
-  // What the reader found wrong with the file's layout and read past without a box.
+  // What the reader found wrong with the file's layout and read past without a box, in
+  // file order.
   std::vector<wavefile::LayoutNote> LayoutNotes;
 };

@@ -134,6 +134,29 @@ TEST(ReportDamageTest, GibibytesOfZerosBehindTheDataAreOneWarnedRegion) {
           "Aufnahme in einer vorab angelegten Datei) und werden nicht gelesen."});
 }
 
+// The layout of a file whose name the program cannot hold is reported all the same: size,
+// format, frames, chunks and the layout's warnings are those of the same bytes under a
+// plain name.
+TEST(ReportDamageTest, AFileTheProgramCannotNameHasItsLayoutReportedAllTheSame) {
+  const std::string samples = Mono16(4);
+  const std::string image = Rf64Image({{"ds64", Ds64Content(0, samples.size(), 4, {})},
+                                       {"fmt ", FmtContent(1, 8000, 16)},
+                                       {"data", samples},
+                                       {"LIST", "INFO", 100}});
+  TempFolder folder;
+  const Json plain = RunBatch({"report", folder.Put("plain.wav", image)}).JsonLines().at(0);
+  const Json named = RunBatch({"report", folder.Put("a\\b.wav", image)}).JsonLines().at(0);
+  ASSERT_EQ(plain["chunks"].size(), 4u) << plain.dump();
+  for (const char* key : {"size", "format", "frames", "chunks"})
+    EXPECT_EQ(named[key], plain[key]) << key;
+  std::vector<std::string> warnings = Strings(plain["warnings"]);
+  ASSERT_FALSE(warnings.empty()) << "the cut LIST";
+  warnings.push_back(
+      "Der Name enthält einen Backslash oder ein Steuerzeichen; das Programm kann ihn nicht "
+      "lesen.");
+  EXPECT_EQ(Strings(named["warnings"]), warnings);
+}
+
 // EBU Tech 3285: a text field ends at its first NUL; a recorder may leave an older text
 // behind it.
 TEST(ReportDamageTest, BextTextsEndAtTheirFirstNulInJsonAndCsv) {

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const batch::Json file = batch::ReportFile(FuzzNativePath());
   length += file.dump(-1, ' ', false, batch::Json::error_handler_t::replace).size();
-  length += batch::CsvRow(file).size();
+  for (const batch::CsvStyle style : {batch::CsvStyle::Plain, batch::CsvStyle::German})
+    length += batch::CsvRow(file, style).size();
   shownLength = length;
   return 0;
 }

@@ -1,19 +1,69 @@
 // libFuzzer target: any file image through ReadWaveFile and ReloadWaveData, the chain it
 // reads through the rewriting of a cut-out (or one channel's) file's chunks, the completeness test,
-// and the player's reading of the same image.
+// the player's reading of the same image, and the saving of a description into the file.
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "fuzz_input.h"
 #include "sound/wave_source.h"
+#include "wavefile/bext_description.h"
 #include "wavefile/complete_check.h"
 #include "wavefile/cut_chain.h"
 #include "wavefile/debug_mode.h"
 #include "wavefile/format_check.h"
+#include "wavefile/little_endian.h"
 #include "wavefile/not_taken.h"
 #include "wavefile/reader.h"
+
+namespace {
+
+std::string FileBytes(const std::string& native) {
+  std::ifstream in(native, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves a description taken from the input's end into the file the record was read from (a
+// copy of the input): only the 256 bytes of the field may change, and only where the record
+// placed a "bext" chunk that holds one; read again, the file has the new description.
+void SaveDescription(RWave& W, const std::uint8_t* data, std::size_t size) {
+  std::uint64_t fieldAt = 0;
+  for (pChunk c = W.ChunkChain; c; c = c->Prev)
+    if (c->ID == wavefile::kIdBext && c->Size >= wavefile::kBextDescriptionBytes)
+      fieldAt = c->ContentAt;  // walked backwards: the first one stays
+  // Up to two bytes more than the field holds, so that a text too long is met too.
+  const std::size_t wanted = size > 3 ? data[size - 3] + (data[size - 4] & 3) : 0;
+  const std::size_t length = std::min(size, wanted);
+  const std::string text(reinterpret_cast<const char*>(data + size - length), length);
+  const std::string before(reinterpret_cast<const char*>(data), size);
+  const wavefile::BextWriteOutcome outcome = wavefile::WriteBextDescription(W, text);
+  std::string after = FileBytes(FuzzNativePath());
+  if (outcome.result != wavefile::BextWriteResult::Written) {
+    if (after != before) __builtin_trap();
+    return;
+  }
+  if (fieldAt == 0 || text.size() > wavefile::kBextDescriptionBytes ||
+      after.size() != before.size() || fieldAt + wavefile::kBextDescriptionBytes > size)
+    __builtin_trap();
+  std::string field = text;
+  field.resize(wavefile::kBextDescriptionBytes, '\0');
+  if (after.compare(fieldAt, field.size(), field) != 0) __builtin_trap();
+  after.replace(fieldAt, field.size(), before, fieldAt, field.size());
+  if (after != before) __builtin_trap();
+  // The field's first byte may be what tells a pad byte from a missing one: where the file
+  // reads otherwise now, the chunk may stand elsewhere.
+  if (ReadWaveFile(W) != 0) return;
+  for (pChunk c = W.ChunkChain; c; c = c->Prev)
+    if (c->ID == wavefile::kIdBext && c->ContentAt == fieldAt &&
+        wavefile::BextDescriptionText(c->Data, c->Size) != text.substr(0, text.find('\0')))
+      __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzRecord record;
@@ -51,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t frame[64];
     source->ReadData(layout.dataBytes > 0 ? layout.dataBytes - 1 : 0, frame, sizeof frame);
   }
+  SaveDescription(W, data, size);
   return 0;
 }

@@ -112,4 +112,25 @@ TEST_F(BextTextTest, TheFieldTakes256BytesOfTheTextsEncodingAndNothingIsCut) {
             "Bytes.");
 }
 
+// The window offers to save the description of an RF64 file, and saving it works.
+TEST_F(BextTextTest, TheDescriptionOfAnRf64FileIsSaved) {
+  const auto image = [](const std::string& description) {
+    std::string bext = description;
+    bext.resize(602, '\0');
+    const std::string samples = Samples16({1, -1, 2, -2});
+    return Rf64Image({{"ds64", Ds64Content(0, samples.size(), 2, {})},
+                      {"fmt ", FmtContent(2, 44100, 16)},
+                      {"bext", bext},
+                      {"data", samples}});
+  };
+  Put("rf64.wav", image("Alt"));
+  TMainWindow& w = Open();
+  ClickItem("rf64.wav");
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Alt");
+  TypeAndSave(" und neu");
+  EXPECT_EQ(ReadNative(Native("rf64.wav")), image("Alt und neu"));
+  EXPECT_EQ(w.BEXTmemo->toPlainText(), "Alt und neu");
+  EXPECT_TRUE(sink.Texts().empty());
+}
+
 }  // namespace

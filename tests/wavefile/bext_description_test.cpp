@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/io_status.h"
@@ -118,41 +119,92 @@ std::string BwfImage(const std::string& description, std::size_t bextSize = 602)
                    true);
 }
 
-class WriteBextDescriptionTest : public ::testing::Test {
+class WriteBextDescriptionTest : public WaveTest {
  protected:
-  void SetUp() override { WriteNative(drive_.nativePath("b.wav"), BwfImage("Alte Beschreibung")); }
-  std::string OnDisk() { return ReadNative(drive_.nativePath("b.wav")); }
-  TempDrive drive_;
+  void SetUp() override { Put("b.wav", BwfImage("Alte Beschreibung")); }
+  // Reads `name` as the window does when it is selected, then saves `text` from its record.
+  wavefile::BextWriteOutcome ReadAndWrite(const std::string& name, const std::string& text) {
+    W.FileName = drive.path(name);
+    EXPECT_EQ(ReadWaveFile(W), 0);
+    return wavefile::WriteBextDescription(W, text);
+  }
+  std::string OnDisk() { return Get("b.wav"); }
 };
 
 TEST_F(WriteBextDescriptionTest, RewritesOnlyTheDescriptionFieldZeroPadded) {
-  const auto outcome = wavefile::WriteBextDescription("C:\\b.wav", "Neu: Tür");
+  const auto outcome = ReadAndWrite("b.wav", "Neu: Tür");
   EXPECT_EQ(outcome.result, wavefile::BextWriteResult::Written);
   EXPECT_EQ(OnDisk(), BwfImage("Neu: Tür"));
-  EXPECT_EQ(wavefile::WriteBextDescription("C:\\b.wav", std::string(256, 'x')).result,
+  EXPECT_EQ(ReadAndWrite("b.wav", std::string(256, 'x')).result,
             wavefile::BextWriteResult::Written);
   EXPECT_EQ(OnDisk(), BwfImage(std::string(256, 'x')));
 }
 
 TEST_F(WriteBextDescriptionTest, RefusesWhatItCannotWriteAndLeavesTheFile) {
   const std::string before = OnDisk();
-  EXPECT_EQ(wavefile::WriteBextDescription("C:\\b.wav", std::string(257, 'x')).result,
+  EXPECT_EQ(ReadAndWrite("b.wav", std::string(257, 'x')).result,
             wavefile::BextWriteResult::TooLong);
   EXPECT_EQ(OnDisk(), before);
 
-  const auto missing = wavefile::WriteBextDescription("C:\\gone.wav", "x");
+  Put("gone.wav", before);
+  W.FileName = drive.path("gone.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  std::filesystem::remove(drive.nativePath("gone.wav"));
+  const auto missing = wavefile::WriteBextDescription(W, "x");
   EXPECT_EQ(missing.result, wavefile::BextWriteResult::IoError);
   EXPECT_EQ(missing.ioCode, platform::kErrFileNotFound);
   EXPECT_EQ(platform::IOResult(), 0) << "no status may stay pending";
 
-  WriteNative(drive_.nativePath("plain.wav"), PcmFile(1, {1, 2, 3}));
-  EXPECT_EQ(wavefile::WriteBextDescription("C:\\plain.wav", "x").result,
-            wavefile::BextWriteResult::NoBextChunk);
+  WriteNative(drive.nativePath("plain.wav"), PcmFile(1, {1, 2, 3}));
+  EXPECT_EQ(ReadAndWrite("plain.wav", "x").result, wavefile::BextWriteResult::NoBextChunk);
   const std::string shortBext = BwfImage("kurz", 100);
-  WriteNative(drive_.nativePath("short.wav"), shortBext);
-  EXPECT_EQ(wavefile::WriteBextDescription("C:\\short.wav", "x").result,
-            wavefile::BextWriteResult::NoBextChunk);
-  EXPECT_EQ(ReadNative(drive_.nativePath("short.wav")), shortBext);
+  WriteNative(drive.nativePath("short.wav"), shortBext);
+  EXPECT_EQ(ReadAndWrite("short.wav", "x").result, wavefile::BextWriteResult::NoBextChunk);
+  EXPECT_EQ(Get("short.wav"), shortBext);
+}
+
+// The field is found where the reader found the chunk, whatever form of RIFF holds it.
+TEST_F(WriteBextDescriptionTest, WritesIntoRf64AndBw64Files) {
+  const auto image = [](const std::string& form, const std::string& description) {
+    std::string bext = description;
+    bext.resize(602, '\0');
+    const std::string samples = Samples16({1, -1, 2, -2});
+    return Rf64Image({{"ds64", Ds64Content(0, samples.size(), 4, {})},
+                      {"fmt ", FmtContent(2, 44100, 16)},
+                      {"bext", bext},
+                      {"data", samples}},
+                     form);
+  };
+  for (const std::string form : {"RF64", "BW64"}) {
+    SCOPED_TRACE(form);
+    Put("64.wav", image(form, "Alt"));
+    EXPECT_EQ(ReadAndWrite("64.wav", "Neu").result, wavefile::BextWriteResult::Written);
+    EXPECT_EQ(Get("64.wav"), image(form, "Neu"));
+  }
+}
+
+// Another program rewrote the file after it was read, with the chunk elsewhere: the field
+// is written where it stands now, and nothing of the other program's file is overwritten.
+TEST_F(WriteBextDescriptionTest, AFileChangedSinceItWasReadIsReadAgainFirst) {
+  W.FileName = drive.path("b.wav");
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  const auto moved = [](const std::string& description) {
+    std::string bext = description;
+    bext.resize(602, '\0');
+    return RiffImage({{"fmt ", FmtContent(2, 44100, 16)},
+                      {"JUNK", std::string(1000, 'j')},
+                      {"bext", bext},
+                      {"data", Samples16({3, -3})}});
+  };
+  ChangeBehindTheProgramsBack(drive.nativePath("b.wav"), moved("Fremd"));
+  EXPECT_EQ(wavefile::WriteBextDescription(W, "Neu").result, wavefile::BextWriteResult::Written);
+  EXPECT_EQ(OnDisk(), moved("Neu"));
+
+  ASSERT_EQ(ReadWaveFile(W), 0);
+  // Cut to a header by now: nothing is written into what is left.
+  ChangeBehindTheProgramsBack(drive.nativePath("b.wav"), "RIFF");
+  EXPECT_NE(wavefile::WriteBextDescription(W, "Neu").result, wavefile::BextWriteResult::Written);
+  EXPECT_EQ(OnDisk(), "RIFF");
 }
 
 }  // namespace

@@ -35,6 +35,39 @@ const std::string kFmt = FmtContent(2, 44100, 16);
 
 class ReaderTest : public WaveTest {};
 
+// The record says where each chunk stands, pad bytes and the "ds64" of an RF64 file
+// counted, so that a write in place needs no walk of its own.
+TEST_F(ReaderTest, TheRecordKeepsWhereEachChunkStands) {
+  const std::string samples = Samples16({1, -1, 2});
+  for (const bool rf64 : {false, true}) {
+    SCOPED_TRACE(rf64 ? "RF64" : "RIFF");
+    std::vector<Chunk> chunks = {{"fmt ", FmtContent(1, 8000, 16)},
+                                 {"note", "odd"},
+                                 {"bext", std::string(602, 'b')},
+                                 {"data", samples}};
+    if (rf64) chunks.insert(chunks.begin(), {"ds64", Ds64Content(0, samples.size(), 3, {})});
+    const std::string image = rf64 ? Rf64Image(chunks) : RiffImage(chunks, true);
+    Put("p.wav", image);
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    const auto contentAt = [&](const std::string& id) {
+      return image.find(id) + 8;  // past the header
+    };
+    ASSERT_TRUE(W.FormatPlace && W.DataPlace);
+    EXPECT_EQ(W.FormatPlace->contentAt, contentAt("fmt "));
+    EXPECT_EQ(W.FormatPlace->declared, 16u);
+    EXPECT_EQ(W.DataPlace->contentAt, contentAt("data"));
+    EXPECT_EQ(W.DataPlace->declared, samples.size());
+    pChunk chunk = FirstpChunk(W.ChunkChain);
+    for (const char* id : {"note", "bext"}) {
+      ASSERT_TRUE(chunk) << id;
+      EXPECT_EQ(ChunkIdToText(chunk->ID), id);
+      EXPECT_EQ(chunk->ContentAt, contentAt(id));
+      EXPECT_EQ(chunk->Stated, chunk->Size);
+      chunk = chunk->Next;
+    }
+  }
+}
+
 TEST_F(ReaderTest, MinimalFileHasNoSamplesAndNoChain) {
   Put("min.wav", RiffImage({{"fmt ", kFmt}, {"data", ""}}));
   EXPECT_EQ(ReadWaveFile(W), 0);

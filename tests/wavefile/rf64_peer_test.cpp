@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "wavefile/bext_description.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_fixture.h"
 
@@ -62,6 +63,36 @@ TEST_F(Rf64PeerTest, ReaderAgreesWithFfprobeAndSndfile) {
       const std::string info = RunCommand("sndfile-info '" + native + "'");
       EXPECT_EQ(Field(info, "\nFrames +: (\\d+)"), frames) << info;
     }
+  }
+}
+
+// ffmpeg's RF64 file, and its BW64 twin (ffmpeg writes no BW64: the form ID is all that
+// differs), take a new description, and ffprobe and libsndfile read it back.
+TEST_F(Rf64PeerTest, DescriptionSavedInRf64AndBw64ReadsBackInFfprobeAndSndfile) {
+  if (std::system("(command -v ffmpeg && command -v ffprobe && command -v sndfile-info) "
+                  ">/dev/null") != 0)
+    GTEST_SKIP() << "ffmpeg, ffprobe or sndfile-info is not installed";
+  const std::string native = drive.nativePath("bwf.wav");
+  for (const bool bw64 : {false, true}) {
+    SCOPED_TRACE(bw64 ? "BW64" : "RF64");
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.5 "
+        "-rf64 always -write_bext 1 -metadata description=Alt '" +
+        native + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (bw64) WriteNative(native, "BW64" + ReadNative(native).substr(4));
+    W.FileName = drive.path("bwf.wav");
+    ASSERT_EQ(ReadWaveFile(W), 0);
+    ASSERT_EQ(wavefile::WriteBextDescription(W, "Neue Beschreibung").result,
+              wavefile::BextWriteResult::Written);
+    const std::string probe = RunCommand(
+        "ffprobe -v error -show_entries format_tags=comment -of default=nw=1 '" + native + "'");
+    EXPECT_EQ(Field(probe, "TAG:comment=(.*)"), "Neue Beschreibung") << probe;
+    // This libsndfile knows no BW64 form; of that file it reads the RF64 twin.
+    const std::string forSndfile = drive.nativePath("rf64.wav");
+    WriteNative(forSndfile, "RF64" + ReadNative(native).substr(4));
+    const std::string info = RunCommand("sndfile-info --broadcast '" + forSndfile + "'");
+    EXPECT_EQ(Field(info, "Description +: (.*)"), "Neue Beschreibung") << info;
   }
 }
 
