@@ -55,87 +55,66 @@ float DoubleAt(const std::uint8_t* p) {
 }
 
 // One sample as float in [-1, 1).
-float ToFloat(SampleCoding coding, const std::uint8_t* p) {
-  switch (coding) {
-    case SampleCoding::Unsigned8:
+float ToFloat(const SampleCoding& coding, const std::uint8_t* p) {
+  using wavefile::SampleKind;
+  switch (coding.kind) {
+    case SampleKind::UnsignedInt:
       return (int(p[0]) - 128) / 128.0f;
-    case SampleCoding::Int16:
-      return std::int16_t(p[0] | p[1] << 8) / 32768.0f;
-    case SampleCoding::Int24:
-      return float(Int24At(p) / 8388608.0);
-    case SampleCoding::Int32:
+    case SampleKind::SignedInt:
+      if (coding.bytes == 2) return std::int16_t(p[0] | p[1] << 8) / 32768.0f;
+      if (coding.bytes == 3) return float(Int24At(p) / 8388608.0);
       return float(Int32At(p) / 2147483648.0);
-    case SampleCoding::Float32:
-      return FloatAt(p);
-    case SampleCoding::Float64:
-      return DoubleAt(p);
-    case SampleCoding::MuLaw:
+    case SampleKind::Float:
+      return coding.bytes == 4 ? FloatAt(p) : DoubleAt(p);
+    case SampleKind::MuLaw:
       return Table<wavefile::MuLawToLinear>()[p[0]] / 32768.0f;
-    case SampleCoding::ALaw:
+    case SampleKind::ALaw:
       return Table<wavefile::ALawToLinear>()[p[0]] / 32768.0f;
   }
   return 0.0f;
 }
 
 // One sample as 16-bit value; wider integers keep their top 16 bits.
-std::int16_t ToInt16(SampleCoding coding, const std::uint8_t* p) {
-  switch (coding) {
-    case SampleCoding::Unsigned8:
+std::int16_t ToInt16(const SampleCoding& coding, const std::uint8_t* p) {
+  using wavefile::SampleKind;
+  switch (coding.kind) {
+    case SampleKind::UnsignedInt:
       return std::int16_t((int(p[0]) - 128) * 256);
-    case SampleCoding::Int16:
-      return std::int16_t(p[0] | p[1] << 8);
-    case SampleCoding::Int24:
-      return std::int16_t(Int24At(p) >> 8);
-    case SampleCoding::Int32:
+    case SampleKind::SignedInt:
+      if (coding.bytes == 2) return std::int16_t(p[0] | p[1] << 8);
+      if (coding.bytes == 3) return std::int16_t(Int24At(p) >> 8);
       return std::int16_t(Int32At(p) >> 16);
-    case SampleCoding::MuLaw:
+    case SampleKind::MuLaw:
       return Table<wavefile::MuLawToLinear>()[p[0]];
-    case SampleCoding::ALaw:
+    case SampleKind::ALaw:
       return Table<wavefile::ALawToLinear>()[p[0]];
-    case SampleCoding::Float32:
-    case SampleCoding::Float64:
+    case SampleKind::Float:
       break;
   }
   const float value = ToFloat(coding, p);
   return std::int16_t(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
 }
 
-std::size_t BytesPerSample(SampleCoding coding) {
-  switch (coding) {
-    case SampleCoding::Unsigned8:
-    case SampleCoding::MuLaw:
-    case SampleCoding::ALaw:
-      return 1;
-    case SampleCoding::Int16:
-      return 2;
-    case SampleCoding::Int24:
-      return 3;
-    case SampleCoding::Int32:
-    case SampleCoding::Float32:
-      return 4;
-    case SampleCoding::Float64:
-      return 8;
-  }
-  return 1;
-}
-
 }  // namespace
 
-DeviceSampleFormat PreferredDeviceFormat(SampleCoding coding) {
-  switch (coding) {
-    case SampleCoding::Unsigned8:
-    case SampleCoding::Int16:
-    case SampleCoding::MuLaw:
-    case SampleCoding::ALaw:
+DeviceSampleFormat PreferredDeviceFormat(const SampleCoding& coding) {
+  using wavefile::SampleKind;
+  switch (coding.kind) {
+    case SampleKind::UnsignedInt:
+    case SampleKind::MuLaw:
+    case SampleKind::ALaw:
       return DeviceSampleFormat::Int16;
-    default:
-      return DeviceSampleFormat::Float32;
+    case SampleKind::SignedInt:
+      return coding.bytes == 2 ? DeviceSampleFormat::Int16 : DeviceSampleFormat::Float32;
+    case SampleKind::Float:
+      break;
   }
+  return DeviceSampleFormat::Float32;
 }
 
-void DecodeSamples(SampleCoding coding, const std::uint8_t* in, std::size_t count,
+void DecodeSamples(const SampleCoding& coding, const std::uint8_t* in, std::size_t count,
                    DeviceSampleFormat format, void* out) {
-  const std::size_t step = BytesPerSample(coding);
+  const std::size_t step = coding.bytes;
   if (format == DeviceSampleFormat::Int16) {
     auto* target = static_cast<std::int16_t*>(out);
     for (std::size_t i = 0; i < count; ++i) target[i] = ToInt16(coding, in + i * step);

@@ -12,7 +12,7 @@ namespace sound {
 enum class DeviceSampleFormat { Int16, Float32 };
 
 // 16 bits carry every coding of 16 bits or less without loss; wider ones go as float.
-DeviceSampleFormat PreferredDeviceFormat(SampleCoding coding);
+DeviceSampleFormat PreferredDeviceFormat(const SampleCoding& coding);
 inline std::size_t DeviceBytesPerSample(DeviceSampleFormat format) {
   return format == DeviceSampleFormat::Int16 ? 2 : 4;
 }
@@ -20,7 +20,7 @@ inline std::size_t DeviceBytesPerSample(DeviceSampleFormat format) {
 // Decodes `count` samples at `in`, laid out as `coding` in a WAVE file, to `out`, which
 // holds count * DeviceBytesPerSample(format) bytes. Float input outside [-1, 1] is
 // clipped and NaN becomes silence, so a damaged file cannot blast the speakers.
-void DecodeSamples(SampleCoding coding, const std::uint8_t* in, std::size_t count,
+void DecodeSamples(const SampleCoding& coding, const std::uint8_t* in, std::size_t count,
                    DeviceSampleFormat format, void* out);
 
 }  // namespace sound

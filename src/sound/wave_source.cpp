@@ -19,14 +19,6 @@
 namespace sound {
 namespace {
 
-constexpr std::uint16_t kTagPcm = 1;
-constexpr std::uint16_t kTagFloat = 3;
-constexpr std::uint16_t kTagALaw = 6;
-constexpr std::uint16_t kTagMuLaw = 7;
-constexpr std::uint16_t kTagExtensible = 0xFFFE;
-// The sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE share these bytes after the tag.
-constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // A file of millions of tiny chunks must not keep a play call busy.
 constexpr int kMaxChunksWalked = 65536;
 const char* const kFormatIncomplete = "Der Abschnitt \"fmt \" der Datei ist unvollständig.";
@@ -75,19 +67,18 @@ std::string WithoutTrailingBreak(std::string text) {
 
 // The coding of a "fmt " content, or an error text.
 bool ReadCoding(const wavefile::FormatChunk& fmt, WaveLayout& layout, std::string& errorText) {
-  std::uint16_t tag = fmt.hdr.wFormatTag;
+  const wavefile::NamedCoding named = wavefile::NamedCodingOf(fmt.hdr, fmt.extension);
+  const std::uint16_t tag = named.tag;
   layout.channels = fmt.hdr.nChannels;
   layout.sampleRate = fmt.hdr.nSamplesPerSec;
   const std::uint16_t blockAlign = fmt.hdr.nBlockAlign;
   const std::uint16_t bits = fmt.hdr.wBitsPerSample;
-  if (tag == kTagExtensible) {
-    // The extension: valid bits (2), channel mask (4), then the sub-format GUID.
-    if (fmt.extension.size() < 22 ||
-        std::memcmp(fmt.extension.data() + 8, kGuidTail, sizeof kGuidTail) != 0) {
+  if (fmt.hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
+    if (!named.known) {
       errorText = "Das Format WAVE_FORMAT_EXTENSIBLE hat keine bekannte Unterart.";
       return false;
     }
-    tag = wavefile::GetU16(fmt.extension.data() + 6);
+    // The extension: valid bits (2), then the channel mask.
     layout.channelMask = wavefile::GetU32(fmt.extension.data() + 2);
   }
   if (layout.channels == 0 || layout.sampleRate == 0 || blockAlign == 0 ||
@@ -100,33 +91,17 @@ bool ReadCoding(const wavefile::FormatChunk& fmt, WaveLayout& layout, std::strin
   layout.bytesPerSample = blockAlign / layout.channels;
   layout.frameBytes = blockAlign;
   const std::uint32_t container = layout.bytesPerSample;
-  // Bits below the container are left-aligned in it, so a 20-bit file plays as 24-bit.
-  const bool bitsFit = bits <= container * 8 && bits + 8u > container * 8;
-  bool known = false;
-  if (tag == kTagPcm && bitsFit) {
-    known = true;
-    switch (container) {
-      case 1:
-        layout.coding = SampleCoding::Unsigned8;
-        break;
-      case 2:
-        layout.coding = SampleCoding::Int16;
-        break;
-      case 3:
-        layout.coding = SampleCoding::Int24;
-        break;
-      case 4:
-        layout.coding = SampleCoding::Int32;
-        break;
-      default:
-        known = false;
-    }
-  } else if (tag == kTagFloat && bits == container * 8 && (container == 4 || container == 8)) {
-    known = true;
-    layout.coding = container == 4 ? SampleCoding::Float32 : SampleCoding::Float64;
-  } else if ((tag == kTagMuLaw || tag == kTagALaw) && container == 1) {
-    known = true;
-    layout.coding = tag == kTagMuLaw ? SampleCoding::MuLaw : SampleCoding::ALaw;
+  // The container is the block's share of each channel. A G.711 code fills it whatever the
+  // bits say; bits below an integer container are left-aligned in it, so a 20-bit file
+  // plays as 24-bit: every bit of the container is played.
+  const bool g711 = tag == wavefile::WAVE_FORMAT_MULAW || tag == wavefile::WAVE_FORMAT_ALAW;
+  std::optional<SampleCoding> coding =
+      container <= 8 ? wavefile::PlainCodingOf(tag, g711 ? std::uint16_t(container * 8) : bits)
+                     : std::nullopt;
+  const bool known = coding && coding->bytes == container;
+  if (known) {
+    coding->validBits = std::uint16_t(container * 8);
+    layout.coding = *coding;
   }
   if (!known) {
     char text[160];

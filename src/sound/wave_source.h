@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "wavefile/layout_walk.h"
+#include "wavefile/sample_coding.h"
 
 namespace sound {
 
-enum class SampleCoding { Unsigned8, Int16, Int24, Int32, Float32, Float64, MuLaw, ALaw };
+// The coding the samples are played as: one of the named plain codings.
+using wavefile::SampleCoding;
 
 struct WaveLayout {
   SampleCoding coding = SampleCoding::Int16;

@@ -1,22 +1,18 @@
 // Frame counts by the coding's rule.
 #include "wavefile/frame_count.h"
 
-#include "wavefile/little_endian.h"
 #include "wavefile/sample_coding.h"
 
 namespace wavefile {
 
 namespace {
 
-constexpr std::uint16_t kALaw = 6;
-constexpr std::uint16_t kMuLaw = 7;
-
 bool OneFramePerBlock(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension) {
   if (SampleCodingOf(hdr, extension)) return true;
-  std::uint16_t tag = hdr.wFormatTag;
-  // An extensible format's sub-format GUID begins with the tag it stands for.
-  if (tag == WAVE_FORMAT_EXTENSIBLE && extension.size() >= 22) tag = GetU16(extension.data() + 6);
-  return tag == kALaw || tag == kMuLaw;
+  // G.711 codes one sample per byte whatever the bits per sample say, and under any
+  // sub-format GUID that begins with its tag.
+  const std::uint16_t tag = NamedCodingOf(hdr, extension).tag;
+  return tag == WAVE_FORMAT_ALAW || tag == WAVE_FORMAT_MULAW;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "wavefile/io_check.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
+#include "wavefile/sample_coding.h"
 #include "wavefile/wave_text.h"
 
 using namespace wavefile;

@@ -1,8 +1,6 @@
 // The record's lifetime and the decoding of its format header.
 #include "wavefile/rwave.h"
 
-#include <algorithm>
-
 #include "wavefile/chunk_chain.h"
 #include "wavefile/little_endian.h"
 
@@ -22,14 +20,4 @@ WAVEFORMATEX DecodeWaveFormat(const unsigned char (&b)[kWaveFormatExBytes]) {
   h.wBitsPerSample = GetU16(b + 14);
   h.cbSize = GetU16(b + 16);
   return h;
-}
-
-bool IsPcmFormat(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension) {
-  if (hdr.wFormatTag == WAVE_FORMAT_PCM) return true;
-  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE || extension.size() < 22) return false;
-  // KSDATAFORMAT_SUBTYPE_PCM: {00000001-0000-0010-8000-00AA00389B71}, after the valid
-  // bits (2 bytes) and the channel mask (4 bytes).
-  static const unsigned char kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-  return std::equal(kPcmGuid, kPcmGuid + 16, extension.begin() + 6);
 }

@@ -28,9 +28,6 @@ struct WAVEFORMATEX {
 
 WAVEFORMATEX DecodeWaveFormat(const unsigned char (&bytes)[kWaveFormatExBytes]);
 
-// An extensible format whose sub-format is integer PCM counts as PCM.
-bool IsPcmFormat(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension);
-
 struct RChunk;
 using pChunk = RChunk*;
 

@@ -13,30 +13,13 @@ namespace wavefile {
 
 namespace {
 
-// KSDATAFORMAT_SUBTYPE_PCM and _IEEE_FLOAT share all but their first two bytes, which
-// hold the plain format tag.
-bool SubFormatTag(const std::vector<unsigned char>& extension, std::uint16_t& tag) {
-  static const unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-  if (extension.size() < 22) return false;
-  if (!std::equal(kGuidTail, kGuidTail + 14, extension.begin() + 8)) return false;
-  tag = GetU16(extension.data() + 6);
-  return true;
-}
-
-std::optional<SampleCoding> Plain(std::uint16_t tag, std::uint16_t bits, bool withG711) {
-  if (withG711 && (tag == WAVE_FORMAT_MULAW || tag == WAVE_FORMAT_ALAW) && bits == 8)
-    return SampleCoding{tag == WAVE_FORMAT_MULAW ? SampleKind::MuLaw : SampleKind::ALaw, 1, 8,
-                        false};
-  if (tag == WAVE_FORMAT_PCM && bits >= 1 && bits <= 32) {
-    const auto bytes = static_cast<std::uint16_t>((bits + 7) / 8);
-    return SampleCoding{bytes == 1 ? SampleKind::UnsignedInt : SampleKind::SignedInt, bytes, bits,
-                        false};
-  }
-  if (tag == WAVE_FORMAT_IEEE_FLOAT && (bits == 32 || bits == 64))
-    return SampleCoding{SampleKind::Float, static_cast<std::uint16_t>(bits / 8), bits, false};
-  return std::nullopt;
-}
+// The sub-format GUIDs that stand for a plain format tag share all but their first two
+// bytes, which hold the tag: {tttt0000-0000-0010-8000-00AA00389B71}.
+constexpr unsigned char kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// In the extension: valid bits (2 bytes), channel mask (4), then the GUID (16).
+constexpr std::size_t kGuidAt = 6;
+constexpr std::size_t kExtensionWithGuid = kGuidAt + 16;
 
 // An integer sample's magnitude on the 2^31 scale: the sample in the top bits of an int32,
 // negated as unsigned, so that -2^31 has 2^31.
@@ -124,13 +107,16 @@ std::size_t Above(const SampleCoding& coding, const unsigned char* p, std::size_
 
 std::optional<SampleCoding> CodingOf(const WAVEFORMATEX& hdr,
                                      const std::vector<unsigned char>& extension, bool withG711) {
-  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE)
-    return Plain(hdr.wFormatTag, hdr.wBitsPerSample, withG711);
-  std::uint16_t tag = 0;
+  const NamedCoding named = NamedCodingOf(hdr, extension);
+  if (!named.known) return std::nullopt;
   // In an extensible format the bits per sample are the container's: whole bytes.
-  if (!SubFormatTag(extension, tag) || hdr.wBitsPerSample % 8 != 0) return std::nullopt;
-  auto coding = Plain(tag, hdr.wBitsPerSample, withG711);
+  const bool extensible = hdr.wFormatTag == WAVE_FORMAT_EXTENSIBLE;
+  if (extensible && hdr.wBitsPerSample % 8 != 0) return std::nullopt;
+  auto coding = PlainCodingOf(named.tag, hdr.wBitsPerSample);
   if (!coding) return std::nullopt;
+  if (!withG711 && (coding->kind == SampleKind::MuLaw || coding->kind == SampleKind::ALaw))
+    return std::nullopt;
+  if (!extensible) return coding;
   const std::uint16_t valid = GetU16(extension.data());
   // 0 leaves the valid bits unsaid: all of them. More than the container holds is no coding.
   if (valid > hdr.wBitsPerSample) return std::nullopt;
@@ -168,6 +154,31 @@ const std::array<std::int16_t, 256>& G711Table() {
 }
 
 }  // namespace
+
+NamedCoding NamedCodingOf(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension) {
+  if (hdr.wFormatTag != WAVE_FORMAT_EXTENSIBLE) return {hdr.wFormatTag, true};
+  if (extension.size() < kExtensionWithGuid) return {};
+  const unsigned char* guid = extension.data() + kGuidAt;
+  return {GetU16(guid), std::equal(std::begin(kGuidTail), std::end(kGuidTail), guid + 2)};
+}
+
+std::optional<SampleCoding> PlainCodingOf(std::uint16_t tag, std::uint16_t bits) {
+  if ((tag == WAVE_FORMAT_MULAW || tag == WAVE_FORMAT_ALAW) && bits == 8)
+    return tag == WAVE_FORMAT_MULAW ? SampleCoding::MuLaw : SampleCoding::ALaw;
+  if (tag == WAVE_FORMAT_PCM && bits >= 1 && bits <= 32) {
+    const auto bytes = static_cast<std::uint16_t>((bits + 7) / 8);
+    return SampleCoding{bytes == 1 ? SampleKind::UnsignedInt : SampleKind::SignedInt, bytes, bits,
+                        false};
+  }
+  if (tag == WAVE_FORMAT_IEEE_FLOAT && (bits == 32 || bits == 64))
+    return bits == 32 ? SampleCoding::Float32 : SampleCoding::Float64;
+  return std::nullopt;
+}
+
+bool IsPcmFormat(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension) {
+  const NamedCoding named = NamedCodingOf(hdr, extension);
+  return named.known && named.tag == WAVE_FORMAT_PCM;
+}
 
 std::optional<SampleCoding> SampleCodingOf(const WAVEFORMATEX& hdr,
                                            const std::vector<unsigned char>& extension) {

@@ -1,5 +1,6 @@
-// How the samples of a format are coded: what silence stripping and channel extraction
-// need to know to read them as numbers and to carry them over unchanged.
+// How the samples of a format are coded: the one place that tells from a format tag, its
+// bits and an extensible format's sub-format GUID what the samples are. The reader, the
+// edits, the player, the overview and the report all ask here.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,40 @@ struct SampleCoding {
   std::uint16_t bytes = 2;       // one sample's container
   std::uint16_t validBits = 16;  // its significant bits, counted from the top
   bool extensible = false;       // the format said so through WAVE_FORMAT_EXTENSIBLE
+
+  // The plain codings with every bit of their container valid, by name.
+  static const SampleCoding Unsigned8, Int16, Int24, Int32, Float32, Float64, MuLaw, ALaw;
+
+  friend bool operator==(const SampleCoding&, const SampleCoding&) = default;
 };
+
+inline constexpr SampleCoding SampleCoding::Unsigned8{SampleKind::UnsignedInt, 1, 8, false};
+inline constexpr SampleCoding SampleCoding::Int16{SampleKind::SignedInt, 2, 16, false};
+inline constexpr SampleCoding SampleCoding::Int24{SampleKind::SignedInt, 3, 24, false};
+inline constexpr SampleCoding SampleCoding::Int32{SampleKind::SignedInt, 4, 32, false};
+inline constexpr SampleCoding SampleCoding::Float32{SampleKind::Float, 4, 32, false};
+inline constexpr SampleCoding SampleCoding::Float64{SampleKind::Float, 8, 64, false};
+inline constexpr SampleCoding SampleCoding::MuLaw{SampleKind::MuLaw, 1, 8, false};
+inline constexpr SampleCoding SampleCoding::ALaw{SampleKind::ALaw, 1, 8, false};
+
+// The tag that names a format's coding: its own, or for WAVE_FORMAT_EXTENSIBLE the one in
+// the first two bytes of its sub-format GUID (0 when the extension is too short to hold
+// one). `known` says whether the rest of that GUID is the family's that carries plain tags
+// (KSDATAFORMAT_SUBTYPE_PCM, _IEEE_FLOAT, _ALAW, _MULAW...), so that the tag means what it
+// says; a plain format's tag is always known.
+struct NamedCoding {
+  std::uint16_t tag = 0;
+  bool known = false;
+};
+NamedCoding NamedCodingOf(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension);
+
+// The plain coding a tag names for samples of `bits`, each in (bits + 7) / 8 bytes: integer
+// PCM of 1 to 32 bits (8 bits and less unsigned, centred on 128), IEEE float of 32 or 64
+// bits, µ-law and A-law of 8 bits; nothing for every other tag and width.
+std::optional<SampleCoding> PlainCodingOf(std::uint16_t tag, std::uint16_t bits);
+
+// An extensible format whose sub-format is integer PCM counts as PCM.
+bool IsPcmFormat(const WAVEFORMATEX& hdr, const std::vector<unsigned char>& extension);
 
 // The coding of integer PCM of 1 to 32 bits (8 bits and less unsigned, centred on 128),
 // IEEE float of 32 or 64 bits, and WAVE_FORMAT_EXTENSIBLE with either; nothing for

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "wavefile/frame_count.h"
 #include "wavefile/sample_widths.h"
 #include "wavefile/wave_builder.h"
 
@@ -17,15 +18,24 @@ using wavefile::SampleKind;
 
 namespace {
 
-// The format of a "fmt " content, as the reader takes it apart.
-std::optional<SampleCoding> CodingOf(const std::string& fmt, bool audible = false) {
+struct Format {
+  WAVEFORMATEX hdr;
+  std::vector<unsigned char> extension;
+};
+
+// A "fmt " content taken apart as the reader does.
+Format FormatOf(const std::string& fmt) {
   unsigned char head[kWaveFormatExBytes] = {};
   std::memcpy(head, fmt.data(), std::min(fmt.size(), sizeof head));
-  const WAVEFORMATEX hdr = DecodeWaveFormat(head);
-  std::vector<unsigned char> extension;
-  if (fmt.size() > kWaveFormatExBytes) extension.assign(fmt.begin() + 18, fmt.end());
-  return audible ? wavefile::AudibleCodingOf(hdr, extension)
-                 : wavefile::SampleCodingOf(hdr, extension);
+  Format format{DecodeWaveFormat(head), {}};
+  if (fmt.size() > kWaveFormatExBytes) format.extension.assign(fmt.begin() + 18, fmt.end());
+  return format;
+}
+
+std::optional<SampleCoding> CodingOf(const std::string& fmt, bool audible = false) {
+  const Format f = FormatOf(fmt);
+  return audible ? wavefile::AudibleCodingOf(f.hdr, f.extension)
+                 : wavefile::SampleCodingOf(f.hdr, f.extension);
 }
 
 TEST(SampleCoding, FormatsThatAreNumbers) {
@@ -110,6 +120,46 @@ TEST(SampleCoding, AudibleCodingsAddG711) {
       EXPECT_EQ(coding->kind, *c.kind);
       EXPECT_EQ(coding->bytes, 1);
     }
+  }
+}
+
+// The tag a format names, whether the rest of its sub-format GUID vouches for it, and the
+// two questions that ask only that: is it PCM, and is a frame one block (G.711 under any
+// GUID that begins with its tag, as the report has always counted it).
+TEST(SampleCoding, TheTagAFormatNames) {
+  const std::string foreignPcm =
+      ExtensibleFmtContent(1, 8000, 16, 4, 1).substr(0, 26) + std::string(14, '\x55');
+  const std::string foreignMuLaw =
+      ExtensibleFmtContent(1, 8000, 8, 4, 7).substr(0, 26) + std::string(14, '\x55');
+  struct Case {
+    const char* what;
+    std::string fmt;
+    std::uint16_t tag;
+    bool known;
+    bool pcm;
+    bool framePerBlock;
+  };
+  const Case cases[] = {
+      {"plain PCM", FmtContent(1, 8000, 16), 1, true, true, true},
+      {"plain float", FmtContent(1, 8000, 32, 3), 3, true, false, true},
+      {"plain ADPCM", FmtContent(1, 8000, 4, 2), 2, true, false, false},
+      {"mu-law stating 16 bits", FmtContent(1, 8000, 16, 7), 7, true, false, true},
+      {"extensible PCM", ExtensibleFmtContent(1, 8000, 24, 4, 1), 1, true, true, true},
+      {"extensible A-law", ExtensibleFmtContent(1, 8000, 8, 4, 6), 6, true, false, true},
+      {"extensible, foreign GUID after PCM's tag", foreignPcm, 1, false, false, false},
+      {"extensible, foreign GUID after mu-law's tag", foreignMuLaw, 7, false, false, true},
+      {"extensible without its extension", FmtContent(1, 8000, 16, 0xFFFE) + U16(0), 0, false,
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Format f = FormatOf(c.fmt);
+    const wavefile::NamedCoding named = wavefile::NamedCodingOf(f.hdr, f.extension);
+    EXPECT_EQ(named.tag, c.tag);
+    EXPECT_EQ(named.known, c.known);
+    EXPECT_EQ(wavefile::IsPcmFormat(f.hdr, f.extension), c.pcm);
+    const auto frames = wavefile::DataFrames(f.hdr, f.extension, 4000, std::nullopt);
+    EXPECT_EQ(frames.has_value(), c.framePerBlock);
   }
 }
 
