@@ -12,12 +12,12 @@ sonivue_warnings(wave_device)
 
 if(SONIVUE_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Multimedia)
-  add_library(wave_device_qt STATIC
-    wave_device_qt.cpp
+  add_library(pulse_wave_devices STATIC
+    pulse_wave_devices.cpp
     pulse_device_stream.cpp
     wave_device_pulse_in.cpp
     wave_device_pulse_out.cpp
   )
-  target_link_libraries(wave_device_qt PUBLIC wave_device Qt6::Multimedia PRIVATE pulse_connection)
-  sonivue_warnings(wave_device_qt)
+  target_link_libraries(pulse_wave_devices PUBLIC wave_device Qt6::Multimedia PRIVATE pulse_connection)
+  sonivue_warnings(pulse_wave_devices)
 endif()

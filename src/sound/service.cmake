@@ -21,8 +21,8 @@ if(SONIVUE_GUI)
   target_include_directories(pulse_connection PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(pulse_connection PUBLIC PkgConfig::LIBPULSE)
   sonivue_warnings(pulse_connection)
-  add_library(sound_qt STATIC qt_sound_service.cpp sink_player.cpp speaker_map.cpp
+  add_library(sound_pulse STATIC pulse_sound_service.cpp sink_player.cpp speaker_map.cpp
               wave_stream_device.cpp)
-  target_link_libraries(sound_qt PUBLIC sound_service Qt6::Multimedia PRIVATE pulse_connection)
-  sonivue_warnings(sound_qt)
+  target_link_libraries(sound_pulse PUBLIC sound_service Qt6::Multimedia PRIVATE pulse_connection)
+  sonivue_warnings(sound_pulse)
 endif()

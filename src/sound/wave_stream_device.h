@@ -1,4 +1,4 @@
-// The reader a QAudioSink pulls from: decodes a WAVE source block by block into the
+// The reader a playback stream pulls from: decodes a WAVE source block by block into the
 // device's sample format, so that memory stays the same for a file of any length.
 #pragma once
 

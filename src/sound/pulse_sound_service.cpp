@@ -1,6 +1,6 @@
-// Qt Multimedia sound service: header checks on the caller's thread, sinks on the sound
+// The libpulse sound service: header checks on the caller's thread, sinks on the sound
 // thread, waiting plays on a condition variable.
-#include "sound/qt_sound_service.h"
+#include "sound/pulse_sound_service.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -28,7 +28,7 @@ std::shared_ptr<WaveSource> OpenFile(const std::string& programPath, std::string
 
 }  // namespace
 
-QtSoundService::QtSoundService() {
+PulseSoundService::PulseSoundService() {
   thread_.setObjectName(QStringLiteral("sound"));
   player_ = new SinkPlayer([this](std::uint64_t id) { Ended(id); });
   player_->moveToThread(&thread_);
@@ -39,7 +39,7 @@ QtSoundService::QtSoundService() {
       player_, [this] { player_->Prepare(); }, Qt::QueuedConnection);
 }
 
-QtSoundService::~QtSoundService() {
+PulseSoundService::~PulseSoundService() {
   RunOn(player_, [this] {
     delete player_;
     return true;
@@ -48,16 +48,16 @@ QtSoundService::~QtSoundService() {
   thread_.wait();
 }
 
-int QtSoundService::OutputDeviceCount() {
+int PulseSoundService::OutputDeviceCount() {
   return int(QMediaDevices::audioOutputs().size());
 }
 
-int QtSoundService::InputDeviceCount() {
+int PulseSoundService::InputDeviceCount() {
   return int(QMediaDevices::audioInputs().size());
 }
 
-PlayResult QtSoundService::Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
-                                 std::uint64_t* startedId) {
+PlayResult PulseSoundService::Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
+                                    std::uint64_t* startedId) {
   return RunOn(player_, [this, source, onlyWhenQuiet, startedId]() -> PlayResult {
     if (onlyWhenQuiet && player_->Playing()) return {PlayStatus::Busy, {}};
     if (!source) {
@@ -71,7 +71,7 @@ PlayResult QtSoundService::Start(std::shared_ptr<WaveSource> source, bool onlyWh
   });
 }
 
-void QtSoundService::Ended(std::uint64_t id) {
+void PulseSoundService::Ended(std::uint64_t id) {
   // A sound that ends while a newer one already started leaves the newer one playing.
   if (id == lastStartedId_) playing_ = false;
   {
@@ -81,7 +81,7 @@ void QtSoundService::Ended(std::uint64_t id) {
   endedChanged_.notify_all();
 }
 
-PlayResult QtSoundService::PlayFile(const std::string& programPath) {
+PlayResult PulseSoundService::PlayFile(const std::string& programPath) {
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
   PlayResult result = Start(source, false);
@@ -89,7 +89,7 @@ PlayResult QtSoundService::PlayFile(const std::string& programPath) {
   return result;
 }
 
-PlayResult QtSoundService::PlayFileFrom(const std::string& programPath, std::uint64_t frame) {
+PlayResult PulseSoundService::PlayFileFrom(const std::string& programPath, std::uint64_t frame) {
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
   if (source && !source->StartAtFrame(frame, error)) source.reset();
@@ -98,7 +98,7 @@ PlayResult QtSoundService::PlayFileFrom(const std::string& programPath, std::uin
   return result;
 }
 
-PlayResult QtSoundService::TryPlayFile(const std::string& programPath) {
+PlayResult PulseSoundService::TryPlayFile(const std::string& programPath) {
   if (playing_) return {PlayStatus::Busy, {}};
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
@@ -106,27 +106,27 @@ PlayResult QtSoundService::TryPlayFile(const std::string& programPath) {
   return Start(source, true);
 }
 
-void QtSoundService::StopAll() {
+void PulseSoundService::StopAll() {
   RunOn(player_, [this] {
     player_->Stop();
     return true;
   });
 }
 
-PlayResult QtSoundService::PlayFileAndWait(const std::string& programPath) {
+PlayResult PulseSoundService::PlayFileAndWait(const std::string& programPath) {
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
   return StartAndWait(source, error);
 }
 
-PlayResult QtSoundService::PlayImageAndWait(const std::vector<std::uint8_t>& waveImage) {
+PlayResult PulseSoundService::PlayImageAndWait(const std::vector<std::uint8_t>& waveImage) {
   std::string error;
   std::shared_ptr<WaveSource> source = WaveSource::FromImage(waveImage, error);
   return StartAndWait(source, error);
 }
 
-PlayResult QtSoundService::StartAndWait(std::shared_ptr<WaveSource> source,
-                                        const std::string& openError) {
+PlayResult PulseSoundService::StartAndWait(std::shared_ptr<WaveSource> source,
+                                           const std::string& openError) {
   std::uint64_t id = 0;
   PlayResult result = Start(source, false, &id);
   if (!source) {
@@ -139,7 +139,7 @@ PlayResult QtSoundService::StartAndWait(std::shared_ptr<WaveSource> source,
   return result;
 }
 
-bool QtSoundService::IsPlaying() {
+bool PulseSoundService::IsPlaying() {
   return playing_;
 }
 

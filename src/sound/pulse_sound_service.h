@@ -1,6 +1,6 @@
-// The sound service on Qt Multimedia. Sinks live on a thread of their own with its own
-// event loop, so that a waiting play can block the window's thread without stopping
-// the sound, and without the window handling any event in between.
+// The sound service on libpulse (devices counted through Qt Multimedia). Sinks live on a thread of
+// their own with its own event loop, so that a waiting play can block the window's thread without
+// stopping the sound, and without the window handling any event in between.
 #pragma once
 
 #include <QThread>
@@ -17,12 +17,12 @@ namespace sound {
 class SinkPlayer;
 class WaveSource;
 
-class QtSoundService final : public SoundService {
+class PulseSoundService final : public SoundService {
  public:
-  QtSoundService();
-  ~QtSoundService() override;
-  QtSoundService(const QtSoundService&) = delete;
-  QtSoundService& operator=(const QtSoundService&) = delete;
+  PulseSoundService();
+  ~PulseSoundService() override;
+  PulseSoundService(const PulseSoundService&) = delete;
+  PulseSoundService& operator=(const PulseSoundService&) = delete;
 
   int OutputDeviceCount() override;
   int InputDeviceCount() override;

@@ -1,7 +1,7 @@
 // The sound card's device system: devices in the order Qt Multimedia lists them, kept apart
 // by id, which Qt's PulseAudio back end takes from the server's name of the device; they
 // open as libpulse streams on that name (wave_device_pulse_in.h and _out.h say why).
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -53,7 +53,7 @@ int CapsOf(const QList<QAudioDevice>& devices, unsigned index, WaveCaps& caps) {
   return kMmNoError;
 }
 
-class QtWaveDeviceSystem : public WaveDeviceSystem {
+class QtListedPulseDevices : public WaveDeviceSystem {
  public:
   unsigned InDeviceCount() override {
     return static_cast<unsigned>(QMediaDevices::audioInputs().size());
@@ -97,8 +97,8 @@ class QtWaveDeviceSystem : public WaveDeviceSystem {
 
 }  // namespace
 
-WaveDeviceSystem& QtWaveDevices() {
-  static QtWaveDeviceSystem system;
+WaveDeviceSystem& PulseWaveDevices() {
+  static QtListedPulseDevices system;
   return system;
 }
 
