@@ -2,6 +2,7 @@
 // returned in order on a device thread, reset and the open and close notifications, and an
 // output whose server goes away while it plays.
 #include <gtest/gtest.h>
+#include <pulse/version.h>
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ TEST_F(PulseWaveDevicesAudioTest, DeviceRecordsComeFromTheServer) {
   EXPECT_EQ(caps.szPname, QMediaDevices::audioInputs()[in].description().toStdString());
   EXPECT_NE(caps.dwFormats & sound::StandardFormatBit(44100, 2, 16), 0u);
   EXPECT_GE(caps.wChannels, 2);
+  // The driver is libpulse, whose devices these are, not Qt.
+  EXPECT_EQ(caps.vDriverVersion, std::uint32_t(PA_MAJOR << 8 | PA_MINOR));
   EXPECT_EQ(devices.InCaps(devices.InDeviceCount(), caps), sound::kMmBadDeviceId);
   std::unique_ptr<sound::WaveInDevice> none;
   EXPECT_EQ(devices.OpenIn(devices.InDeviceCount(), {2, 44100, 16}, {}, none),
