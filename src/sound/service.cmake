@@ -1,10 +1,10 @@
-# The sound service: its interface, the WAVE reading and sample decoding both back ends
-# share, and the in-memory back end (no Qt, so the sanitizer build tests them too).
+# The sound service: its interface and the seam that installs a back end, and the WAVE
+# reading and sample decoding the back ends share (no Qt, so the sanitizer build tests
+# them too).
 add_library(sound_service STATIC
   sound_service.cpp
   wave_source.cpp
   sample_decoder.cpp
-  in_memory_sound_service.cpp
 )
 target_link_libraries(sound_service PUBLIC platform wavefile)
 target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -19,7 +19,7 @@
 
 #include "generator/generator_form.h"
 #include "platform/recording_sink.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/temp_drive.h"
 
 using namespace testing_support;

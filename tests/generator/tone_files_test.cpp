@@ -11,7 +11,7 @@
 #include "generator/test_tone_files.h"
 #include "generator/tone_image.h"
 #include "platform/recording_sink.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
 #include "support/temp_drive.h"
 #include "wavefile/peer_check.h"

@@ -14,7 +14,7 @@
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
 #include "platform/recording_sink.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 
 namespace window_test {
 

@@ -1,6 +1,6 @@
 # Tests of the device layer: its rules on the substitute sound card, and the sound card's
 # back end against the private sound server that scripts/test starts (and stops, in one).
-sonivue_test(wave_device_tests unit SOURCES wave_device_substitute_test.cpp LIBS wave_device)
+sonivue_test(wave_device_tests unit SOURCES wave_device_substitute_test.cpp LIBS test_wave_devices)
 
 if(SONIVUE_GUI)
   add_executable(wave_device_audio_tests pulse_wave_devices_audio_test.cpp)

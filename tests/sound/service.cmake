@@ -1,7 +1,7 @@
 # Tests of the sound service.
 sonivue_test(sound_service_tests unit
   SOURCES wave_source_test.cpp sample_decoder_test.cpp in_memory_sound_service_test.cpp
-  LIBS sound_service wave_builder)
+  LIBS test_sound_service wave_builder)
 
 if(SONIVUE_GUI)
   # Against the private sound server that scripts/test starts.
