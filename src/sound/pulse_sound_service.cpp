@@ -1,5 +1,5 @@
-// The libpulse sound service: header checks on the caller's thread, sinks on the sound
-// thread, waiting plays on a condition variable.
+// The libpulse sound service: header checks on the caller's thread, the sound on
+// libpulse's loop, waiting plays on a condition variable.
 #include "sound/pulse_sound_service.h"
 
 #include <QAudioDevice>
@@ -11,42 +11,16 @@
 namespace sound {
 namespace {
 
-// Runs `work` on `context`'s thread and returns its result; the caller's thread handles
-// no events meanwhile.
-template <typename Work>
-auto RunOn(QObject* context, Work work) {
-  using Result = decltype(work());
-  if (QThread::currentThread() == context->thread()) return work();
-  Result result{};
-  QMetaObject::invokeMethod(context, std::move(work), Qt::BlockingQueuedConnection, &result);
-  return result;
-}
-
 std::shared_ptr<WaveSource> OpenFile(const std::string& programPath, std::string& errorText) {
   return WaveSource::OpenFile(programPath, errorText);
 }
 
 }  // namespace
 
-PulseSoundService::PulseSoundService() {
-  thread_.setObjectName(QStringLiteral("sound"));
-  player_ = new SinkPlayer([this](std::uint64_t id) { Ended(id); });
-  player_->moveToThread(&thread_);
-  thread_.start();
-  // The first play then finds its stream open: on PipeWire, opening one takes longer than
-  // a click may wait for its sound.
-  QMetaObject::invokeMethod(
-      player_, [this] { player_->Prepare(); }, Qt::QueuedConnection);
-}
+PulseSoundService::PulseSoundService()
+    : player_(std::make_unique<SinkPlayer>([this](std::uint64_t id) { Ended(id); })) {}
 
-PulseSoundService::~PulseSoundService() {
-  RunOn(player_, [this] {
-    delete player_;
-    return true;
-  });
-  thread_.quit();
-  thread_.wait();
-}
+PulseSoundService::~PulseSoundService() = default;
 
 int PulseSoundService::OutputDeviceCount() {
   return int(QMediaDevices::audioOutputs().size());
@@ -56,24 +30,7 @@ int PulseSoundService::InputDeviceCount() {
   return int(QMediaDevices::audioInputs().size());
 }
 
-PlayResult PulseSoundService::Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
-                                    std::uint64_t* startedId) {
-  return RunOn(player_, [this, source, onlyWhenQuiet, startedId]() -> PlayResult {
-    if (onlyWhenQuiet && player_->Playing()) return {PlayStatus::Busy, {}};
-    if (!source) {
-      player_->Stop();
-      return {PlayStatus::Failed, {}};
-    }
-    const std::uint64_t id = ++lastStartedId_;
-    if (startedId) *startedId = id;
-    playing_ = true;
-    return player_->Start(source, id);
-  });
-}
-
 void PulseSoundService::Ended(std::uint64_t id) {
-  // A sound that ends while a newer one already started leaves the newer one playing.
-  if (id == lastStartedId_) playing_ = false;
   {
     std::lock_guard lock(mutex_);
     lastEndedId_ = std::max(lastEndedId_, id);
@@ -84,7 +41,7 @@ void PulseSoundService::Ended(std::uint64_t id) {
 PlayResult PulseSoundService::PlayFile(const std::string& programPath) {
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
-  PlayResult result = Start(source, false);
+  PlayResult result = player_->Start(source, false, nullptr);
   if (!source) result.errorText = error;
   return result;
 }
@@ -93,24 +50,21 @@ PlayResult PulseSoundService::PlayFileFrom(const std::string& programPath, std::
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
   if (source && !source->StartAtFrame(frame, error)) source.reset();
-  PlayResult result = Start(source, false);
+  PlayResult result = player_->Start(source, false, nullptr);
   if (!source) result.errorText = error;
   return result;
 }
 
 PlayResult PulseSoundService::TryPlayFile(const std::string& programPath) {
-  if (playing_) return {PlayStatus::Busy, {}};
+  if (player_->Playing()) return {PlayStatus::Busy, {}};
   std::string error;
   std::shared_ptr<WaveSource> source = OpenFile(programPath, error);
   if (!source) return {PlayStatus::Failed, error};
-  return Start(source, true);
+  return player_->Start(source, true, nullptr);
 }
 
 void PulseSoundService::StopAll() {
-  RunOn(player_, [this] {
-    player_->Stop();
-    return true;
-  });
+  player_->Stop();
 }
 
 PlayResult PulseSoundService::PlayFileAndWait(const std::string& programPath) {
@@ -128,7 +82,7 @@ PlayResult PulseSoundService::PlayImageAndWait(const std::vector<std::uint8_t>& 
 PlayResult PulseSoundService::StartAndWait(std::shared_ptr<WaveSource> source,
                                            const std::string& openError) {
   std::uint64_t id = 0;
-  PlayResult result = Start(source, false, &id);
+  PlayResult result = player_->Start(source, false, &id);
   if (!source) {
     result.errorText = openError;
     return result;
@@ -140,7 +94,7 @@ PlayResult PulseSoundService::StartAndWait(std::shared_ptr<WaveSource> source,
 }
 
 bool PulseSoundService::IsPlaying() {
-  return playing_;
+  return player_->Playing();
 }
 
 }  // namespace sound

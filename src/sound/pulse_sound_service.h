@@ -1,10 +1,8 @@
-// The sound service on libpulse (devices counted through Qt Multimedia). Sinks live on a thread of
-// their own with its own event loop, so that a waiting play can block the window's thread without
-// stopping the sound, and without the window handling any event in between.
+// The sound service on libpulse (devices counted through Qt Multimedia). Streams are fed and
+// sounds ended on libpulse's own loop thread, so that a waiting play can block the window's
+// thread without stopping the sound, and without the window handling any event in between.
 #pragma once
 
-#include <QThread>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -35,20 +33,14 @@ class PulseSoundService final : public SoundService {
   bool IsPlaying() override;
 
  private:
-  // Starts `source` on the sound thread (nullptr: only ends what plays, as a replacing
-  // play of a file that cannot play does). With `onlyWhenQuiet`, Busy while a sound plays.
-  PlayResult Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
-                   std::uint64_t* startedId = nullptr);
   PlayResult StartAndWait(std::shared_ptr<WaveSource> source, const std::string& openError);
+  // Under libpulse's lock, from the player: the sound `id` has ended or was stopped.
   void Ended(std::uint64_t id);
 
-  QThread thread_;
-  SinkPlayer* player_ = nullptr;  // lives on thread_, deleted there
-  std::atomic<bool> playing_{false};
-  std::mutex mutex_;
+  std::mutex mutex_;  // held only briefly, never while calling the player
   std::condition_variable endedChanged_;
-  std::uint64_t lastStartedId_ = 0;  // only on the sound thread
-  std::uint64_t lastEndedId_ = 0;    // under mutex_
+  std::uint64_t lastEndedId_ = 0;  // under mutex_
+  std::unique_ptr<SinkPlayer> player_;
 };
 
 }  // namespace sound

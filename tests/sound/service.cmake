@@ -29,6 +29,6 @@ endif()
 
 if(SONIVUE_GUI)
   sonivue_test(sound_stream_tests unit
-    SOURCES wave_stream_device_test.cpp speaker_map_test.cpp
+    SOURCES decoded_feed_test.cpp speaker_map_test.cpp
     LIBS sound_pulse sound_test_support)
 endif()
