@@ -5,8 +5,8 @@
 #include "app/qt_message_sink.h"
 #include "app/sonivue_application.h"
 #include "mainwindow/main_window.h"
-#include "sound/qt_sound_service.h"
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_sound_service.h"
+#include "sound/pulse_wave_devices.h"
 #include "wavefile/debug_mode.h"
 
 int main(int argc, char* argv[]) {
@@ -19,9 +19,9 @@ int main(int argc, char* argv[]) {
       QIcon::fromTheme(QStringLiteral("sonivue"), QIcon(QStringLiteral(":/sonivue.svg"))));
   app::QtMessageSink messageSink;
   platform::InstallMessageSink(&messageSink);
-  sound::QtSoundService soundService;
+  sound::PulseSoundService soundService;
   sound::InstallSoundService(&soundService);
-  sound::InstallWaveDevices(&sound::QtWaveDevices());
+  sound::InstallWaveDevices(&sound::PulseWaveDevices());
 
   int exitCode = 0;
   {

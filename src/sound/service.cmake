@@ -1,10 +1,11 @@
-# The sound service: its interface, the WAVE reading and sample decoding both back ends
-# share, and the in-memory back end (no Qt, so the sanitizer build tests them too).
+# The sound service: its interface and the seam that installs a back end, and the WAVE
+# reading and sample decoding the back ends share (no Qt, so the sanitizer build tests
+# them too).
 add_library(sound_service STATIC
   sound_service.cpp
   wave_source.cpp
   sample_decoder.cpp
-  in_memory_sound_service.cpp
+  decoded_feed.cpp
 )
 target_link_libraries(sound_service PUBLIC platform wavefile)
 target_include_directories(sound_service PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -21,8 +22,7 @@ if(SONIVUE_GUI)
   target_include_directories(pulse_connection PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(pulse_connection PUBLIC PkgConfig::LIBPULSE)
   sonivue_warnings(pulse_connection)
-  add_library(sound_qt STATIC qt_sound_service.cpp sink_player.cpp speaker_map.cpp
-              wave_stream_device.cpp)
-  target_link_libraries(sound_qt PUBLIC sound_service Qt6::Multimedia PRIVATE pulse_connection)
-  sonivue_warnings(sound_qt)
+  add_library(sound_pulse STATIC pulse_sound_service.cpp sink_player.cpp speaker_map.cpp)
+  target_link_libraries(sound_pulse PUBLIC sound_service Qt6::Multimedia PRIVATE pulse_connection)
+  sonivue_warnings(sound_pulse)
 endif()

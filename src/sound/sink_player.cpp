@@ -1,21 +1,19 @@
 // Outlets: playback streams kept open between sounds. Their callbacks run on libpulse's
-// loop thread under its lock; the player's own calls take that lock, and learn of an end
-// through a call posted to the sound thread.
+// loop thread under its lock, feed the stream from the decoder and end a sound there; the
+// player's own calls take that lock.
 #include "sound/sink_player.h"
 
 #include <pulse/error.h>
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
-#include <QMetaObject>
-#include <QPointer>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "sound/decoded_feed.h"
 #include "sound/pulse_connection.h"
 #include "sound/speaker_map.h"
-#include "sound/wave_stream_device.h"
 
 namespace sound {
 
@@ -121,7 +119,7 @@ class SinkPlayer::Outlet {
 
   // Under the lock, on a ready stream that was halted or never played: queues the start of
   // the sound at its rate, then lets the stream run.
-  void Play(std::unique_ptr<WaveStreamDevice> decoder, std::uint32_t rate, std::uint64_t id) {
+  void Play(std::unique_ptr<DecodedFeed> decoder, std::uint32_t rate, std::uint64_t id) {
     if (settling_) {
       // The silence after the last sound goes; the stream still runs.
       CancelDrain();
@@ -221,19 +219,19 @@ class SinkPlayer::Outlet {
   // Hands the server everything it asks for at once; at the end of the sound, asks it to
   // play out what it holds, a last piece shorter than its period included.
   void Fill(std::size_t bytes) {
-    while (bytes > 0 && !decoder_->atEnd()) {
+    while (bytes > 0 && !decoder_->AtEnd()) {
       void* data = nullptr;
       std::size_t room = bytes;
       if (pa_stream_begin_write(stream_, &data, &room) < 0 || room == 0) return;
-      const qint64 got = decoder_->read(static_cast<char*>(data), qint64(room));
-      if (got <= 0) {
+      const std::size_t got = decoder_->Read(data, room);
+      if (got == 0) {
         pa_stream_cancel_write(stream_);
         break;
       }
-      pa_stream_write(stream_, data, std::size_t(got), nullptr, 0, PA_SEEK_RELATIVE);
-      bytes -= std::min(bytes, std::size_t(got));
+      pa_stream_write(stream_, data, got, nullptr, 0, PA_SEEK_RELATIVE);
+      bytes -= std::min(bytes, got);
     }
-    if (decoder_->atEnd() && !drainAsked_) {
+    if (decoder_->AtEnd() && !drainAsked_) {
       drainAsked_ = true;
       drain_ = pa_stream_drain(stream_, &Outlet::Drained, this);
       if (!drain_) ReportEnd();
@@ -243,14 +241,7 @@ class SinkPlayer::Outlet {
   void ReportEnd() {
     if (reported_) return;
     reported_ = true;
-    QPointer<SinkPlayer> player = player_;
-    const std::uint64_t id = id_;
-    QMetaObject::invokeMethod(
-        player_,
-        [player, id] {
-          if (player) player->Finished(id);
-        },
-        Qt::QueuedConnection);
+    player_->Finished(this);
   }
 
   SinkPlayer* player_;
@@ -261,7 +252,7 @@ class SinkPlayer::Outlet {
   std::uint32_t rate_ = 0;  // the last rate asked for
   pa_stream* stream_ = nullptr;
   // The sound that plays, if any.
-  std::unique_ptr<WaveStreamDevice> decoder_;
+  std::unique_ptr<DecodedFeed> decoder_;
   std::uint64_t id_ = 0;
   pa_operation* drain_ = nullptr;
   bool drainAsked_ = false;
@@ -270,11 +261,15 @@ class SinkPlayer::Outlet {
 };
 
 SinkPlayer::SinkPlayer(std::function<void(std::uint64_t id)> onEnded)
-    : onEnded_(std::move(onEnded)), connection_(std::make_unique<PulseConnection>()) {}
+    : onEnded_(std::move(onEnded)), connection_(std::make_unique<PulseConnection>()) {
+  preparing_ = std::thread([this] { Prepare(); });
+}
 
 SinkPlayer::~SinkPlayer() {
-  Stop();
+  preparing_.join();
+  std::lock_guard calls(calls_);
   PulseLock lock(*connection_);
+  Halt();
   outlets_.clear();
 }
 
@@ -326,13 +321,21 @@ void SinkPlayer::OpenAhead(pa_context* context) {
 }
 
 void SinkPlayer::Prepare() {
-  if (playing_) return;
+  std::lock_guard calls(calls_);
   PulseLock lock(*connection_);
+  if (playing_) return;
   if (pa_context* context = Context()) OpenAhead(context);
 }
 
-PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t id) {
-  Stop();
+PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
+                             std::uint64_t* startedId) {
+  std::lock_guard calls(calls_);
+  PulseLock lock(*connection_);
+  if (onlyWhenQuiet && playing_) return {PlayStatus::Busy, {}};
+  Halt();
+  if (!source) return {PlayStatus::Failed, {}};
+  const std::uint64_t id = ++lastId_;
+  if (startedId) *startedId = id;
   const WaveLayout& layout = source->Layout();
   // Every coding goes as float: one stream per channel count serves them all.
   const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, layout.sampleRate,
@@ -346,7 +349,6 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
                                     " Kanäle mit " + std::to_string(layout.sampleRate) +
                                     " Hz nicht abspielen."};
   }
-  PulseLock lock(*connection_);
   pa_context* context = Context();
   if (!context) {
     onEnded_(id);
@@ -366,24 +368,30 @@ PlayResult SinkPlayer::Start(std::shared_ptr<WaveSource> source, std::uint64_t i
   // stream linked into the graph just as another began left a cycle of silence in it.
   OpenAhead(context);
   for (const auto& other : outlets_) other->WaitReady(context);
-  outlet->Play(std::make_unique<WaveStreamDevice>(std::move(source), DeviceSampleFormat::Float32),
-               spec.rate, id);
+  // Set before it plays: a stream that fails at once ends the sound from within Play.
   playing_ = outlet;
+  sounding_ = true;
+  outlet->Play(std::make_unique<DecodedFeed>(std::move(source), DeviceSampleFormat::Float32),
+               spec.rate, id);
   return {PlayStatus::Started, {}};
 }
 
-void SinkPlayer::Finished(std::uint64_t id) {
-  if (playing_ && playing_->Id() == id) Stop();
+void SinkPlayer::Finished(Outlet* outlet) {
+  if (playing_ == outlet) Halt();
 }
 
 void SinkPlayer::Stop() {
+  std::lock_guard calls(calls_);
+  PulseLock lock(*connection_);
+  Halt();
+}
+
+void SinkPlayer::Halt() {
   if (!playing_) return;
   const std::uint64_t id = playing_->Id();
-  {
-    PulseLock lock(*connection_);
-    playing_->Halt();
-    playing_ = nullptr;
-  }
+  playing_->Halt();
+  playing_ = nullptr;
+  sounding_ = false;
   onEnded_(id);
 }
 

@@ -1,6 +1,7 @@
 // Plays one sound at a time into the sound server's default output, through streams of
-// libpulse's asynchronous API. Lives on the sound thread and is only called there; it
-// reports the end of each sound once the server has played it out.
+// libpulse's asynchronous API. Called on any thread; it feeds the streams and reports the
+// end of each sound, once the server has played it out, on libpulse's loop thread, so that
+// a caller that waits for the end needs no thread of its own.
 //
 // Why not QAudioSink: Qt 6.4 feeds its stream from a 20 ms timer, one period at a time,
 // and asks the server to drain only after an underrun. PipeWire (0.3.65, through
@@ -36,9 +37,11 @@
 // follows it.
 #pragma once
 
-#include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "sound/sound_service.h"
@@ -51,21 +54,29 @@ namespace sound {
 
 class PulseConnection;
 
-class SinkPlayer final : public QObject {
+class SinkPlayer final {
  public:
-  // Called on the sound thread with the id of every sound that ended or was stopped.
+  // Called with the id of every sound that ended or was stopped, under libpulse's lock (on
+  // its loop thread, or on the thread of the call that stopped it): it may take no lock
+  // that is held while calling the player.
   explicit SinkPlayer(std::function<void(std::uint64_t id)> onEnded);
-  ~SinkPlayer() override;
+  ~SinkPlayer();
+  SinkPlayer(const SinkPlayer&) = delete;
+  SinkPlayer& operator=(const SinkPlayer&) = delete;
 
-  // Opens the streams the next sounds most likely need, without waiting for them.
-  void Prepare();
-  // Replaces what plays; the sound gets `id` for the end report.
-  PlayResult Start(std::shared_ptr<WaveSource> source, std::uint64_t id);
+  // Replaces what plays (with `onlyWhenQuiet`: Busy while a sound plays); a sound that
+  // starts gets the next id, given in `startedId`, for the end report.
+  PlayResult Start(std::shared_ptr<WaveSource> source, bool onlyWhenQuiet,
+                   std::uint64_t* startedId);
   void Stop();
-  bool Playing() const { return playing_ != nullptr; }
+  bool Playing() const { return sounding_; }
 
  private:
   class Outlet;
+  // Opens the streams the next sounds most likely need, without waiting for them.
+  void Prepare();
+  // Under the lock: ends what plays.
+  void Halt();
   // Under the lock: the connection's context, with the streams of an earlier one dropped.
   pa_context* Context();
   // Under the lock: an open stream for a sound for `speakers` at `rate`, opened now when
@@ -73,14 +84,22 @@ class SinkPlayer final : public QObject {
   Outlet* OutletFor(pa_context* context, const pa_channel_map& speakers, std::uint32_t rate);
   // Under the lock: opens the streams of kAheadChannels that are not open, not waiting.
   void OpenAhead(pa_context* context);
-  // On the sound thread, posted by the loop: the sound `id` has played out or failed.
-  void Finished(std::uint64_t id);
+  // Under the lock, from the loop or a call: the sound of `outlet` has played out or failed.
+  void Finished(Outlet* outlet);
 
   std::function<void(std::uint64_t)> onEnded_;
   std::unique_ptr<PulseConnection> connection_;
+  // One call at a time: a call that waits for the server gives up libpulse's lock meanwhile.
+  // Taken before that lock, never by the loop's callbacks.
+  std::mutex calls_;
   std::uint64_t generation_ = 0;                  // of the context the outlets belong to
   std::vector<std::unique_ptr<Outlet>> outlets_;  // the least recently used first
   Outlet* playing_ = nullptr;
+  std::atomic<bool> sounding_{false};  // playing_ is set
+  std::uint64_t lastId_ = 0;
+  // Opens the streams ahead when the player is made: on PipeWire, opening one takes longer
+  // than a click may wait for its sound, and the caller does not wait for it.
+  std::thread preparing_;
 };
 
 }  // namespace sound

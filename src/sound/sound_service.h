@@ -1,6 +1,6 @@
 // The sound service: the few things the program asks of the system's sound output
 // (device counts, play a file with or without replacing, stop, play and wait), behind
-// one interface with a Qt Multimedia back end and an in-memory one for tests.
+// one interface with a libpulse back end and an in-memory one for tests (tests/support).
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "generator/generator_form.h"
-#include "sound/qt_sound_service.h"
+#include "sound/pulse_sound_service.h"
 #include "sound/sink_capture.h"
 #include "support/recording_sink.h"
 #include "support/temp_drive.h"
@@ -34,7 +34,7 @@ TEST(GeneratorAudioTest, PlayTestSoundsHalfASecondOf997Hz) {
   }
   testing_support::TempDrive drive;
   platform::RecordingSink sink;
-  sound::QtSoundService service;
+  sound::PulseSoundService service;
   sound::InstallSoundService(&service);
   TGeneratorForm2 form;
   form.show();

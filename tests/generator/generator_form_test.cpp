@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "generator/generator_form.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/recording_sink.h"
 #include "support/temp_drive.h"
 

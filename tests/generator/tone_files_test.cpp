@@ -10,7 +10,7 @@
 
 #include "generator/test_tone_files.h"
 #include "generator/tone_image.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/recording_sink.h"
 #include "support/small_tmpfs.h"
 #include "support/temp_drive.h"

@@ -13,7 +13,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/wave_list_widget.h"
 #include "platform/drive_map.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/recording_sink.h"
 
 namespace window_test {

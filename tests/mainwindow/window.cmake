@@ -16,8 +16,8 @@ add_executable(main_window_tests
   main_window_view_test.cpp
   overview_test.cpp
 )
-target_link_libraries(main_window_tests PRIVATE mainwindow app wave_builder test_support GTest::gtest
-                      Qt6::Test)
+target_link_libraries(main_window_tests PRIVATE mainwindow app wave_builder test_sound_service
+                      test_support GTest::gtest Qt6::Test)
 sonivue_warnings(main_window_tests)
 add_test(NAME main_window_tests COMMAND main_window_tests)
 set_tests_properties(main_window_tests PROPERTIES LABELS gui TIMEOUT 300

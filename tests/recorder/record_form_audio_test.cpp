@@ -14,7 +14,7 @@
 #include "recorder/record_form.h"
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
 #include "sound_server_feed.h"
 #include "support/recording_sink.h"
 #include "support/temp_drive.h"
@@ -50,7 +50,7 @@ TEST(RecordFormAudioTest, AServerThatStopsMidTakeIsToldOnceAndTheWindowSwitchesO
   }
   testing_support::TempDrive drive;
   platform::RecordingSink sink;
-  sound::InstallWaveDevices(&sound::QtWaveDevices());
+  sound::InstallWaveDevices(&sound::PulseWaveDevices());
   QPointer<TRecordForm2> form = new TRecordForm2("C:\\");
   TRecordForm2& f = *form;
   f.show();

@@ -18,7 +18,7 @@
 #include "recorder/record_form.h"
 #include "recorder/recording_file.h"
 #include "recorder_fixture.h"
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/small_tmpfs.h"
 #include "support/wait_soon.h"
 #include "swapping_devices.h"

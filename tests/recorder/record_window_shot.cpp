@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "recorder/record_form.h"
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   feed.start("pacat", {"--playback", "--device=sonivue-feed", "--format=s16le", "--rate=44100",
                        "--channels=2", "--raw", QString::fromStdString(tone)});
 
-  sound::InstallWaveDevices(&sound::QtWaveDevices());
+  sound::InstallWaveDevices(&sound::PulseWaveDevices());
   auto* form = new TRecordForm2("C:\\");
   Choose(form->InDeviceComboBox, QMediaDevices::audioInputs(), "sonivue-in");
   Choose(form->OutDeviceComboBox, QMediaDevices::audioOutputs(), "sonivue-out");

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "recorder_fixture.h"
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
 #include "sound_server_feed.h"
 #include "support/test_sound_server.h"
 
@@ -52,7 +52,7 @@ class RecorderAudioTest : public ::testing::Test {
         FAIL() << "the test sound server's sonivue-in / sonivue-out are not listed";
       GTEST_SKIP() << "no test sound server (scripts/test starts one)";
     }
-    sound::InstallWaveDevices(&sound::QtWaveDevices());
+    sound::InstallWaveDevices(&sound::PulseWaveDevices());
     RecState.InDeviceID = in;
     RecState.OutDeviceID = out;
     RecState.SampleRate = FeedRate();

@@ -18,9 +18,9 @@
 #include "recorder/recorder_devices.h"
 #include "recorder/recording_file.h"
 #include "recorder/recording_take.h"
-#include "sound/wave_device_substitute.h"
 #include "support/recording_sink.h"
 #include "support/temp_drive.h"
+#include "support/wave_device_substitute.h"
 
 namespace recorder_test {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "sound/wave_device_substitute.h"
+#include "support/wave_device_substitute.h"
 
 namespace recorder_test {
 

@@ -1,6 +1,6 @@
 // The in-memory sound service as window tests rely on it: sounds last as long as their
 // headers say, replacing and non-replacing plays, stop, waiting plays, device counts.
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 
 #include <gtest/gtest.h>
 

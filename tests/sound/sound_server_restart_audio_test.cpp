@@ -1,4 +1,4 @@
-// The Qt sound service while the sound server goes away and comes back, as after a
+// The libpulse sound service while the sound server goes away and comes back, as after a
 // restarted desktop session or a switched Bluetooth headset: every play fails with a
 // text meanwhile, nothing crashes, and once the server is back a play sounds again.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "sink_capture.h"
-#include "sound/qt_sound_service.h"
+#include "sound/pulse_sound_service.h"
 #include "support/temp_drive.h"
 #include "support/test_sound_server.h"
 #include "tone_files.h"
@@ -53,7 +53,7 @@ TEST(SoundServerRestartAudioTest, PlaysFailWhileTheServerIsGoneAndSoundOnceItIsB
   const std::string longTone = file("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000});
   const std::string shortTone = file("short.wav", {ToneCoding::Int16, 2000, 0.5, 300});
   const std::string image = testing_support::ToneImage({ToneCoding::Int16, 2000, 0.5, 300});
-  QtSoundService service;
+  PulseSoundService service;
 
   ASSERT_TRUE(service.PlayFile(longTone).started());
   ASSERT_TRUE(server.Stop());

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound/wave_device_substitute.h"
+#include "support/wave_device_substitute.h"
 #include "wave_callback_log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 #include "support/special_files.h"
 #include "support/temp_drive.h"
 #include "wavefile/reader.h"

@@ -3,7 +3,7 @@
 // the first window that asks for the sound service ends the program.
 #pragma once
 
-#include "sound/in_memory_sound_service.h"
+#include "support/in_memory_sound_service.h"
 
 namespace testing_support {
 

@@ -2,6 +2,7 @@
 // returned in order on a device thread, reset and the open and close notifications, and an
 // output whose server goes away while it plays.
 #include <gtest/gtest.h>
+#include <pulse/version.h>
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
 #include "support/test_sound_server.h"
 #include "wave_callback_log.h"
 
@@ -51,7 +52,7 @@ bool WaitFor(const std::function<bool()>& done) {
   return true;
 }
 
-class QtWaveDeviceAudioTest : public ::testing::Test {
+class PulseWaveDevicesAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     in = IndexOf(QMediaDevices::audioInputs(), "sonivue-in");
@@ -63,23 +64,25 @@ class QtWaveDeviceAudioTest : public ::testing::Test {
     }
   }
   int in = -1, out = -1;
-  sound::WaveDeviceSystem& devices = sound::QtWaveDevices();
+  sound::WaveDeviceSystem& devices = sound::PulseWaveDevices();
 };
 
-TEST_F(QtWaveDeviceAudioTest, DeviceRecordsComeFromTheServer) {
+TEST_F(PulseWaveDevicesAudioTest, DeviceRecordsComeFromTheServer) {
   EXPECT_EQ(devices.InDeviceCount(), static_cast<unsigned>(QMediaDevices::audioInputs().size()));
   sound::WaveCaps caps;
   ASSERT_EQ(devices.InCaps(static_cast<unsigned>(in), caps), 0);
   EXPECT_EQ(caps.szPname, QMediaDevices::audioInputs()[in].description().toStdString());
   EXPECT_NE(caps.dwFormats & sound::StandardFormatBit(44100, 2, 16), 0u);
   EXPECT_GE(caps.wChannels, 2);
+  // The driver is libpulse, whose devices these are, not Qt.
+  EXPECT_EQ(caps.vDriverVersion, std::uint32_t(PA_MAJOR << 8 | PA_MINOR));
   EXPECT_EQ(devices.InCaps(devices.InDeviceCount(), caps), sound::kMmBadDeviceId);
   std::unique_ptr<sound::WaveInDevice> none;
   EXPECT_EQ(devices.OpenIn(devices.InDeviceCount(), {2, 44100, 16}, {}, none),
             sound::kMmBadDeviceId);
 }
 
-TEST_F(QtWaveDeviceAudioTest, InputBuffersComeBackWholeInOrderOnTheDeviceThread) {
+TEST_F(PulseWaveDevicesAudioTest, InputBuffersComeBackWholeInOrderOnTheDeviceThread) {
   Log log;
   std::unique_ptr<sound::WaveInDevice> input;
   ASSERT_EQ(devices.OpenIn(static_cast<unsigned>(in), {2, 44100, 16}, log.Callback(), input), 0);
@@ -104,7 +107,7 @@ TEST_F(QtWaveDeviceAudioTest, InputBuffersComeBackWholeInOrderOnTheDeviceThread)
   EXPECT_EQ(ring.headers[3].dwBytesRecorded, 7680u);
 }
 
-TEST_F(QtWaveDeviceAudioTest, OutputBlocksAreDoneInWritingOrderAndResetReturnsTheRest) {
+TEST_F(PulseWaveDevicesAudioTest, OutputBlocksAreDoneInWritingOrderAndResetReturnsTheRest) {
   Log log;
   std::unique_ptr<sound::WaveOutDevice> output;
   ASSERT_EQ(devices.OpenOut(static_cast<unsigned>(out), {2, 44100, 16}, log.Callback(), output), 0);
@@ -127,7 +130,8 @@ TEST_F(QtWaveDeviceAudioTest, OutputBlocksAreDoneInWritingOrderAndResetReturnsTh
   for (const auto& thread : log.threads) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
-TEST_F(QtWaveDeviceAudioTest, AnOutputWhoseServerGoesAwayGivesEveryBlockBackAndOpensOnceItIsBack) {
+TEST_F(PulseWaveDevicesAudioTest,
+       AnOutputWhoseServerGoesAwayGivesEveryBlockBackAndOpensOnceItIsBack) {
   testing_support::TestSoundServer server;
   if (!server.Found()) GTEST_SKIP() << "no private test sound server to stop";
   Log log;

@@ -1,6 +1,6 @@
 // The substitute sound card. One mutex guards all of it; callbacks run while it is held,
 // which keeps every buffer's return in order whichever thread moves it.
-#include "sound/wave_device_substitute.h"
+#include "support/wave_device_substitute.h"
 
 #include <algorithm>
 #include <atomic>

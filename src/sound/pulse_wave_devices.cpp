@@ -1,11 +1,13 @@
 // The sound card's device system: devices in the order Qt Multimedia lists them, kept apart
 // by id, which Qt's PulseAudio back end takes from the server's name of the device; they
 // open as libpulse streams on that name (wave_device_pulse_in.h and _out.h say why).
-#include "sound/wave_device_qt.h"
+#include "sound/pulse_wave_devices.h"
+
+#include <pulse/version.h>
 
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QtGlobal>
+#include <cstdio>
 
 #include "sound/wave_device_pulse_in.h"
 #include "sound/wave_device_pulse_out.h"
@@ -27,12 +29,11 @@ bool FormatKnown(const WaveFormat& format) {
          format.sampleRate > 0;
 }
 
-std::uint32_t QtVersionWord() {
-  // The sound layer in use is the device's driver here: Qt's own version, major.minor.
-  const QStringList parts = QString::fromLatin1(qVersion()).split('.');
-  const int major = parts.value(0).toInt();
-  const int minor = parts.value(1).toInt();
-  return static_cast<std::uint32_t>((major & 0xFF) << 8 | (minor & 0xFF));
+std::uint32_t LibpulseVersionWord() {
+  // The devices' driver here is libpulse, which opens them: its version, major.minor.
+  unsigned major = 0, minor = 0;
+  std::sscanf(pa_get_library_version(), "%u.%u", &major, &minor);
+  return (major & 0xFF) << 8 | (minor & 0xFF);
 }
 
 int CapsOf(const QList<QAudioDevice>& devices, unsigned index, WaveCaps& caps) {
@@ -40,7 +41,7 @@ int CapsOf(const QList<QAudioDevice>& devices, unsigned index, WaveCaps& caps) {
   const QAudioDevice& device = devices[static_cast<qsizetype>(index)];
   caps = WaveCaps{};
   caps.szPname = device.description().toStdString();
-  caps.vDriverVersion = QtVersionWord();
+  caps.vDriverVersion = LibpulseVersionWord();
   caps.wChannels = static_cast<std::uint16_t>(std::clamp(device.maximumChannelCount(), 0, 0xFFFF));
   for (const std::uint32_t rate : {11025u, 22050u, 44100u, 48000u, 96000u})
     for (const int channels : {1, 2})
@@ -53,7 +54,7 @@ int CapsOf(const QList<QAudioDevice>& devices, unsigned index, WaveCaps& caps) {
   return kMmNoError;
 }
 
-class QtWaveDeviceSystem : public WaveDeviceSystem {
+class QtListedPulseDevices : public WaveDeviceSystem {
  public:
   unsigned InDeviceCount() override {
     return static_cast<unsigned>(QMediaDevices::audioInputs().size());
@@ -97,8 +98,8 @@ class QtWaveDeviceSystem : public WaveDeviceSystem {
 
 }  // namespace
 
-WaveDeviceSystem& QtWaveDevices() {
-  static QtWaveDeviceSystem system;
+WaveDeviceSystem& PulseWaveDevices() {
+  static QtListedPulseDevices system;
   return system;
 }
 

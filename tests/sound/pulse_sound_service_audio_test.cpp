@@ -1,4 +1,4 @@
-// The Qt sound service against the private test sound server: what arrives at the
+// The libpulse sound service against the private test sound server: what arrives at the
 // output sink when files play, are replaced, refused, stopped and waited for.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "server_streams.h"
 #include "sink_capture.h"
-#include "sound/qt_sound_service.h"
+#include "sound/pulse_sound_service.h"
 #include "support/temp_drive.h"
 #include "tone_files.h"
 #include "wavefile/wave_builder.h"
@@ -47,7 +47,7 @@ void ExpectSoundedWhole(const std::vector<float>& sound, double seconds) {
                              << " of " << sound.size();
 }
 
-class QtSoundServiceAudioTest : public ::testing::Test {
+class PulseSoundServiceAudioTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { capture = new SinkCapture(); }
   static void TearDownTestSuite() {
@@ -103,12 +103,12 @@ class QtSoundServiceAudioTest : public ::testing::Test {
 
   static SinkCapture* capture;
   testing_support::TempDrive drive;
-  QtSoundService service;
+  PulseSoundService service;
 };
 
-SinkCapture* QtSoundServiceAudioTest::capture = nullptr;
+SinkCapture* PulseSoundServiceAudioTest::capture = nullptr;
 
-TEST_F(QtSoundServiceAudioTest, CountsTheServersDevices) {
+TEST_F(PulseSoundServiceAudioTest, CountsTheServersDevices) {
   EXPECT_EQ(service.OutputDeviceCount(), 2);  // sonivue-out and sonivue-feed
   EXPECT_EQ(service.InputDeviceCount(), 1);   // sonivue-in; monitors are not listed
 }
@@ -128,7 +128,7 @@ constexpr CodingCase kCodings[] = {
     {"16-bit at 48000 Hz", {ToneCoding::Int16, 1500, 0.5, 400, 1, 48000}},
 };
 
-TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
+TEST_F(PulseSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
   for (const CodingCase& c : kCodings) {
     SCOPED_TRACE(c.name);
     const Played played = Play(File("tone.wav", c.tone));
@@ -144,7 +144,7 @@ TEST_F(QtSoundServiceAudioTest, EachCodingArrivesAtItsFrequencyAndLevel) {
 
 // Apart from the test above, so that a run can leave out the timing alone on a server
 // that cannot meet it (PipeWire on a busy machine; scripts/test says why).
-TEST_F(QtSoundServiceAudioTest, TheFirstSoundOfEachCodingComesWithin50MillisecondsInTheMedian) {
+TEST_F(PulseSoundServiceAudioTest, TheFirstSoundOfEachCodingComesWithin50MillisecondsInTheMedian) {
   std::vector<double> delaysMs;
   for (const CodingCase& c : kCodings) {
     SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST_F(QtSoundServiceAudioTest, TheFirstSoundOfEachCodingComesWithin50Millisecon
 // The replacing sound may go into the very stream the first one played in (same channel
 // count, at its rate or another), or into another; the first may still be queued in full
 // with its end asked for.
-TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
+TEST_F(PulseSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
   const Tone longTone{ToneCoding::Int16, 1000, 0.5, 3000};
   const struct {
     const char* name;
@@ -209,7 +209,7 @@ TEST_F(QtSoundServiceAudioTest, AReplacingPlayCutsTheFirstSound) {
 
 // Streams stay open between sounds, so that the next one sounds at once; one that kept
 // running would keep the output busy (never suspended, shown as playing in the mixer).
-TEST_F(QtSoundServiceAudioTest, BetweenSoundsTheProgramsStreamsRestCorked) {
+TEST_F(PulseSoundServiceAudioTest, BetweenSoundsTheProgramsStreamsRestCorked) {
   const std::string shortTone = File("short.wav", {ToneCoding::Int16, 1000, 0.5, 300});
   const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000, 2});
   const struct {
@@ -241,7 +241,7 @@ TEST_F(QtSoundServiceAudioTest, BetweenSoundsTheProgramsStreamsRestCorked) {
   }
 }
 
-TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
+TEST_F(PulseSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
   // 400 ms of 1000 Hz, then 400 ms of 3000 Hz; played from the first frame of the second.
   constexpr int kRate = 44100;
   constexpr int kHalf = kRate * 4 / 10;
@@ -272,7 +272,7 @@ TEST_F(QtSoundServiceAudioTest, PlayFromAFrameSoundsOnlyTheRestOfTheFile) {
 // without one. A quadraphonic file's back channels went to the centre and the LFE place,
 // and the LFE is left out of a stereo mix. Whether the LFE itself is mixed into a stereo
 // output is the server's setting (PulseAudio: remixing-consume-lfe, off by default).
-TEST_F(QtSoundServiceAudioTest, EveryChannelOfAMultichannelFileIsPlacedAndMixedDown) {
+TEST_F(PulseSoundServiceAudioTest, EveryChannelOfAMultichannelFileIsPlacedAndMixedDown) {
   constexpr int kRate = 44100;
   constexpr int kFrames = kRate * 4 / 10;
   struct Case {
@@ -319,7 +319,7 @@ TEST_F(QtSoundServiceAudioTest, EveryChannelOfAMultichannelFileIsPlacedAndMixedD
   }
 }
 
-TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
+TEST_F(PulseSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
   const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 2000});
   const std::string other = File("other.wav", {ToneCoding::Int16, 3000, 0.5, 200});
   const std::size_t mark = capture->SampleCount();
@@ -334,7 +334,7 @@ TEST_F(QtSoundServiceAudioTest, ANonReplacingPlayIsRefusedWhileASoundPlays) {
   EXPECT_TRUE(service.TryPlayFile(other).started());
 }
 
-TEST_F(QtSoundServiceAudioTest, StopSilencesTheSinkWithin100Milliseconds) {
+TEST_F(PulseSoundServiceAudioTest, StopSilencesTheSinkWithin100Milliseconds) {
   const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 3000});
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
@@ -352,7 +352,7 @@ TEST_F(QtSoundServiceAudioTest, StopSilencesTheSinkWithin100Milliseconds) {
   }
 }
 
-TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
+TEST_F(PulseSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
   const std::string path = File("half.wav", {ToneCoding::Int16, 1000, 0.5, 500});
   const std::string image = testing_support::ToneImage({ToneCoding::Float32, 2000, 0.5, 300, 2});
   const struct {
@@ -386,7 +386,7 @@ TEST_F(QtSoundServiceAudioTest, PlayAndWaitReturnsWhenTheSoundHasEnded) {
   }
 }
 
-TEST_F(QtSoundServiceAudioTest, ASoundWithoutSamplesEndsAtOnce) {
+TEST_F(PulseSoundServiceAudioTest, ASoundWithoutSamplesEndsAtOnce) {
   const std::string path = File("empty.wav", {ToneCoding::Int16, 1000, 0.5, 0, 2});
   const auto called = Clock::now();
   EXPECT_TRUE(service.PlayFileAndWait(path).started());
@@ -394,7 +394,7 @@ TEST_F(QtSoundServiceAudioTest, ASoundWithoutSamplesEndsAtOnce) {
   EXPECT_FALSE(service.IsPlaying());
 }
 
-TEST_F(QtSoundServiceAudioTest, UnplayableFilesFailWithATextAndEndTheSound) {
+TEST_F(PulseSoundServiceAudioTest, UnplayableFilesFailWithATextAndEndTheSound) {
   const std::string longTone = File("long.wav", {ToneCoding::Int16, 1000, 0.5, 2000});
   testing_support::WriteNative(drive.nativePath("junk.wav"), "RIFF\x04\0\0\0WAVE");
   ASSERT_TRUE(service.PlayFile(longTone).started());
@@ -418,7 +418,7 @@ long ResidentKiB() {
   return -1;
 }
 
-TEST_F(QtSoundServiceAudioTest, AGibibyteFilePlaysWithoutGrowingMemory) {
+TEST_F(PulseSoundServiceAudioTest, AGibibyteFilePlaysWithoutGrowingMemory) {
   const std::string header = testing_support::ToneImage({ToneCoding::Int16, 1000, 0.5, 0, 2});
   std::string big = header.substr(0, header.size() - 4);
   const std::uint32_t dataBytes = 1u << 30;

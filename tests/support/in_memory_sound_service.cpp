@@ -1,6 +1,6 @@
 // The in-memory sound service: lengths come from the real WAVE headers, so a test file
-// that the Qt service could not play fails here as well.
-#include "sound/in_memory_sound_service.h"
+// that the libpulse service could not play fails here as well.
+#include "support/in_memory_sound_service.h"
 
 #include <thread>
 

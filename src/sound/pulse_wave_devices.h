@@ -19,7 +19,8 @@
 
 namespace sound {
 
-// The program's device system; lives as long as the program.
-WaveDeviceSystem& QtWaveDevices();
+// The program's device system: listed by Qt Multimedia, opened through libpulse; lives as
+// long as the program.
+WaveDeviceSystem& PulseWaveDevices();
 
 }  // namespace sound
