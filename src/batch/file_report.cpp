@@ -21,6 +21,7 @@
 #include "wavefile/complete_check.h"
 #include "wavefile/frame_count.h"
 #include "wavefile/layout_walk.h"
+#include "wavefile/paged_record.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_text.h"
 
@@ -159,23 +160,15 @@ void AddContents(Json& file, const RWave& wave) {
 
 // The record as the window reads it; the reader fills the window's first page of samples,
 // which the report needs none of.
-class ReportRecord {
- public:
+struct ReportRecord {
   explicit ReportRecord(const std::string& programPath) {
     wave.FileName = programPath;
-    wave.DataBuffer = firstSamples_;
-    wave.DataBufferSize = sizeof firstSamples_;
     rc = ReadWaveFile(wave);
   }
-  ~ReportRecord() { wave.DataBuffer = nullptr; }
-  ReportRecord(const ReportRecord&) = delete;
-  ReportRecord& operator=(const ReportRecord&) = delete;
 
-  RWave wave;
+  wavefile::PagedRecord paged{16};
+  RWave& wave = paged.Wave();
   int rc = 0;
-
- private:
-  unsigned char firstSamples_[16];
 };
 
 // A name the program cannot hold still has an open descriptor with a name it can: the
