@@ -17,6 +17,7 @@
 #include "wavefile/derived_file.h"
 #include "wavefile/edit_cycle.h"
 #include "wavefile/extract.h"
+#include "wavefile/paged_record.h"
 #include "wavefile/reader.h"
 #include "wavefile/split.h"
 #include "wavefile/strip_silence.h"
@@ -29,7 +30,7 @@ namespace {
 // The threshold of the window's strip-silence menu entry.
 constexpr std::uint32_t kSilenceThreshold = 24;
 // The reader fills the window's first page of samples; an edit reads its own.
-constexpr std::size_t kFirstSamplesBytes = 4096;
+constexpr std::uint32_t kFirstSamplesBytes = 4096;
 
 bool AllExist(const std::vector<std::string>& programPaths) {
   for (const std::string& path : programPaths)
@@ -135,11 +136,9 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
                   "Der Name enthält einen Backslash oder ein Steuerzeichen; das Programm kann "
                   "ihn nicht bearbeiten."});
   } else {
-    std::vector<unsigned char> firstSamples(kFirstSamplesBytes);
-    RWave wave;
+    wavefile::PagedRecord record(kFirstSamplesBytes);
+    RWave& wave = record.Wave();
     wave.FileName = *programPath;
-    wave.DataBuffer = firstSamples.data();
-    wave.DataBufferSize = static_cast<std::uint32_t>(firstSamples.size());
     const int rc = ReadWaveFile(wave);
     if (rc == 0) {
       // The bar counts a file's bytes; the edit counts its own work, in its own units.
@@ -161,7 +160,6 @@ FileEdit EditFile(const Options& options, const std::string& nativePath, std::ui
       messages.Add(
           {"Fehler", "Die Datei kann nicht gelesen werden (Code " + std::to_string(rc) + ")."});
     }
-    wave.DataBuffer = nullptr;
   }
   if (result.outcome == Outcome::Failed && messages.Messages().empty())
     messages.Add({"Fehler", "Die Datei wurde nicht bearbeitet."});

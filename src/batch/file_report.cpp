@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,10 +16,12 @@
 #include "platform/bin_file.h"
 #include "platform/drive_map.h"
 #include "platform/error_text.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/complete_check.h"
 #include "wavefile/frame_count.h"
 #include "wavefile/layout_walk.h"
+#include "wavefile/paged_record.h"
 #include "wavefile/reader.h"
 #include "wavefile/wave_text.h"
 
@@ -29,51 +30,6 @@ namespace batch {
 namespace {
 
 using wavefile::ChunkPlace;
-
-// The report reads a few bytes at a time at the places the record gives; they mostly lie in
-// a file's first kilobytes, so those are read at once and the small reads served from them.
-class NativeFileBytes final : public wavefile::LayoutBytes {
- public:
-  NativeFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    if (count <= kWindowBytes) {
-      if (offset < windowAt_ || offset - windowAt_ + count > windowBytes_) Fill(offset);
-      if (offset < windowAt_) return 0;
-      const std::uint64_t skip = offset - windowAt_;
-      const std::size_t got =
-          skip >= windowBytes_ ? 0 : std::min<std::size_t>(count, windowBytes_ - skip);
-      std::memcpy(buffer, window_.data() + skip, got);
-      return got;
-    }
-    return ReadFile(offset, buffer, count);
-  }
-
- private:
-  static constexpr std::size_t kWindowBytes = 16384;
-
-  void Fill(std::uint64_t offset) {
-    windowAt_ = offset;
-    windowBytes_ = ReadFile(offset, window_.data(), window_.size());
-  }
-
-  std::size_t ReadFile(std::uint64_t offset, void* buffer, std::size_t count) const {
-    std::size_t got = 0;
-    while (got < count) {
-      const ssize_t n = pread(fd_, static_cast<char*>(buffer) + got, count - got,
-                              static_cast<off_t>(offset + got));
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
-  }
-
-  int fd_;
-  std::uint64_t size_;
-  std::array<unsigned char, kWindowBytes> window_{};
-  std::uint64_t windowAt_ = 0;
-  std::size_t windowBytes_ = 0;
-};
 
 // The first chunk `id` the walk found, also behind where a read stopped: the layout is
 // reported whole.
@@ -204,23 +160,15 @@ void AddContents(Json& file, const RWave& wave) {
 
 // The record as the window reads it; the reader fills the window's first page of samples,
 // which the report needs none of.
-class ReportRecord {
- public:
+struct ReportRecord {
   explicit ReportRecord(const std::string& programPath) {
     wave.FileName = programPath;
-    wave.DataBuffer = firstSamples_;
-    wave.DataBufferSize = sizeof firstSamples_;
     rc = ReadWaveFile(wave);
   }
-  ~ReportRecord() { wave.DataBuffer = nullptr; }
-  ReportRecord(const ReportRecord&) = delete;
-  ReportRecord& operator=(const ReportRecord&) = delete;
 
-  RWave wave;
+  wavefile::PagedRecord paged{16};
+  RWave& wave = paged.Wave();
   int rc = 0;
-
- private:
-  unsigned char firstSamples_[16];
 };
 
 // A name the program cannot hold still has an open descriptor with a name it can: the
@@ -234,7 +182,8 @@ void AddLayoutOfUnnamedFile(Json& file, const platform::OpenedFile& opened,
   if (!programPath) return;
   FileMessages unreported;
   const ReportRecord record(*programPath);
-  NativeFileBytes bytes(opened.fd, opened.size);
+  wavefile::DescriptorBytes bytes(opened.fd, opened.size, wavefile::kHeadWindowBytes,
+                                  wavefile::DescriptorBytes::Close::Never);
   AddLayout(file, record.wave, ReadFormatAndFact(bytes, record.wave), warnings);
 }
 
@@ -259,7 +208,8 @@ Json ReportFile(const std::string& nativePath) {
     const ReportRecord record(*programPath);
     const RWave& wave = record.wave;
     if (opened.fd >= 0) {
-      NativeFileBytes bytes(opened.fd, opened.size);
+      wavefile::DescriptorBytes bytes(opened.fd, opened.size, wavefile::kHeadWindowBytes,
+                                      wavefile::DescriptorBytes::Close::Never);
       AddLayout(file, wave, ReadFormatAndFact(bytes, wave), warnings);
     }
     if (record.rc != 0) {

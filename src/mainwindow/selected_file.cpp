@@ -10,22 +10,20 @@
 
 namespace mainwindow {
 
-SelectedFile::SelectedFile() : page_(std::make_unique<unsigned char[]>(kWaveDisplayBufferSize)) {
-  wave_.DataBuffer = page_.get();
-  wave_.DataBufferSize = kWaveDisplayBufferSize;
-  wave_.ChunkLines = &lines_;
+SelectedFile::SelectedFile() : record_(kWaveDisplayBufferSize) {
+  Wave().ChunkLines = &lines_;
 }
 
 int SelectedFile::Select(const std::string& path) {
   currentFile_ = path;
-  wave_.FileName = path;
-  return ReadFirstPage(ReadWaveFile(wave_));
+  Wave().FileName = path;
+  return ReadFirstPage(ReadWaveFile(Wave()));
 }
 
 int SelectedFile::Reload() {
   // The record's own name: an edit that failed half-way may have left it on the backup,
   // and the check for a vanished file then finds CurrentFile gone.
-  return ReadFirstPage(ReadWaveFile(wave_));
+  return ReadFirstPage(ReadWaveFile(Wave()));
 }
 
 bool SelectedFile::SetPageWidth(int columns) {
@@ -35,26 +33,21 @@ bool SelectedFile::SetPageWidth(int columns) {
 
 bool SelectedFile::FitPage() {
   const std::uint32_t bytes =
-      std::max(kWaveDisplayBufferSize, PageBytesFor(wave_.Hdr.nBlockAlign, pageWidth_));
-  const bool grew = bytes > wave_.DataBufferSize;
-  if (bytes > pageCapacity_) {
-    page_ = std::make_unique<unsigned char[]>(bytes);
-    pageCapacity_ = bytes;
-    wave_.DataBuffer = page_.get();
-  }
+      std::max(kWaveDisplayBufferSize, PageBytesFor(Wave().Hdr.nBlockAlign, pageWidth_));
+  const bool grew = bytes > Wave().DataBufferSize;
   // A smaller page than before is read the next time: what the page holds stays true.
-  wave_.DataBufferSize = bytes;
+  record_.SetPageBytes(bytes);
   return grew;
 }
 
 int SelectedFile::ReadFirstPage(int readResult) {
   if (readResult != 0 || !FitPage()) return readResult;
-  return ReloadWaveData(wave_, 0, static_cast<int>(PageFrames(wave_, pageWidth_)));
+  return ReloadWaveData(Wave(), 0, static_cast<int>(PageFrames(Wave(), pageWidth_)));
 }
 
 void SelectedFile::Forget() {
   currentFile_.clear();
-  ForgetWaveFile(wave_);
+  ForgetWaveFile(Wave());
 }
 
 bool SelectedFile::ForgetIfGone() {
@@ -67,11 +60,11 @@ bool SelectedFile::Rename(const std::string& oldPath, const std::string& newPath
   const bool selected = oldPath == currentFile_;
   if (selected) {
     currentFile_ = newPath;
-    wave_.FileName = newPath;
+    Wave().FileName = newPath;
   }
   if (oldPath == previousFile_) previousFile_ = newPath;
   // Bound again, so that the record opens the file under the name it now has.
-  wave_.f.Assign(wave_.FileName);
+  Wave().f.Assign(Wave().FileName);
   return selected;
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "wavefile/paged_record.h"
 #include "wavefile/rwave.h"
 
 namespace mainwindow {
@@ -30,16 +30,16 @@ class SelectedFile {
 
   // The record of the selected file. The engine's edits, the view's paging and the other
   // windows work on this one; its name is kept equal to CurrentFile here.
-  RWave& Wave() { return wave_; }
-  const RWave& Wave() const { return wave_; }
+  RWave& Wave() { return record_.Wave(); }
+  const RWave& Wave() const { return record_.Wave(); }
 
   // --- Facts of the selected file, from the record as it was last read.
-  int Channels() const { return wave_.Hdr.nChannels; }
+  int Channels() const { return Wave().Hdr.nChannels; }
   bool IsStereo() const { return Channels() == 2; }
 
   // True when the record already holds `path`, so that selecting it reads nothing. Names
   // that differ only in case are different files here.
-  bool Holds(const std::string& path) const { return wave_.FileName == path; }
+  bool Holds(const std::string& path) const { return Wave().FileName == path; }
   // Makes `path` the selected file and reads it: ReadWaveFile's result.
   int Select(const std::string& path);
   // Reads the selected file again, after an edit has rewritten it: ReadWaveFile's result.
@@ -69,11 +69,9 @@ class SelectedFile {
   // Reads page 0 again when the page grew for the file just read.
   int ReadFirstPage(int readResult);
 
-  std::unique_ptr<unsigned char[]> page_;
-  std::uint32_t pageCapacity_ = kWaveDisplayBufferSize;
   int pageWidth_ = 0;
   ChunkLineList lines_;
-  RWave wave_;
+  wavefile::PagedRecord record_;
 };
 
 }  // namespace mainwindow

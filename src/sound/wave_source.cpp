@@ -1,4 +1,4 @@
-// Reading a WAVE header for playback, and the file and memory byte sources behind it.
+// Reading a WAVE header for playback.
 #include "sound/wave_source.h"
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include "platform/drive_map.h"
 #include "platform/error_text.h"
 #include "platform/io_status.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/little_endian.h"
 
 namespace sound {
@@ -22,43 +23,6 @@ namespace {
 // A file of millions of tiny chunks must not keep a play call busy.
 constexpr int kMaxChunksWalked = 65536;
 const char* const kFormatIncomplete = "Der Abschnitt \"fmt \" der Datei ist unvollständig.";
-
-class FileBytes final : public ByteSource {
- public:
-  FileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~FileBytes() override { ::close(fd_); }
-  std::uint64_t Size() const override { return size_; }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pread(fd_, out + done, count - done, off_t(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::size_t(n);
-    }
-    return done;
-  }
-
- private:
-  int fd_;
-  std::uint64_t size_;
-};
-
-class ImageBytes final : public ByteSource {
- public:
-  explicit ImageBytes(std::vector<std::uint8_t> image) : image_(std::move(image)) {}
-  std::uint64_t Size() const override { return image_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    if (offset >= image_.size()) return 0;
-    const std::size_t n = std::min<std::uint64_t>(count, image_.size() - offset);
-    std::memcpy(buffer, image_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::vector<std::uint8_t> image_;
-};
 
 std::string WithoutTrailingBreak(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -180,12 +144,14 @@ std::unique_ptr<WaveSource> WaveSource::OpenFile(const std::string& programPath,
     errorText = programPath + ": " + WithoutTrailingBreak(platform::SysErrorMessage(opened.error));
     return nullptr;
   }
-  return Open(std::make_unique<FileBytes>(opened.fd, opened.size), errorText);
+  return Open(std::make_unique<wavefile::DescriptorBytes>(opened.fd, opened.size, 0,
+                                                          wavefile::DescriptorBytes::Close::AtEnd),
+              errorText);
 }
 
 std::unique_ptr<WaveSource> WaveSource::FromImage(std::vector<std::uint8_t> image,
                                                   std::string& errorText) {
-  return Open(std::make_unique<ImageBytes>(std::move(image)), errorText);
+  return Open(std::make_unique<wavefile::ImageBytes>(std::move(image)), errorText);
 }
 
 std::unique_ptr<WaveSource> WaveSource::Open(std::unique_ptr<ByteSource> bytes,

@@ -8,8 +8,8 @@
 #include "platform/bin_file.h"
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/edit_cycle.h"
-#include "wavefile/file_layout_bytes.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 
@@ -20,7 +20,7 @@ namespace {
 // Every length the file states is there and true: an RF64 file's in "ds64", none left unset
 // for the end of the file to tell.
 bool Complete(platform::BinFile& f) {
-  FileLayoutBytes bytes(f);
+  BinFileBytes bytes(f);
   ChunkWalk walk(bytes);
   const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   if (!riff || !riff->IsWave() || riff->declaredEnd != bytes.Size()) return false;

@@ -10,8 +10,8 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/complete_check.h"
-#include "wavefile/file_layout_bytes.h"
 #include "wavefile/layout_walk.h"
 #include "wavefile/mono_format.h"
 #include "wavefile/sample_coding.h"
@@ -33,7 +33,7 @@ struct Layout {
 };
 
 std::optional<Layout> LayoutOf(platform::BinFile& f) {
-  FileLayoutBytes bytes(f);
+  BinFileBytes bytes(f);
   ChunkWalk walk(bytes);
   const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   if (!riff || !riff->IsWave()) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_status.h"
 #include "platform/message_sink.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/debug_mode.h"
 #include "wavefile/io_check.h"
@@ -154,21 +155,6 @@ void ChainChunk(RWave& W, const ChunkPlace& place) {
   }
 }
 
-// The open file of the record, as the layout walk reads it. A read at the place where the
-// file stands needs no seek, so the walk reads the file in the order the chunks lie.
-class RecordFileBytes final : public LayoutBytes {
- public:
-  explicit RecordFileBytes(RWave& W) : W_(W) {}
-  std::uint64_t Size() const override { return W_.FileSize; }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
-    if (W_.f.Position() != offset) W_.f.Seek(offset);
-    return W_.f.Read(buffer, count);
-  }
-
- private:
-  RWave& W_;
-};
-
 // Only the first "fmt " says what the samples are, as for "data" and as the report reads it;
 // a later one is stepped over with a word, since an edit would otherwise write one format's
 // header over the other's samples.
@@ -181,7 +167,7 @@ void SkipLaterFormatChunk(RWave& W, const ChunkPlace& chunk) {
   platform::IOResult();  // the walk reads on from its own places
 }
 
-int WalkChunks(RWave& W, RecordFileBytes& bytes, ChunkWalk& walk) {
+int WalkChunks(RWave& W, BinFileBytes& bytes, ChunkWalk& walk) {
   EmptyRecord(W);
   W.ReadAborted = false;
   W.ChunkCount = 0;
@@ -254,7 +240,7 @@ void PlaceUnreadChunks(RWave& W, ChunkWalk& walk) {
 }  // namespace
 
 int ReadWaveChunks(RWave& W) {
-  RecordFileBytes bytes(W);
+  BinFileBytes bytes(W.f, W.FileSize);
   ChunkWalk walk(bytes);
   return WalkChunks(W, bytes, walk);
 }
@@ -313,7 +299,7 @@ int ReadWaveFile(RWave& W) {
   W.ReadStamp = platform::GetFileStamp(W.FileName);
   W.FileSize = W.f.Size();
 
-  RecordFileBytes bytes(W);
+  BinFileBytes bytes(W.f, W.FileSize);
   ChunkWalk walk(bytes);
   const std::optional<RiffHeader> riff = walk.ReadRiffHeader();
   result = CheckIO(kReadWhere, "102 BlockRead");
