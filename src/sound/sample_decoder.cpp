@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "wavefile/little_endian.h"
 #include "wavefile/sample_coding.h"
 
 namespace sound {
@@ -24,14 +25,15 @@ const std::array<std::int16_t, 256>& Table() {
 
 std::int32_t Int24At(const std::uint8_t* p) {
   // Into the top of an int32, so that the sign comes along, then back down.
-  const std::uint32_t raw =
-      std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24;
-  return std::int32_t(raw) >> 8;
+  return std::int32_t(wavefile::GetUnsigned<3>(p) << 8) >> 8;
 }
 
 std::int32_t Int32At(const std::uint8_t* p) {
-  return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                      std::uint32_t(p[3]) << 24);
+  return std::int32_t(wavefile::GetU32(p));
+}
+
+std::int16_t Int16At(const std::uint8_t* p) {
+  return std::int16_t(wavefile::GetU16(p));
 }
 
 float Clipped(double value) {
@@ -47,8 +49,7 @@ float FloatAt(const std::uint8_t* p) {
 }
 
 float DoubleAt(const std::uint8_t* p) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+  const std::uint64_t bits = wavefile::GetU64(p);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return Clipped(value);
@@ -61,7 +62,7 @@ float ToFloat(const SampleCoding& coding, const std::uint8_t* p) {
     case SampleKind::UnsignedInt:
       return (int(p[0]) - 128) / 128.0f;
     case SampleKind::SignedInt:
-      if (coding.bytes == 2) return std::int16_t(p[0] | p[1] << 8) / 32768.0f;
+      if (coding.bytes == 2) return Int16At(p) / 32768.0f;
       if (coding.bytes == 3) return float(Int24At(p) / 8388608.0);
       return float(Int32At(p) / 2147483648.0);
     case SampleKind::Float:
@@ -81,7 +82,7 @@ std::int16_t ToInt16(const SampleCoding& coding, const std::uint8_t* p) {
     case SampleKind::UnsignedInt:
       return std::int16_t((int(p[0]) - 128) * 256);
     case SampleKind::SignedInt:
-      if (coding.bytes == 2) return std::int16_t(p[0] | p[1] << 8);
+      if (coding.bytes == 2) return Int16At(p);
       if (coding.bytes == 3) return std::int16_t(Int24At(p) >> 8);
       return std::int16_t(Int32At(p) >> 16);
     case SampleKind::MuLaw:

@@ -26,10 +26,6 @@ bool PlausibleHeader(const unsigned char* header, std::uint64_t at, std::uint64_
   return fileSize - at >= kChunkHeaderBytes && GetU32(header + 4) <= fileSize - at - 8;
 }
 
-std::uint64_t GetU64(const unsigned char* p) {
-  return std::uint64_t{GetU32(p)} | (std::uint64_t{GetU32(p + 4)} << 32);
-}
-
 }  // namespace
 
 std::optional<RiffHeader> ChunkWalk::ReadRiffHeader() {

@@ -24,6 +24,10 @@ inline std::uint32_t GetUnsigned(const unsigned char* p) {
   return value;
 }
 
+inline std::uint64_t GetU64(const unsigned char* p) {
+  return GetU32(p) | static_cast<std::uint64_t>(GetU32(p + 4)) << 32;
+}
+
 inline void PutU16(unsigned char* p, std::uint16_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
