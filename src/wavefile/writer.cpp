@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/io_status.h"
+#include "wavefile/byte_sources.h"
 #include "wavefile/chunk_chain.h"
 #include "wavefile/io_check.h"
+#include "wavefile/layout_walk.h"
 #include "wavefile/little_endian.h"
 
 using namespace wavefile;
@@ -203,29 +206,31 @@ int WFcloseFile(platform::BinFile& f, std::uint64_t DataBlockSize) {
   std::uint64_t junkAt = 0;
   std::uint32_t junkSize = 0;
   std::uint16_t blockAlign = 0;
-  std::uint64_t at = 12;
-  unsigned char header[8];
-  for (;;) {
-    f.Seek(at);
-    if (const int rc = CheckIO(where, "seek Data 3")) return rc;
-    f.Read(header, 8);
-    if (const int rc = CheckIO(where, "BlockRead chunk")) return rc;
-    const std::uint32_t id = GetU32(header);
-    const std::uint32_t size = GetU32(header + 4);
-    if (id == kIdData) break;
-    if (id == kIdJunk && junkAt == 0) {
-      junkAt = at;
-      junkSize = size;
+  std::optional<std::uint64_t> dataAt;
+  BinFileBytes bytes(f, length);
+  ChunkWalk walk(bytes);
+  if (walk.ReadRiffHeader()) {
+    while (const std::optional<ChunkPlace> chunk = walk.Next()) {
+      const std::uint64_t headerAt = chunk->contentAt - kChunkHeaderBytes;
+      if (chunk->id == kIdData) {
+        dataAt = headerAt;
+        break;
+      }
+      if (chunk->id == kIdJunk && junkAt == 0) {
+        junkAt = headerAt;
+        junkSize = static_cast<std::uint32_t>(chunk->declared);
+      }
+      if (chunk->id == kIdFmt && chunk->declared >= kMinFormatBytes)
+        blockAlign = ReadFormatChunk(bytes, *chunk).hdr.nBlockAlign;
     }
-    if (id == kIdFmt && size >= 14) {
-      unsigned char fmt[14];
-      f.Read(fmt, sizeof fmt);
-      if (const int rc = CheckIO(where, "BlockRead offset")) return rc;
-      blockAlign = GetU16(fmt + 12);
-    }
-    at += 8 + std::uint64_t{size} + (size & 1);
   }
-  const std::uint64_t dataLengthAt = at + 4;
+  if (const int rc = CheckIO(where, "BlockRead chunk")) return rc;
+  // Without "data" the walk ran into the end of the file, as a read past it.
+  if (!dataAt) {
+    ShowIOError(where, "BlockRead chunk", platform::kIoShortRead);
+    return platform::kIoShortRead;
+  }
+  const std::uint64_t dataLengthAt = *dataAt + 4;
 
   unsigned char u32[4];
   const auto writeAt = [&](std::uint64_t position, const unsigned char* bytes, std::size_t count,
