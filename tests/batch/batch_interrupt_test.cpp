@@ -21,6 +21,16 @@
 namespace testing_support {
 namespace {
 
+// Whether `piece` stands somewhere in `whole`. A search for the whole piece at once compares
+// megabytes at every place its first byte matches, which takes minutes under the address
+// sanitizer; a short head finds the candidates, and each is compared once.
+bool StandsIn(const std::string& whole, const std::string& piece) {
+  const std::string head = piece.substr(0, 64);
+  for (std::size_t at = whole.find(head); at != std::string::npos; at = whole.find(head, at + 1))
+    if (whole.compare(at, piece.size(), piece) == 0) return true;
+  return false;
+}
+
 // Large enough that a strip takes a good part of a second, small enough for a test folder.
 constexpr std::size_t kFrames = 6'000'000;  // 24 MB of 16-bit stereo
 
@@ -72,8 +82,8 @@ TEST(BatchInterruptTest, TheFileInHandIsFinishedOrPutBackAndNoOtherIsBegun) {
       EXPECT_EQ(GetU32At(image, 4), image.size() - 8);
       const std::string data = DataChunkOf(image);
       EXPECT_LT(data.size(), originalData.size());
-      EXPECT_NE(originalData.find(data), std::string::npos);
-      EXPECT_NE(data.find(loud), std::string::npos);
+      EXPECT_TRUE(StandsIn(originalData, data));
+      EXPECT_TRUE(StandsIn(data, loud));
     }
     // The file in hand when the signal came is either done or undone by the engine.
     EXPECT_TRUE(Contains(result.out, "fertig: " + folder / "a.wav") ||
